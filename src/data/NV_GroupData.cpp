@@ -56,6 +56,7 @@ void TGroupData::SubItems_Arrange() {
   // With the quick filter's view of the items, hidden ones are passed without reading them.
   const uint8_t* shown = idFolder != nullptr ? idFolder->ShownMask(*this) : nullptr;
   for (size_t k = 0; k < items->size(); ++k) {
+    PrefetchItem(*items, k + kPrefetchAhead);
     if (shown != nullptr && shown[k] == 0) continue;
     TItemData& item = *(*items)[k];
     if (!item.ID_VISIBLE) continue;

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Prefetch.h"
 #include "ctrl/NV_SmartCtrl.h"
 #include "config/NV_Settings.h"
 #include "data/NV_FileData.h"
@@ -168,6 +169,10 @@ class TItemData : public ctrl::TSmartCtrl {
   TGroupData* idGroupData = nullptr;  // owns this item
   TVirtualFolder* idFolder = nullptr;  // owns the group
   int32_t idPointer = -1;  // the item's place in its folder's flat list
+  // Where the folder keeps the item's name key while a listing comes in; it stays put when the
+  // flat list is rebuilt, so a million keys are never moved about with their entries.
+  uint32_t idSortKey = kNoSortKey;
+  static constexpr uint32_t kNoSortKey = UINT32_MAX;
   TFileData ID_FILE_DATA;
 
  protected:
@@ -201,6 +206,16 @@ std::string RecentTipText(config::TDateTime created, config::TDateTime now);
 // The caption of Name with the extension hidden: the text after the last "." is cut, the dot
 // included, unless a "/", "\\" or ":" follows that dot. Returns the caption's length.
 size_t CaptionLengthWithoutExtension(std::string_view name);
+
+// A walk over many items in display order hops through memory (they were made in listing
+// order): each step asks for the item this many places ahead. The first three lines of an item
+// hold what the layout, the flat list and the sort read.
+inline void PrefetchItem(const TItemData::TItemList& items, size_t at) {
+  if (at >= items.size()) return;
+  const char* item = reinterpret_cast<const char*>(items[at].get());
+  for (size_t line = 0; line < 3; ++line) base::PrefetchLine(item + line * 64);
+}
+constexpr size_t kPrefetchAhead = 16;
 
 // The lower-case form names and filter texts are compared in.
 std::string FoldForFilter(std::string_view text);

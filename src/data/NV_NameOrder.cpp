@@ -1,7 +1,14 @@
 #include "data/NV_NameOrder.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <numeric>
 
+#include "base/Prefetch.h"
 #include "platform/Unicode.h"
 
 namespace data {
@@ -12,108 +19,230 @@ std::string NameSortKey(std::string_view name) { return platform::FileNameSortKe
 
 namespace {
 
-// Eight bytes of Key from From on, as a number that orders like the bytes (keys hold no NUL, so
-// the zeros past a key's end order it before every longer key it starts).
+// Eight bytes of Key from From on, as a number that orders like the bytes (zeros past the end).
 uint64_t KeyBytes(std::string_view key, size_t from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (from + 8 <= key.size()) {
+      uint64_t bytes;
+      std::memcpy(&bytes, key.data() + from, 8);
+      return __builtin_bswap64(bytes);
+    }
+  }
   uint64_t bytes = 0;
   for (size_t i = from; i < from + 8; ++i) bytes = (bytes << 8) | (i < key.size() ? uint8_t(key[i]) : 0);
   return bytes;
 }
 
-}  // namespace
+// What the sort moves: a sixteen-byte window of a key as two numbers that order like its bytes,
+// and the place of the name. Small records keep a million names' sort within a few passes over
+// memory; the keys themselves are read again only where names share a whole window.
+struct TWindow {
+  uint64_t High;
+  uint64_t Low;
+  uint32_t At;
+};
 
-TNameRank MakeNameRank(std::string_view key, std::string_view name, uint32_t index) {
-  return {KeyBytes(key, 0), KeyBytes(key, 8), key, name, index};
+bool WindowLess(const TWindow& a, const TWindow& b) { return a.High != b.High ? a.High < b.High : a.Low < b.Low; }
+bool SameWindow(const TWindow& a, const TWindow& b) { return a.High == b.High && a.Low == b.Low; }
+
+unsigned WindowByte(const TWindow& w, int byte) {
+  const uint64_t half = byte < 8 ? w.High : w.Low;
+  return unsigned(half >> (56 - 8 * (byte % 8))) & 0xffu;
 }
 
-bool NameRankLess(const TNameRank& a, const TNameRank& b) {
-  if (a.Prefix != b.Prefix) return a.Prefix < b.Prefix;
-  if (a.Prefix2 != b.Prefix2) return a.Prefix2 < b.Prefix2;
-  if (const int order = a.Key.compare(b.Key); order != 0) return order < 0;
-  return a.Name < b.Name;  // equal keys: the bytes decide
-}
+// A most-significant-byte-first radix sort over the windows, then over the next window of the
+// names that share one, and so on. Each pass spreads a run over 256 buckets and skips the bytes
+// all of it shares, so names with long common starts cost few passes; short runs are left to a
+// comparison sort. The records go back and forth between two buffers, one pass each way, and
+// end in the first.
+class TNameSorter {
+ public:
+  explicit TNameSorter(const std::vector<TNamedKey>& named) : FNamed(named) {}
 
-namespace {
-
-bool PrefixLess(const TNameRank& a, const TNameRank& b) {
-  return a.Prefix != b.Prefix ? a.Prefix < b.Prefix : a.Prefix2 < b.Prefix2;
-}
-bool SamePrefix(const TNameRank& a, const TNameRank& b) {
-  return a.Prefix == b.Prefix && a.Prefix2 == b.Prefix2;
-}
-
-// Puts a run whose keys agree in their first Depth bytes in order: by the next sixteen bytes
-// (held inline), then each group that agrees in those too by the bytes after them, and so on.
-// Each key is read once per sixteen bytes of common start instead of once per comparison, so
-// names that share long starts (IMG_2024..., Screenshot ...) sort without chasing keys around.
-void SortRun(std::vector<TNameRank>::iterator first, std::vector<TNameRank>::iterator last, size_t depth) {
-  if (last - first < 2) return;
-  if (depth > 0)
-    for (auto it = first; it != last; ++it) {
-      it->Prefix = KeyBytes(it->Key, depth);
-      it->Prefix2 = KeyBytes(it->Key, depth + 8);
+  std::vector<uint32_t> Sort() {
+    const size_t count = FNamed.size();
+    // Left unset: every record is written before it is read.
+    FRecords.reset(new TWindow[count]);
+    FScratch.reset(new TWindow[count]);
+    for (uint32_t i = 0; i < count; ++i) FRecords[i].At = i;
+    std::vector<TRun> open;
+    if (count > 1) open.push_back({0, count});
+    std::vector<bool> ends;
+    // One round per window: the names still tied after a round (their keys alike so far) get
+    // their next window in one pass over all of them, so the keys' bytes, wherever they lie,
+    // are asked for well ahead and not one short run at a time.
+    for (size_t depth = 0; !open.empty(); depth += kWindowBytes) {
+      LoadRuns(open, depth, ends);
+      std::vector<TRun> byWindow;
+      for (size_t r = 0; r < open.size(); ++r) {
+        TWindow* first = FRecords.get() + open[r].At;
+        if (depth > 0 && ends[r]) {  // a key ends within the last window: compared in full
+          std::sort(first, first + open[r].Count, [this](const TWindow& a, const TWindow& b) { return FullLess(a.At, b.At); });
+        } else {
+          SortRun(ptrdiff_t(open[r].At), ptrdiff_t(open[r].Count), 0, false);
+          byWindow.push_back(open[r]);
+        }
+      }
+      open = TiedRuns(byWindow);
     }
-  std::sort(first, last, PrefixLess);
-  for (auto run = first; run != last;) {
-    auto end = std::find_if(run + 1, last, [&](const TNameRank& r) { return !SamePrefix(r, *run); });
-    if (end - run > 1) {
-      if (run->Key.size() <= depth + 16)  // the keys end here, all alike: the bytes decide
-        std::sort(run, end, [](const TNameRank& a, const TNameRank& b) { return a.Name < b.Name; });
-      else
-        SortRun(run, end, depth + 16);
-    }
-    run = end;
+    std::vector<uint32_t> order(count);
+    for (size_t i = 0; i < count; ++i) order[i] = FRecords[i].At;
+    return order;
   }
-  // The run's records again hold the bytes their callers compare.
-  if (depth > 0)
-    for (auto it = first; it != last; ++it) {
-      it->Prefix = KeyBytes(it->Key, depth - 16);
-      it->Prefix2 = KeyBytes(it->Key, depth - 8);
+
+  bool FullLess(uint32_t a, uint32_t b) const {
+    if (const int order = FNamed[a].Key.compare(FNamed[b].Key); order != 0) return order < 0;
+    return FNamed[a].Name < FNamed[b].Name;  // equal keys: the bytes decide
+  }
+
+ private:
+  static constexpr ptrdiff_t kShortRun = 64;
+  static constexpr int kWindowBytes = 16;
+
+  const std::vector<TNamedKey>& FNamed;
+  std::unique_ptr<TWindow[]> FRecords;  // where the sorted records end
+  std::unique_ptr<TWindow[]> FScratch;  // the other buffer, place for place
+
+  struct TRun {
+    size_t At;
+    size_t Count;
+  };
+
+  // Loads the windows at Depth of the records of the runs (none of them empty); Ends tells of
+  // each run whether a key in it ends before Depth (or right at it).
+  void LoadRuns(const std::vector<TRun>& runs, size_t depth, std::vector<bool>& ends) const {
+    ends.assign(runs.size(), false);
+    // The names lie in any order: two cursors run ahead of the loading one over the same runs,
+    // the first asking for the name records, the second (closer) for the key bytes.
+    struct TCursor {
+      size_t Run = 0, Offset = 0;
+    };
+    auto step = [&](TCursor& cursor, bool keyBytes) {
+      if (cursor.Run >= runs.size()) return;
+      const TNamedKey& named = FNamed[FRecords[runs[cursor.Run].At + cursor.Offset].At];
+      if (keyBytes)
+        base::PrefetchLine(named.Key.data() + std::min(depth, named.Key.size()));
+      else
+        base::PrefetchLine(&named);
+      if (++cursor.Offset == runs[cursor.Run].Count) ++cursor.Run, cursor.Offset = 0;
+    };
+    constexpr int kNamedAhead = 16, kKeyAhead = 8;
+    TCursor names, keys;
+    for (int i = 0; i < kNamedAhead; ++i) step(names, false);
+    for (int i = 0; i < kKeyAhead; ++i) step(keys, true);
+    for (size_t r = 0; r < runs.size(); ++r) {
+      TWindow* first = FRecords.get() + runs[r].At;
+      bool runEnds = false;
+      for (TWindow* w = first; w != first + runs[r].Count; ++w) {
+        step(names, false);
+        step(keys, true);
+        const std::string_view key = FNamed[w->At].Key;
+        runEnds |= key.size() <= depth;
+        w->High = KeyBytes(key, depth);
+        w->Low = KeyBytes(key, depth + 8);
+      }
+      ends[r] = runEnds;
     }
-}
+  }
+
+  // The runs of records with equal windows within the given runs (which are in order).
+  std::vector<TRun> TiedRuns(const std::vector<TRun>& runs) const {
+    std::vector<TRun> tied;
+    for (const TRun& run : runs) {
+      const TWindow* first = FRecords.get() + run.At;
+      const TWindow* last = first + run.Count;
+      for (const TWindow* w = first; w != last;) {
+        const TWindow* end = w + 1;
+        while (end != last && SameWindow(*end, *w)) ++end;
+        if (end - w > 1) tied.push_back({size_t(w - FRecords.get()), size_t(end - w)});
+        w = end;
+      }
+    }
+    return tied;
+  }
+
+  // Puts the Count records from place At in the order of their windows, in the first buffer;
+  // they lie in the scratch buffer when InScratch, and their windows agree before Byte.
+  void SortRun(ptrdiff_t at, ptrdiff_t count, int byte, bool inScratch) {
+    TWindow* from = (inScratch ? FScratch : FRecords).get() + at;
+    TWindow* last = from + count;
+    while (count > kShortRun && byte < kWindowBytes) {
+      std::array<size_t, 256> sizes{};
+      for (const TWindow* w = from; w != last; ++w) ++sizes[WindowByte(*w, byte)];
+      if (sizes[WindowByte(*from, byte)] == size_t(count)) {  // all alike here: skip what they share
+        byte = SharedBytes(from, last);
+        continue;
+      }
+      std::array<size_t, 256> next{};
+      for (size_t b = 1; b < 256; ++b) next[b] = next[b - 1] + sizes[b - 1];
+      TWindow* to = (inScratch ? FRecords : FScratch).get() + at;
+      for (const TWindow* w = from; w != last; ++w) to[next[WindowByte(*w, byte)]++] = *w;
+      ptrdiff_t bucket = at;
+      for (size_t b = 0; b < 256; ++b) {
+        if (sizes[b] != 0) SortRun(bucket, ptrdiff_t(sizes[b]), byte + 1, !inScratch);
+        bucket += ptrdiff_t(sizes[b]);
+      }
+      return;
+    }
+    TWindow* first = FRecords.get() + at;
+    if (inScratch) std::copy(from, last, first);
+    if (count > 1 && byte < kWindowBytes) std::sort(first, first + count, WindowLess);
+  }
+
+  // How many leading bytes of their windows the records of a run share, in one pass.
+  static int SharedBytes(const TWindow* first, const TWindow* last) {
+    uint64_t high = 0, low = 0;
+    for (const TWindow* w = first; w != last; ++w) high |= w->High ^ first->High, low |= w->Low ^ first->Low;
+    if (high != 0) return std::countl_zero(high) / 8;
+    return 8 + (low != 0 ? std::countl_zero(low) / 8 : 8);
+  }
+};
 
 }  // namespace
 
-void SortNameRanks(std::vector<TNameRank>& ranks, bool ascending) {
-  auto descending = [](const TNameRank& a, const TNameRank& b) { return NameRankLess(b, a); };
+std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending) {
+  TNameSorter sorter(named);
   // A list that is in order already (a listing added in name order) is only checked.
-  if (ascending ? std::is_sorted(ranks.begin(), ranks.end(), NameRankLess)
-                : std::is_sorted(ranks.begin(), ranks.end(), descending))
-    return;
-  SortRun(ranks.begin(), ranks.end(), 0);
-  if (!ascending) std::reverse(ranks.begin(), ranks.end());  // a strict order reads back exactly
+  bool inOrder = true;
+  for (uint32_t i = 1; i < named.size() && inOrder; ++i)
+    inOrder = ascending ? !sorter.FullLess(i, i - 1) : !sorter.FullLess(i - 1, i);
+  std::vector<uint32_t> order;
+  if (inOrder) {
+    order.resize(named.size());
+    std::iota(order.begin(), order.end(), 0u);
+    return order;
+  }
+  order = sorter.Sort();
+  if (!ascending) std::reverse(order.begin(), order.end());  // a strict order reads back exactly
+  return order;
 }
 
 void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys) {
-  auto placed = [&](const TItemData& item) {
-    return item.idPointer >= 0 && size_t(item.idPointer) < keys.size();
-  };
-  // Entries without a place in the flat list get keys of their own, made first so that the
-  // views into them stay valid.
-  std::vector<std::string> made;
-  for (const auto& item : items)
-    if (!placed(*item)) made.push_back(NameSortKey(item->ID_FILE_DATA.FD_NAME));
-  std::vector<TNameRank> ranks;
-  ranks.reserve(items.size());
-  size_t next = 0;
+  auto placed = [&](const TItemData& item) { return item.idSortKey < keys.size(); };
+  // Entries without a slot get keys of their own, kept where growing never moves them (the
+  // views point into them).
+  std::deque<std::string> made;
+  std::vector<TNamedKey> named;
+  named.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
+    PrefetchItem(items, i + kPrefetchAhead);
     const TItemData& item = *items[i];
     const std::string& name = item.ID_FILE_DATA.FD_NAME;
     if (!placed(item)) {
-      ranks.push_back(MakeNameRank(made[next++], name, uint32_t(i)));
+      named.push_back({made.emplace_back(NameSortKey(name)), name});
       continue;
     }
-    std::string& key = keys[size_t(item.idPointer)];
+    std::string& key = keys[item.idSortKey];
     if (key.empty()) key = NameSortKey(name);
-    ranks.push_back(MakeNameRank(key, name, uint32_t(i)));
+    named.push_back({key, name});
   }
-  SortNameRanks(ranks, ascending);
+  const std::vector<uint32_t> order = NameOrder(named, ascending);
   bool moved = false;
-  for (size_t i = 0; i < ranks.size() && !moved; ++i) moved = ranks[i].Index != i;
+  for (size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != i;
   if (!moved) return;
   TItemData::TItemList sorted;
   sorted.reserve(items.size());
-  for (const TNameRank& rank : ranks) sorted.push_back(std::move(items[rank.Index]));
+  for (const uint32_t at : order) sorted.push_back(std::move(items[at]));
   items = std::move(sorted);
 }
 

@@ -20,22 +20,17 @@ int CompareFileNames(std::string_view a, std::string_view b);
 // to the bytes of the names).
 std::string NameSortKey(std::string_view name);
 
-// One name in a sort: the first bytes of its key inline (so most comparisons of a large sort
-// never leave the array), the key, the name for ties, and where it came from.
-struct TNameRank {
-  uint64_t Prefix;   // the key's first eight bytes, then the next eight
-  uint64_t Prefix2;
+// One name in a sort: its collation key and the name itself for ties.
+struct TNamedKey {
   std::string_view Key;
   std::string_view Name;
-  uint32_t Index;
 };
-TNameRank MakeNameRank(std::string_view key, std::string_view name, uint32_t index);
-bool NameRankLess(const TNameRank& a, const TNameRank& b);
-// Sorts by name; a list already in order is only checked.
-void SortNameRanks(std::vector<TNameRank>& ranks, bool ascending);
+// The places of Named in name order (reversed when not ascending). A list in order already is
+// only checked.
+std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending);
 
-// Sorts items by name. Keys holds the keys of entries by their place in the flat list
-// (idPointer); an entry without one gets it made here, and stored there when it has a place.
+// Sorts items by name. Keys holds the keys of entries at their idSortKey; an entry without one
+// gets it made here, and stored there when it has a slot.
 void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys);
 
 }  // namespace data

@@ -119,10 +119,13 @@ TItemData* TVirtualFolder::Item_Add(TFileData&& data, bool pointer) {
     item->idHasPointer = true;
     item->idPointer = int32_t(vfPointers.size());
     vfPointers.push_back({item.get()});
-    if (FKeyed) FSortKeys.emplace_back();  // made when it is first sorted
     FFoldedValid = false;
   }
   if (!FNameIndex.empty()) FNameIndex.emplace(item->ID_FILE_DATA.FD_NAME, item.get());
+  if (FKeyed) {  // made when it is first sorted
+    item->idSortKey = uint32_t(FSortKeys.size());
+    FSortKeys.emplace_back();
+  }
   FUngrouped.push_back(std::move(item));
   return FUngrouped.back().get();
 }
@@ -142,16 +145,12 @@ void TVirtualFolder::AddEntries(std::vector<TListedEntry>&& entries) {
   const TItemOptionsScope scope(*options);  // one snapshot for every item of the batch
   const config::TDateTime now = ItemClockNow();
   ++FBulk;
-  // Room for the entries and the group headers grouping them is likely to make: a header past
-  // the reserve would move every key made so far.
+  // Room for the entries and the group headers grouping them is likely to make.
   constexpr size_t kHeaderRoom = 64;
   vfPointers.reserve(vfPointers.size() + entries.size() + kHeaderRoom);
   // A listing keeps its keys while its batches come in (see DropSortKeys).
-  if (!FKeyed) {
-    FSortKeys.assign(vfPointers.size(), std::string());
-    FKeyed = true;
-  }
-  FSortKeys.reserve(FSortKeys.size() + entries.size() + kHeaderRoom);
+  FKeyed = true;
+  FSortKeys.reserve(FSortKeys.size() + entries.size());
   for (TListedEntry& entry : entries) {
     std::unique_ptr<TItemData> item = MakeItem(ItemClassOf(entry.Data));
     item->ID_FILE_DATA = std::move(entry.Data);
@@ -159,6 +158,7 @@ void TVirtualFolder::AddEntries(std::vector<TListedEntry>&& entries) {
     item->idHasPointer = true;
     item->idPointer = int32_t(vfPointers.size());
     vfPointers.push_back({item.get()});
+    item->idSortKey = uint32_t(FSortKeys.size());
     FSortKeys.push_back(std::move(entry.SortKey));
     if (!FNameIndex.empty()) FNameIndex.emplace(item->ID_FILE_DATA.FD_NAME, item.get());
     // Grouped at once, while the item is at hand: one walk over the new items, not two.
@@ -187,7 +187,6 @@ TGroupData* TVirtualFolder::Group_Add(const std::string& groupID) {
   group->idHasPointer = true;
   group->idPointer = int32_t(vfPointers.size());
   vfPointers.push_back({group.get()});
-  if (FKeyed) FSortKeys.emplace_back();
   FFoldedValid = false;
   group->ID_VISIBLE = true;
   TGroupData* made = group.get();
@@ -307,7 +306,7 @@ TItemData* TVirtualFolder::Item_ByPath(const std::string& path) {
 }
 
 void TVirtualFolder::ItemRenamed(TItemData& item, const std::string& oldName) {
-  if (item.idPointer >= 0 && size_t(item.idPointer) < FSortKeys.size()) FSortKeys[size_t(item.idPointer)].clear();
+  if (item.idSortKey < FSortKeys.size()) FSortKeys[item.idSortKey].clear();
   if (!FNameIndex.empty()) {
     ForgetName(item, oldName);
     FNameIndex.emplace(item.ID_FILE_DATA.FD_NAME, &item);
@@ -320,6 +319,7 @@ void TVirtualFolder::ItemGone(const TItemData& item) {
   FOnScreen.erase(const_cast<TItemData*>(&item));
   FDrawn.erase(const_cast<TItemData*>(&item));
   ForgetName(item, item.ID_FILE_DATA.FD_NAME);
+  if (item.idSortKey < FSortKeys.size()) std::string().swap(FSortKeys[item.idSortKey]);
 }
 
 void TVirtualFolder::ForgetName(const TItemData& item, const std::string& name) {
@@ -494,6 +494,12 @@ void TVirtualFolder::Items_Resort() {
 }
 
 void TVirtualFolder::DropSortKeys() {
+  if (!FKeyed) return;
+  // The slots go with the keys: a later listing numbers its keys afresh.
+  for (const auto& group : vfGroups)
+    if (const TItemList* items = group->ExistingSubItems())
+      for (const auto& item : *items) item->idSortKey = TItemData::kNoSortKey;
+  for (const auto& item : FUngrouped) item->idSortKey = TItemData::kNoSortKey;
   std::vector<std::string>().swap(FSortKeys);
   FKeyed = false;
 }
@@ -507,14 +513,7 @@ void TVirtualFolder::UpdatePointers() {
   if (vfPointers.capacity() > needed + needed / 4) std::vector<TItemPointer>().swap(vfPointers);
   vfPointers.clear();
   vfPointers.reserve(needed);
-  // The sort keys move with their entries.
-  std::vector<std::string> keys;
-  if (FKeyed) keys.reserve(needed);
   auto place = [&](TItemData& item) {
-    const size_t old = size_t(item.idPointer);
-    if (FKeyed)
-      keys.push_back(item.idHasPointer && item.idPointer >= 0 && old < FSortKeys.size() ? std::move(FSortKeys[old])
-                                                                                        : std::string());
     item.idHasPointer = true;
     item.idPointer = int32_t(vfPointers.size());
     vfPointers.push_back({&item});
@@ -522,11 +521,13 @@ void TVirtualFolder::UpdatePointers() {
   for (auto& group : vfGroups) {
     place(*group);
     if (const TItemList* items = group->ExistingSubItems())
-      for (const auto& item : *items) place(*item);
+      for (size_t k = 0; k < items->size(); ++k) {
+        PrefetchItem(*items, k + kPrefetchAhead);
+        place(*(*items)[k]);
+      }
   }
   for (const auto& item : FUngrouped)
     if (item->idHasPointer) place(*item);
-  FSortKeys = std::move(keys);
   FFoldedValid = false;
 }
 
@@ -852,6 +853,7 @@ bool TVirtualFolder::IsConsistent(std::string* why) const {
   int selected = 0;
   int64_t selectedSize = 0;
   std::unordered_set<const TItemData*> seen;
+  std::unordered_set<uint32_t> keySlots;
   auto check = [&](const TItemData& item) -> bool {
     if (!seen.insert(&item).second) return fail("an entry is listed twice: " + item.ID_FILE_DATA.FD_NAME);
     if (place >= vfPointers.size() || vfPointers[place].ItemData != &item)
@@ -859,6 +861,9 @@ bool TVirtualFolder::IsConsistent(std::string* why) const {
     if (item.idPointer != int32_t(place) || !item.idHasPointer)
       return fail("an entry does not know its place: " + std::to_string(place));
     if (item.idFolder != this) return fail("an entry belongs to another folder");
+    if (item.idSortKey != TItemData::kNoSortKey &&
+        (!FKeyed || item.idSortKey >= FSortKeys.size() || !keySlots.insert(item.idSortKey).second))
+      return fail("an entry's sort key is not its own: " + item.ID_FILE_DATA.FD_NAME);
     ++place;
     return true;
   };
@@ -892,8 +897,7 @@ bool TVirtualFolder::IsConsistent(std::string* why) const {
       if ((FFilterKinds[i] & kFilterGroup) == 0 && FShown[i] != uint8_t(vfPointers[i].ItemData->ID_VISIBLE))
         return fail("the quick filter's view of " + vfPointers[i].ItemData->ID_FILE_DATA.FD_NAME + " is stale");
   }
-  if (FKeyed ? FSortKeys.size() != vfPointers.size() : !FSortKeys.empty())
-    return fail("the sort keys do not match the flat list");
+  if (!FKeyed && !FSortKeys.empty()) return fail("the sort keys outlive their listing");
   if (selected != vfSelCount) return fail("the selection count is " + std::to_string(vfSelCount) + ", a recount gives " + std::to_string(selected));
   if (selectedSize != vfSelectedSize) return fail("the selection size differs from a recount");
   return true;

@@ -262,10 +262,10 @@ class TVirtualFolder {
   TSharedText FSharedPath;
   std::unordered_map<std::string, TGroupData*> FGroupIndex;
   TItemList FUngrouped;  // items added but not yet placed in a group
-  // The names' sort keys by flat-list place ("" for groups and for names not keyed yet): made
-  // by the listing worker, or here on the first sort, and moved along when the list is rebuilt.
+  // The names' sort keys at their items' idSortKey slots ("" for names not keyed yet and for
+  // entries gone): made by the listing worker, or here on the first sort.
   std::vector<std::string> FSortKeys;
-  bool FKeyed = false;  // FSortKeys runs beside the flat list
+  bool FKeyed = false;  // a listing is coming in and keeps its keys
   // Made on the first look-up by path; a name may stand in several folders (search results).
   std::unordered_multimap<std::string, TItemData*> FNameIndex;
   // The quick filter's view of the flat list, by place: the folded names and what else the

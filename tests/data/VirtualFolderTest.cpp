@@ -83,6 +83,44 @@ TEST_F(FolderTest, NamesSortWithoutCaseAndEqualKeysStillGiveOneOrder) {
   EXPECT_LT(at("file2"), at("file10"));
 }
 
+// A listing comes in batches, with the change monitor adding and removing entries between them
+// and its keys let go when it ends; every batch still sorts all of a group as one.
+TEST_F(FolderTest, BatchesOfAListingSortAsOneWithChangesBetweenThem) {
+  data::TVirtualFolder& folder = MakeFolder("/virtual/");
+  std::vector<std::string> names;
+  for (int i = 0; i < 600; ++i)
+    names.push_back((i % 3 == 0 ? "Screenshot from 2024-05-17 " : i % 3 == 1 ? "IMG_" : "a") + std::to_string(i * 7919 % 1000) + ".png");
+  std::shuffle(names.begin(), names.end(), std::mt19937(3));
+  auto batch = [&](size_t from, size_t to) {
+    std::vector<data::TListedEntry> entries;
+    for (size_t i = from; i < to; ++i) entries.push_back(Entry(names[i]));
+    folder.AddEntries(std::move(entries));
+  };
+  auto expectSorted = [&](const std::string& step) {
+    ExpectConsistent();
+    for (const auto& group : folder.vfGroups) {
+      const data::TItemData::TItemList* items = group->ExistingSubItems();
+      for (size_t i = 1; items != nullptr && i < items->size(); ++i) {
+        const std::string& before = (*items)[i - 1]->ID_FILE_DATA.FD_NAME;
+        const std::string& after = (*items)[i]->ID_FILE_DATA.FD_NAME;
+        ASSERT_LT(data::CompareFileNames(before, after), 0) << step << ": " << before << " before " << after;
+      }
+    }
+  };
+  batch(0, 250);
+  expectSorted("first batch");
+  ASSERT_TRUE(folder.Item_Rem("/virtual/" + names[10]));
+  folder.Item_SetGroup(folder.Item_Add(std::move(Entry("IMG_0 new.png").Data), true), folder.vfGroupMode);
+  batch(250, 500);
+  expectSorted("second batch");
+  EXPECT_NE(Named("IMG_0 new.png"), nullptr);
+  EXPECT_EQ(Named(names[10]), nullptr);
+  folder.DropSortKeys();
+  batch(500, 600);
+  expectSorted("a batch after the listing let its keys go");
+  EXPECT_EQ(folder.Count(true), int(600 - 1 + 1 + folder.vfGroups.size()));
+}
+
 TEST_F(FolderTest, CaptionsHideTheExtensionButNotAFolderName) {
   data::TVirtualFolder& folder = MakeFolder("/virtual/");
   std::vector<data::TListedEntry> entries;
