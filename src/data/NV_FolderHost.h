@@ -36,6 +36,9 @@ class TFolderHost {
   virtual int TestW() const { return 100; }
   virtual int TestH() const { return 100; }
 
+  // Where the main-view point (X, Y) is on the screen (for the desktop's own menus).
+  virtual gfx::TPoint ScreenPoint(int x, int y) const { return {x, y}; }
+
   // The holder is in a wheel scroll: hover does not repaint meanwhile.
   virtual bool Scrolling() const = 0;
   virtual void SetScrolling(bool value) = 0;

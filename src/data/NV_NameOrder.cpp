@@ -200,21 +200,56 @@ class TNameSorter {
 
 }  // namespace
 
-std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending) {
-  TNameSorter sorter(named);
-  // A list that is in order already (a listing added in name order) is only checked.
-  bool inOrder = true;
-  for (uint32_t i = 1; i < named.size() && inOrder; ++i)
-    inOrder = ascending ? !sorter.FullLess(i, i - 1) : !sorter.FullLess(i - 1, i);
-  std::vector<uint32_t> order;
-  if (inOrder) {
-    order.resize(named.size());
-    std::iota(order.begin(), order.end(), 0u);
+namespace {
+
+// The places First..Last of Named in name order (reversed when not ascending).
+std::vector<uint32_t> OrderOfRange(const std::vector<TNamedKey>& named, uint32_t first, uint32_t last, bool ascending) {
+  const TNameSorter whole(named);
+  auto before = [&](uint32_t a, uint32_t b) { return ascending ? whole.FullLess(a, b) : whole.FullLess(b, a); };
+  // A run in order already (a listing added in name order) is only checked.
+  uint32_t sorted = first + 1;
+  while (sorted < last && !before(sorted, sorted - 1)) ++sorted;
+  std::vector<uint32_t> order(last - first);
+  if (sorted >= last) {
+    std::iota(order.begin(), order.end(), first);
     return order;
   }
-  order = sorter.Sort();
+  // An ordered start with a tail added after it (the next batch of a listing, a created file):
+  // the tail is put in order on its own and each of its names finds its place by a binary search,
+  // so the start is not sorted again.
+  const uint32_t tailSize = last - sorted;
+  if (sorted - first >= tailSize) {
+    const std::vector<uint32_t> tail = OrderOfRange(named, sorted, last, ascending);
+    size_t at = 0;
+    uint32_t from = first;
+    for (const uint32_t entry : tail) {
+      uint32_t to = from, past = sorted;  // the first place of the start that Entry goes before
+      while (to < past) {
+        const uint32_t middle = to + (past - to) / 2;
+        if (before(entry, middle)) past = middle; else to = middle + 1;
+      }
+      for (; from < to; ++from) order[at++] = from;
+      order[at++] = entry;
+    }
+    for (; from < sorted; ++from) order[at++] = from;
+    return order;
+  }
+  if (first == 0 && last == named.size()) {
+    order = TNameSorter(named).Sort();
+  } else {
+    const std::vector<TNamedKey> part(named.begin() + first, named.begin() + last);
+    order = TNameSorter(part).Sort();
+  }
   if (!ascending) std::reverse(order.begin(), order.end());  // a strict order reads back exactly
+  for (uint32_t& entry : order) entry += first;
   return order;
+}
+
+}  // namespace
+
+std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending) {
+  if (named.empty()) return {};
+  return OrderOfRange(named, 0, uint32_t(named.size()), ascending);
 }
 
 void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys) {

@@ -61,6 +61,26 @@ TEST(NameOrder, EverySortGivesTheOrderOfTheFullComparison) {
   }
 }
 
+// What a listing's next batch or a created file gives: names in order, then a tail that is not
+// (in order itself, or not), of every length up to the start's own.
+TEST(NameOrder, AnOrderedStartWithANewTailKeepsTheFullOrder) {
+  const std::vector<std::string> names = Names(3000, 11);
+  std::vector<std::string> keys;
+  for (const std::string& n : names) keys.push_back(data::NameSortKey(n));
+  for (bool ascending : {true, false}) {
+    for (size_t tail : {size_t(1), size_t(2), size_t(37), size_t(1000), size_t(1500)}) {
+      std::vector<data::TNamedKey> start, rest;
+      for (size_t i = 0; i < names.size(); ++i) (i < names.size() - tail ? start : rest).push_back({keys[i], names[i]});
+      std::sort(start.begin(), start.end(), [&](const data::TNamedKey& a, const data::TNamedKey& b) {
+        return ascending ? FullLess(a, b) : FullLess(b, a);
+      });
+      std::vector<data::TNamedKey> named = start;
+      named.insert(named.end(), rest.begin(), rest.end());
+      ExpectFullOrder(named, "a tail of " + std::to_string(tail));
+    }
+  }
+}
+
 // Keys that end at, just before and just after the sixteen-byte windows the sort reads at once,
 // keys that start one another, equal keys and keys holding zero bytes: many of each, so that the
 // runs are long enough to be spread over buckets and not only compared.

@@ -1,0 +1,250 @@
+#include "data/NV_LocalFolder.h"
+
+#include <chrono>
+#include <mutex>
+#include <unordered_set>
+#include <utility>
+
+#include "base/Path.h"
+#include "data/NV_NameOrder.h"
+#include "platform/Fs.h"
+#include "platform/Shell.h"
+#include "platform/ThreadCheck.h"
+#include "platform/UiLoop.h"
+#include "platform/Volumes.h"
+
+namespace data {
+
+// What a listing worker hands the interface thread: the batches not merged yet, whether the last
+// one is among them, and whether a merge has been asked for already (one at a time is enough:
+// it takes everything that has arrived).
+struct TListingInbox {
+  std::mutex Lock;
+  std::vector<std::vector<TListedEntry>> Batches;
+  bool Done = false;
+  bool DrainPosted = false;
+};
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+// An entry's identity: a folder read while it changes may give one entry twice.
+struct TIdentity {
+  uint64_t Device, Inode;
+  bool operator==(const TIdentity&) const = default;
+};
+struct TIdentityHash {
+  size_t operator()(const TIdentity& id) const { return std::hash<uint64_t>()(id.Inode * 0x9E3779B97F4A7C15ull ^ id.Device); }
+};
+
+// A batch in name order merges into the groups by binary search instead of a sort.
+void SortBatch(std::vector<TListedEntry>& batch) {
+  std::vector<TNamedKey> named;
+  named.reserve(batch.size());
+  for (const TListedEntry& entry : batch) named.push_back({entry.SortKey, entry.Data.FD_NAME});
+  const std::vector<uint32_t> order = NameOrder(named, true);
+  std::vector<TListedEntry> sorted;
+  sorted.reserve(batch.size());
+  for (const uint32_t at : order) sorted.push_back(std::move(batch[at]));
+  batch = std::move(sorted);
+}
+
+}  // namespace
+
+TLocalFolder::TLocalFolder(TFolderHost* dataHolder, std::string path) : TVirtualFolder(dataHolder, std::move(path)) {
+  vfPathType = ptLocal;
+  vfIconThreadCnt = 2;
+}
+
+void TLocalFolder::Open() {
+  NV_ASSERT_UI_THREAD();
+  ReDraw();
+  if (vfHolder == nullptr) return;
+  if (vfChanged) {
+    if (!vfWorking) StartListing();  // a listing under way goes on
+    return;
+  }
+  FinishListing();  // listed before: the same items again, with icons and monitor restarted
+}
+
+void TLocalFolder::GroupItems() {
+  vfGroupMode = gmSmart;
+  Group_By(gmSmart);
+  Arrange();
+}
+
+void TLocalFolder::StartListing() {
+  Clear();  // a new pass starts from nothing, so no path is listed twice
+  vfWorking = true;
+  vfGroupMode = gmSmart;  // the first batch already shows the groups the finished view has
+  FMergedBatches = 0;
+  auto inbox = std::make_shared<TListingInbox>();
+  const tasks::TGeneration::TTicket ticket = FListing.Begin();
+  const ctrl::Weak<TVirtualFolder> self = this;
+  auto post = [inbox, ticket, self](bool stopped) {
+    platform::Post([inbox, ticket, self, stopped] {
+      TVirtualFolder* folder = self.Get();
+      if (folder == nullptr || !ticket.Current()) return;
+      if (stopped)
+        folder->vfWorking = false;  // vfChanged stays: the next Open lists again
+      else
+        static_cast<TLocalFolder*>(folder)->DrainListing(inbox);
+    });
+  };
+  auto handOver = [inbox, post](std::vector<TListedEntry>&& batch, bool last) {
+    bool ask = false;
+    {
+      std::lock_guard<std::mutex> lock(inbox->Lock);
+      if (!batch.empty()) inbox->Batches.push_back(std::move(batch));
+      inbox->Done = last;
+      ask = !std::exchange(inbox->DrainPosted, true);
+    }
+    if (ask) post(false);
+  };
+  const std::string dir = base::WithTrailingSlash(vfPath);
+  const TSharedText shared = SharedPath();
+  tasks::TSmartTask& task = vfTaskManager.CreateTask("BuildList", false);
+  task.OnTaskExecute([dir, shared, ticket, handOver, post](tasks::TSmartTask& pass) {
+    std::vector<TListedEntry> batch;
+    batch.reserve(kBatchEntries);
+    std::unordered_set<TIdentity, TIdentityHash> seen;
+    TClock::time_point held = TClock::now();
+    bool stopped = false;
+    // An unreadable folder lists nothing and finishes empty, without a message.
+    platform::Fs::List(dir, [&](const platform::Fs::TFileEntry& entry) {
+      if (!pass.Active() || !ticket.Current()) return !(stopped = true);
+      if (!seen.insert({entry.Device, entry.Inode}).second) return true;
+      batch.push_back({TFileData::FromEntry(shared, entry), NameSortKey(entry.Name)});
+      const TClock::time_point now = TClock::now();
+      if (batch.size() >= kBatchEntries || now - held >= std::chrono::milliseconds(kBatchMs)) {
+        SortBatch(batch);
+        handOver(std::move(batch), false);
+        batch = {};
+        batch.reserve(kBatchEntries);
+        held = now;
+      }
+      return true;
+    });
+    // A pass that was stopped or superseded never hands over a partial listing as the whole.
+    if (stopped || !pass.Active() || !ticket.Current()) {
+      if (ticket.Current()) post(true);
+      return;
+    }
+    SortBatch(batch);
+    handOver(std::move(batch), true);
+  });
+  task.Start();
+}
+
+void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox) {
+  NV_ASSERT_UI_THREAD();
+  // One merge takes what has arrived, up to kMergeEntries: a worker that ran ahead of a busy
+  // interface thread never makes one merge hold the thread for long; the rest follows at once.
+  std::vector<std::vector<TListedEntry>> batches;
+  bool done = false;
+  bool more = false;
+  {
+    std::lock_guard<std::mutex> lock(inbox->Lock);
+    size_t taken = 0, count = 0;
+    while (taken < inbox->Batches.size() && (taken == 0 || count + inbox->Batches[taken].size() <= kMergeEntries))
+      count += inbox->Batches[taken++].size();
+    std::move(inbox->Batches.begin(), inbox->Batches.begin() + ptrdiff_t(taken), std::back_inserter(batches));
+    inbox->Batches.erase(inbox->Batches.begin(), inbox->Batches.begin() + ptrdiff_t(taken));
+    more = !inbox->Batches.empty();
+    done = inbox->Done && !more;
+    inbox->DrainPosted = more;
+  }
+  std::vector<TListedEntry> entries;
+  for (auto& batch : batches) {
+    if (entries.empty()) {
+      entries = std::move(batch);
+      continue;
+    }
+    std::move(batch.begin(), batch.end(), std::back_inserter(entries));
+  }
+  if (!entries.empty()) {
+    AddEntries(std::move(entries));
+    ++FMergedBatches;
+    ReDraw();
+  }
+  if (more) {
+    const tasks::TGeneration::TTicket ticket = FListing.Ticket();
+    const ctrl::Weak<TVirtualFolder> self = this;
+    platform::Post([inbox, ticket, self] {
+      TVirtualFolder* folder = self.Get();
+      if (folder != nullptr && ticket.Current()) static_cast<TLocalFolder*>(folder)->DrainListing(inbox);
+    });
+  }
+  if (done) FinishListing();
+}
+
+void TLocalFolder::FinishListing() {
+  vfWorking = false;
+  vfChanged = false;
+  // The listing grouped every batch smartly as it came: grouping again would change nothing
+  // and hold the interface thread for a pass over a large folder.
+  if (vfGroupMode != gmSmart) GroupItems();
+  Arrange();
+  SetIcons(true);
+  Monitor_Start();
+  ReDraw();
+}
+
+void TLocalFolder::ShowContextMenu(int x, int y) {
+  std::vector<std::string> names;
+  for (const std::string& path : SelectedPaths())
+    if (platform::Fs::Exists(path)) names.push_back(base::BaseName(path));
+  if (names.empty()) return;  // a right click with nothing selected shows no menu
+  const ctrl::Weak<TVirtualFolder> self = this;
+  auto run = [self](void (TVirtualFolder::*command)()) {
+    return [self, command] {
+      if (TVirtualFolder* folder = self.Get()) (folder->*command)();
+    };
+  };
+  platform::TContextMenuActions actions;
+  actions.Open = [self] {
+    TVirtualFolder* folder = self.Get();
+    if (folder == nullptr) return;
+    TItemData* item = nullptr;
+    if (folder->SelCount() == 1 && folder->SelectedItem(item))
+      item->On_MouseDouble(folder->vfHolder, ctrl::TMouseButton::mbLeft, {}, 0, 0);
+    else
+      folder->File_OpenInTab();
+  };
+  actions.Cut = run(&TVirtualFolder::File_CutToClipboard);
+  actions.Copy = run(&TVirtualFolder::File_CopyToClipboard);
+  actions.Paste = run(&TVirtualFolder::File_PasteFromClipboard);
+  actions.Trash = run(&TVirtualFolder::File_DeleteSelected);
+  actions.Properties = run(&TVirtualFolder::File_DisplayProperties);
+  const gfx::TPoint screen = vfHolder != nullptr ? vfHolder->ScreenPoint(x, y) : gfx::TPoint{x, y};
+  platform::TheShell().ContextMenu(vfPath, names, screen.X, screen.Y, std::move(actions));
+}
+
+TRemoteFolder::TRemoteFolder(TFolderHost* dataHolder, std::string path) : TLocalFolder(dataHolder, std::move(path)) {
+  vfPathType = ptRemote;
+  vfIconThreadCnt = 2;
+}
+
+TCDFolder::TCDFolder(TFolderHost* dataHolder, std::string path) : TLocalFolder(dataHolder, std::move(path)) {
+  vfPathType = ptCDRom;
+  vfIconThreadCnt = 1;
+}
+
+TRemovableFolder::TRemovableFolder(TFolderHost* dataHolder, std::string path) : TLocalFolder(dataHolder, std::move(path)) {
+  vfPathType = ptRemovable;
+  vfIconThreadCnt = 1;
+}
+
+std::unique_ptr<TLocalFolder> MakeLocalFolder(TFolderHost* dataHolder, const std::string& path) {
+  switch (platform::TheVolumes().VolumeOf(path).Kind) {
+    case platform::TVolumeKind::vkNetwork: return std::make_unique<TRemoteFolder>(dataHolder, path);
+    case platform::TVolumeKind::vkOptical: return std::make_unique<TCDFolder>(dataHolder, path);
+    case platform::TVolumeKind::vkRemovable: return std::make_unique<TRemovableFolder>(dataHolder, path);
+    case platform::TVolumeKind::vkFixed:
+    case platform::TVolumeKind::vkRam: break;
+  }
+  return std::make_unique<TLocalFolder>(dataHolder, path);
+}
+
+}  // namespace data

@@ -1,0 +1,172 @@
+// Real folders: the streamed listing on its worker, merged on the interface thread in whole
+// batches; reopening, stopping and unreadable folders; the folder class by volume kind; the
+// desktop's menu of a selection.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sys/stat.h>
+
+#include "FolderFixture.h"
+#include "data/NV_LocalFolder.h"
+
+namespace {
+
+using foldertest::FolderTest;
+
+class LocalFolderTest : public FolderTest {
+ protected:
+  data::TLocalFolder& MakeLocal(const std::string& path) {
+    auto folder = data::MakeLocalFolder(&Host, path);
+    Local = folder.get();
+    Folder = std::move(folder);
+    return *Local;
+  }
+  // Pumps until the listing has finished (or stopped); the model agrees with itself after every
+  // step the interface thread takes, so no half-merged state is ever shown.
+  bool ListFully(data::TLocalFolder& folder) {
+    folder.Open();
+    bool consistent = true;
+    const bool done = Backend.Loop.RunUntil(
+        [&] {
+          std::string why;
+          if (!folder.IsConsistent(&why)) {
+            consistent = false;
+            ADD_FAILURE() << why;
+          }
+          return !folder.vfWorking;
+        },
+        20000);
+    return done && consistent;
+  }
+  std::multiset<std::string> ListedNames() const {
+    std::multiset<std::string> names;
+    for (const data::TItemPointer& entry : Folder->vfPointers)
+      if (!entry.ItemData->ClassIs<data::TGroupData>()) names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
+    return names;
+  }
+  data::TLocalFolder* Local = nullptr;
+};
+
+TEST_F(LocalFolderTest, AFolderOfOnlyDotAndDotDotShowsNothing) {
+  data::TLocalFolder& folder = MakeLocal(Tmp.Folder("empty"));
+  ASSERT_TRUE(ListFully(folder));
+  EXPECT_TRUE(folder.vfGroups.empty());
+  EXPECT_TRUE(folder.vfPointers.empty());
+  EXPECT_EQ(folder.vfScrollMax, 0);
+  EXPECT_FALSE(folder.vfChanged);
+}
+
+TEST_F(LocalFolderTest, ALargeFolderIsListedInBatchesIntoSmartGroupsEachEntryOnce) {
+  const std::string dir = Tmp.Folder("big");
+  std::set<std::string> made;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string name = (i % 10 == 0 ? "photo" : "note") + std::to_string(i) + (i % 10 == 0 ? ".jpg" : ".txt");
+    ASSERT_TRUE(fstest::MakeFile(dir + "/" + name));
+    made.insert(name);
+  }
+  Tmp.Folder("big/sub");
+  made.insert("sub");
+  data::TLocalFolder& folder = MakeLocal(dir);
+  ASSERT_TRUE(ListFully(folder));
+  EXPECT_FALSE(folder.vfChanged);
+  EXPECT_GE(folder.MergedBatches(), 1);
+  const std::multiset<std::string> listed = ListedNames();
+  EXPECT_EQ(listed, std::multiset<std::string>(made.begin(), made.end()));
+  std::vector<std::string> groups;
+  for (const auto& group : folder.vfGroups) groups.push_back(group->gdID);
+  EXPECT_EQ(groups, (std::vector<std::string>{"Folder", "Previewable", "Others"}));
+  for (const auto& group : folder.vfGroups) {
+    const data::TItemData::TItemList* items = group->ExistingSubItems();
+    ASSERT_NE(items, nullptr);
+    for (size_t i = 1; i < items->size(); ++i)
+      ASSERT_LT(data::CompareFileNames((*items)[i - 1]->ID_FILE_DATA.FD_NAME, (*items)[i]->ID_FILE_DATA.FD_NAME), 0);
+  }
+}
+
+TEST_F(LocalFolderTest, ReopeningAListedFolderShowsItsItemsWithoutListingAgain) {
+  Tmp.File("dir/a.txt");
+  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
+  ASSERT_TRUE(ListFully(folder));
+  Tmp.File("dir/b.txt");  // unseen: no monitor is watching in this test, and Open must not relist
+  ASSERT_TRUE(ListFully(folder));
+  EXPECT_EQ(ListedNames(), (std::multiset<std::string>{"a.txt"}));
+}
+
+// A pass that is stopped midway leaves the folder unfinished, so the next Open lists it again
+// from nothing: the partial listing never counts as the whole and no path is listed twice.
+TEST_F(LocalFolderTest, AStoppedListingIsNeverTheFinalOneAndTheNextOpenListsOnce) {
+  const std::string dir = Tmp.Folder("many");
+  for (int i = 0; i < 20000; ++i) ASSERT_TRUE(fstest::MakeFile(dir + "/f" + std::to_string(i)));
+  data::TLocalFolder& folder = MakeLocal(dir);
+  folder.Open();
+  folder.vfTaskManager.StopTask("BuildList", false);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.vfWorking; }, 20000));
+  if (folder.vfChanged) {  // the stop came in time: what was merged is not the listing
+    EXPECT_LT(folder.vfPointers.size(), 20000u + folder.vfGroups.size());
+  }
+  ASSERT_TRUE(ListFully(folder));
+  EXPECT_FALSE(folder.vfChanged);
+  const std::multiset<std::string> listed = ListedNames();
+  EXPECT_EQ(listed.size(), 20000u);
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), 20000u);
+}
+
+TEST_F(LocalFolderTest, AFolderThatCannotBeReadOrHasGoneShowsEmptyWithoutAMessage) {
+  for (const std::string& path : {Tmp.Path("never-made"), Tmp.File("plain-file")}) {
+    data::TLocalFolder& folder = MakeLocal(path);
+    ASSERT_TRUE(ListFully(folder)) << path;
+    EXPECT_TRUE(folder.vfPointers.empty()) << path;
+    EXPECT_FALSE(folder.vfChanged) << path;
+  }
+  EXPECT_TRUE(Backend.Dialog.Calls.empty());
+}
+
+TEST_F(LocalFolderTest, AFolderDeletedWhileItIsListedLeavesACalmView) {
+  const std::string dir = Tmp.Folder("going");
+  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(fstest::MakeFile(dir + "/f" + std::to_string(i)));
+  data::TLocalFolder& folder = MakeLocal(dir);
+  folder.Open();
+  ASSERT_TRUE(platform::Fs::RemoveTree(dir));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.vfWorking; }, 20000));
+  std::string why;
+  EXPECT_TRUE(folder.IsConsistent(&why)) << why;
+  EXPECT_LE(ListedNames().size(), 3000u);
+}
+
+TEST_F(LocalFolderTest, TheFolderClassFollowsTheKindOfItsVolume) {
+  struct TCase {
+    platform::TVolumeKind Kind;
+    data::TPathType PathType;
+    int IconThreads;
+  };
+  const TCase cases[] = {{platform::TVolumeKind::vkFixed, data::ptLocal, 2},
+                         {platform::TVolumeKind::vkNetwork, data::ptRemote, 2},
+                         {platform::TVolumeKind::vkOptical, data::ptCDRom, 1},
+                         {platform::TVolumeKind::vkRemovable, data::ptRemovable, 1}};
+  for (const TCase& c : cases) {
+    const std::string root = Tmp.Folder("mnt" + std::to_string(int(c.Kind)));
+    Backend.Volumes.Mount({.Root = root, .Kind = c.Kind});
+    data::TLocalFolder& folder = MakeLocal(root + "/inner");
+    EXPECT_EQ(folder.vfPathType, c.PathType) << root;
+    EXPECT_EQ(folder.vfIconThreadCnt, c.IconThreads) << root;
+  }
+}
+
+TEST_F(LocalFolderTest, TheDesktopMenuShowsForTheSelectionAndNeverForNothing) {
+  Tmp.File("dir/a.txt");
+  Tmp.File("dir/b.txt");
+  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
+  ASSERT_TRUE(ListFully(folder));
+  folder.ShowContextMenu(10, 10);
+  EXPECT_TRUE(Backend.Shell.Calls().empty());
+  Named("b.txt")->Select();
+  Named("a.txt")->Select();
+  ASSERT_TRUE(platform::Fs::RemoveTree(Tmp.Path("dir/a.txt")));  // gone meanwhile: left out
+  folder.ShowContextMenu(10, 10);
+  const std::vector<platform::headless::TShellCall> calls = Backend.Shell.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].Verb, platform::headless::TShellVerb::svContextMenu);
+  EXPECT_EQ(calls[0].Args, (std::vector<std::string>{"b.txt"}));
+}
+
+}  // namespace
