@@ -41,7 +41,7 @@ void TVirtualFolder::Arrange() {
     if (group.ID_VISIBLE) NoteLaidOut(group);
     group.gdHeight = 0;
     if (group.gdCollapsed) {
-      group.SubItems_Arrange();  // notes each tile it places
+      Arrange_Group(group);  // notes each tile it places
     } else if (group.ID_VISIBLE) {
       // A group that keeps its items where they were still shows them there.
       if (const TItemList* items = group.ExistingSubItems())
@@ -56,6 +56,8 @@ void TVirtualFolder::Arrange() {
     std::stable_sort(FRows.begin(), FRows.end(), [](const TLayoutRow& a, const TLayoutRow& b) { return a.Top < b.Top; });
   CalcScroll();
 }
+
+void TVirtualFolder::Arrange_Group(TGroupData& group) { group.SubItems_Arrange(); }
 
 void TVirtualFolder::NoteLaidOut(const TItemData& item) {
   const TGroupData* group = item.idGroupData;

@@ -108,13 +108,21 @@ void TVirtualFolder::FillNewItem(TItemData& item, const config::TOptions& option
   FillItem(*this, item, options, ItemClockNow());
 }
 
-TItemData* TVirtualFolder::Item_Add(TFileData&& data, bool pointer) {
+std::unique_ptr<TItemData> TVirtualFolder::NewItem(TFileData&& data) {
   NV_ASSERT_UI_THREAD();
   std::unique_ptr<TItemData> item = MakeItem(ItemClassOf(data));
   item->ID_FILE_DATA = std::move(data);
   ++FBulk;
   FillNewItem(*item, *config::Options());
   --FBulk;
+  return item;
+}
+
+TItemData* TVirtualFolder::Item_Add(TFileData&& data, bool pointer) { return Item_Place(NewItem(std::move(data)), pointer); }
+
+TItemData* TVirtualFolder::Item_Place(std::unique_ptr<TItemData> item, bool pointer) {
+  NV_ASSERT_UI_THREAD();
+  item->idFolder = this;
   if (pointer) {
     item->idHasPointer = true;
     item->idPointer = int32_t(vfPointers.size());

@@ -76,7 +76,8 @@ class TVirtualFolder {
   virtual void Open() {}
   virtual void OpenInExplorer();
   virtual void Arrange();
-  virtual void Arrange_Group(TGroupData&) {}
+  // Places a group's items; the base lets the group arrange them itself.
+  virtual void Arrange_Group(TGroupData& group);
   virtual void SetIcons(bool force = true);
   virtual void QuickFilter(std::string_view text);
   virtual void UpdateVisible();
@@ -102,6 +103,11 @@ class TVirtualFolder {
   // Adds one entry (not yet grouped; Item_SetGroup places it). With Pointer it gets a place in
   // the flat list.
   TItemData* Item_Add(TFileData&& data, bool pointer);
+  // An item of this folder for Data, of the class its entry gives, placed nowhere yet (the
+  // column list of a drive holds such items).
+  std::unique_ptr<TItemData> NewItem(TFileData&& data);
+  // Takes a made item in as Item_Add does (not yet grouped).
+  TItemData* Item_Place(std::unique_ptr<TItemData> item, bool pointer);
   // Adds the entry at Path when it is there, grouped by the folder's mode: what the change
   // monitor does for a created file.
   TItemData* Item_Add(const std::string& path, bool pointer);
