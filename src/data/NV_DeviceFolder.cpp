@@ -182,6 +182,11 @@ void TDeviceItem::On_MouseDouble(TFolderHost* holder, TMouseButton button, TShif
   if (button == TMouseButton::mbLeft) holder->NavigateTo(Root());
 }
 
+TIconRequest TDeviceItem::IconRequest() const {
+  const std::string ext = ID_FILE_DATA.FD_EXT.Text();
+  return TIconRequest{ext, "FilesThemePath:\\" + ext.substr(1) + ".png", ikType};
+}
+
 std::string TDeviceItem::GetGroupID(TGroupMode groupMode) const {
   if (groupMode != gmType) return TItemData::GetGroupID(groupMode);
   return std::string(KindNames(DeviceType).Group);

@@ -60,6 +60,8 @@ class TDeviceItem : public TItemData {
   std::string_view ID_CAPTION() const override { return FCaption; }
   std::string_view ID_MENU() const override { return FMenu; }
   void CreateCaption() override {}
+  // The kind's picture of the file-icon theme ("harddrive.png" ...), shared by the drives of a kind.
+  TIconRequest IconRequest() const override;
 
   std::string Root() const { return ID_FILE_DATA.FD_DIR.Text(); }
 

@@ -59,9 +59,8 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
 
   std::unordered_map<std::string, TIconClaim> window;
   std::unordered_set<std::string> queued;
-  auto add = [&](int index, bool showing) {
-    TItemData* item = FFolder.vfPointers[size_t(index)].ItemData;
-    if (item->ClassIs<TGroupData>() || !item->ID_VISIBLE) return;
+  auto addItem = [&](TItemData* item, bool showing) {
+    if (!item->ID_VISIBLE) return;
     TIconRequest request = item->IconRequest();
     if (!queued.insert(request.SourceKey).second) return;
     std::shared_ptr<TSourceData> source;
@@ -79,6 +78,14 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
     if (source == nullptr || !NeedsLoad(*source)) return;
     TJob job{std::move(request), std::move(source), showing};
     (job.Request.Kind == ikType ? snapshot->General : snapshot->Special).push_back(std::move(job));
+  };
+  // An entry of the flat list, and the entries it shows inside its tile (a drive's root).
+  auto add = [&](int index, bool showing) {
+    TItemData* item = FFolder.vfPointers[size_t(index)].ItemData;
+    if (item->ClassIs<TGroupData>()) return;  // its items have places of their own
+    addItem(item, showing);
+    if (const TItemData::TItemList* inside = item->ExistingSubItems())
+      for (const auto& sub : *inside) addItem(sub.get(), showing);
   };
   // What is in view first, then the window around it, nearest first.
   for (int i = std::max(first, 0); i <= last && i < count; ++i) add(i, true);

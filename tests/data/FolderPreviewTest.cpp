@@ -6,6 +6,7 @@
 
 #include "FolderFixture.h"
 #include "config/NV_Entries.h"
+#include "data/NV_DeviceFolder.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "gfx/PngCodec.h"
 
@@ -23,14 +24,8 @@ class TSkinnedHost : public TFakeHost {
   ctrl::TSkinBuffer* Skin() override { return &Pictures; }
 };
 
-TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
-  platform::headless::THeadlessBackend backend;
-  fstest::TTempFolder tmp;
-  char old[4096];
-  ASSERT_NE(getcwd(old, sizeof old), nullptr);
-  ASSERT_EQ(chdir(kApp.c_str()), 0);  // file-type icons come from the application folder
-  config::SetOptions(config::TOptions{});
-  TSkinnedHost host;
+// The item and group pictures of the default theme, as the main view loads them.
+void LoadItemPictures(TSkinnedHost& host) {
   const std::pair<const char*, const char*> pictures[] = {
       {"ItemNormalBack", "Item.Normal"}, {"ItemHotBack", "Item.Hot"}, {"ItemSelBack", "Item.Selected"},
       {"ItemHotSelBack", "Item.HotSelected"}, {"GroupNormalBack", "Group.Normal"}, {"GroupHotBack", "Group.Hot"},
@@ -41,6 +36,37 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
     ASSERT_GE(host.Pictures.LoadImage(skin, kTheme + "Items/" + std::string(skin) + ".png", params), 0) << skin;
   }
   host.Pictures.LoadImage("ItemNew", kTheme + "Items/ItemNew.png");
+}
+
+// Paints the folder twice (the first pass scales the icons) and saves the canvas; true when
+// the tiles drew something.
+void PaintAndSave(data::TVirtualFolder& folder, gfx::TBitmap32& canvas, const std::string& file) {
+  for (const data::TItemPointer& e : folder.vfPointers) {
+    e.ItemData->LoadIcon();
+    if (const data::TItemData::TItemList* inside = e.ItemData->ExistingSubItems())
+      if (!e.ItemData->ClassIs<data::TGroupData>())
+        for (const auto& sub : *inside) sub->LoadIcon();
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    canvas.Clear(gfx::clWhite32);
+    folder.PaintItems(canvas);
+  }
+  int drawn = 0;
+  for (int y = 0; y < canvas.Height(); y += 3)
+    for (int x = 0; x < canvas.Width(); x += 3) drawn += canvas.Pixel(x, y) != gfx::clWhite32;
+  EXPECT_GT(drawn, 2000);
+  EXPECT_TRUE(gfx::SavePngFile(canvas, kApp + "/" + file));
+}
+
+TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
+  platform::headless::THeadlessBackend backend;
+  fstest::TTempFolder tmp;
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(kApp.c_str()), 0);  // file-type icons come from the application folder
+  config::SetOptions(config::TOptions{});
+  TSkinnedHost host;
+  LoadItemPictures(host);
   host.Area = {20, 20, 900, 400};
   host.Height = 420;
   for (const char* name : {"Budget 2026.pdf", "notes.txt", "a rather long file name that needs an ellipsis.md",
@@ -53,7 +79,6 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
     folder.GlobalPause();
     folder.AddEntries(ListEntries(tmp.Root()));
     folder.Group_By(data::gmSmart);
-    for (const data::TItemPointer& e : folder.vfPointers) e.ItemData->LoadIcon();
     data::TItemData* item = nullptr;
     ASSERT_TRUE(folder.Item_Get(5, item, true));
     folder.ItemSelect(item);
@@ -61,15 +86,38 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
     ASSERT_TRUE(folder.Item_Get(2, hot, true));
     folder.ItemNotify(hot->SC_POS.X + 5, hot->SC_POS.Y + 5, false, hot);
     gfx::TBitmap32 canvas(920, 420);
-    for (int pass = 0; pass < 2; ++pass) {  // the first pass scales the icons
-      canvas.Clear(gfx::clWhite32);
-      folder.PaintItems(canvas);
-    }
-    int drawn = 0;
-    for (int y = 0; y < canvas.Height(); y += 3)
-      for (int x = 0; x < canvas.Width(); x += 3) drawn += canvas.Pixel(x, y) != gfx::clWhite32;
-    EXPECT_GT(drawn, 2000);
-    EXPECT_TRUE(gfx::SavePngFile(canvas, kApp + "/folder-preview.png"));
+    PaintAndSave(folder, canvas, "folder-preview.png");
+  }
+  ASSERT_EQ(chdir(old), 0);
+}
+
+// The drives view with a local drive, a stick with a few entries and a network drive that does
+// not answer, into build/drives-preview.png.
+TEST(FolderPreview, DrivesDrawWithTheDefaultTheme) {
+  platform::headless::THeadlessBackend backend;
+  fstest::TTempFolder tmp;
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(kApp.c_str()), 0);
+  config::SetOptions(config::TOptions{});
+  TSkinnedHost host;
+  LoadItemPictures(host);
+  host.Area = {20, 20, 1180, 560};
+  host.Height = 580;
+  const std::string stick = tmp.Folder("stick");
+  for (const char* name : {"Holiday photos", "Music"}) tmp.Folder(std::string("stick/") + name);
+  for (const char* name : {"readme.txt", "setup.pdf", "cover.mp3"}) tmp.File(std::string("stick/") + name, "x");
+  backend.Volumes.Mount({.Root = stick, .Label = "Holiday stick", .Kind = platform::TVolumeKind::vkRemovable,
+                         .Total = int64_t(16) << 30, .Free = int64_t(9) << 30});
+  backend.Volumes.Mount({.Root = tmp.Folder("share"), .Ready = false, .Kind = platform::TVolumeKind::vkNetwork});
+  {
+    data::TDeviceFolder drives(&host);
+    drives.GlobalPause();
+    drives.Open();
+    ASSERT_TRUE(backend.Loop.RunUntil([&] { return !drives.vfWorking; }, 10000));
+    backend.Loop.RunUntil([] { return false; }, 500);  // the drives' icon tasks publish meanwhile
+    gfx::TBitmap32 canvas(1200, 580);
+    PaintAndSave(drives, canvas, "drives-preview.png");
   }
   ASSERT_EQ(chdir(old), 0);
 }
