@@ -6,6 +6,7 @@
 
 #include "FolderFixture.h"
 #include "config/NV_Entries.h"
+#include "config/NV_PathMacros.h"
 #include "data/NV_DeviceFolder.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "gfx/PngCodec.h"
@@ -22,6 +23,20 @@ class TSkinnedHost : public TFakeHost {
  public:
   ctrl::TSkinBuffer Pictures;
   ctrl::TSkinBuffer* Skin() override { return &Pictures; }
+};
+
+// The build folder as the application folder, whichever test resolved a path first.
+class TAppFolderScope {
+ public:
+  TAppFolderScope() : FOld(*config::PathContext()) {
+    config::TPathContext context = FOld;
+    context.AppFolder = kApp;
+    config::SetPathContext(context);
+  }
+  ~TAppFolderScope() { config::SetPathContext(FOld); }
+
+ private:
+  config::TPathContext FOld;
 };
 
 // The item and group pictures of the default theme, as the main view loads them.
@@ -65,6 +80,7 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(kApp.c_str()), 0);  // file-type icons come from the application folder
   config::SetOptions(config::TOptions{});
+  const TAppFolderScope appFolder;
   TSkinnedHost host;
   LoadItemPictures(host);
   host.Area = {20, 20, 900, 400};
@@ -100,6 +116,7 @@ TEST(FolderPreview, DrivesDrawWithTheDefaultTheme) {
   ASSERT_NE(getcwd(old, sizeof old), nullptr);
   ASSERT_EQ(chdir(kApp.c_str()), 0);
   config::SetOptions(config::TOptions{});
+  const TAppFolderScope appFolder;
   TSkinnedHost host;
   LoadItemPictures(host);
   host.Area = {20, 20, 1180, 560};
