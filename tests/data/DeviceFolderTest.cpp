@@ -90,8 +90,8 @@ TEST_F(DeviceFolderTest, TheColumnListTakesRowsByTheRoomForColumns) {
     int Entries, Height;
   } const cases[] = {{20, 199}, {2, 87}, {0, 87}};
   for (const TCase& c : cases) {
+    data::TDeviceFolder folder(&Host);  // outlives the item, which tells its folder when it goes
     auto item = ctrl::TSmartCtrl::Create<data::TDeviceItem>();
-    data::TDeviceFolder folder(&Host);
     item->idFolder = &folder;
     std::vector<data::TFileData> entries(size_t(c.Entries));
     for (int i = 0; i < c.Entries; ++i) entries[size_t(i)].FD_NAME = "e" + std::to_string(i);
