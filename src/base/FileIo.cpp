@@ -63,11 +63,21 @@ TReadResult ReadAllWithin(int fd, TBytes& bytes, int64_t expected, int64_t cap) 
   return {};
 }
 
+}  // namespace
+
+int OpenForReading(const std::string& path) {
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const int fd = ::open(path.c_str(), kFlags | O_NOATIME);
+  if (fd >= 0 || errno != EPERM) return fd;
+  return ::open(path.c_str(), kFlags);  // not ours to keep the access time of
+}
+
+namespace {
+
 template <typename TBytes>
 TReadResult ReadWholeFileInto(const std::string& path, TBytes& bytes, int64_t maxBytes) {
   bytes.clear();
-  // Non-blocking, so that opening a named pipe cannot wait for a writer.
-  TDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  TDescriptor fd(OpenForReading(path));
   if (fd.Get() < 0) {
     const int error = errno;
     return ReadFailure(error == ENOENT || error == ENOTDIR ? TReadError::reNotFound

@@ -28,6 +28,11 @@ struct TReadResult {
   std::string Message() const;  // for people; empty on success
 };
 
+// Opens Path for reading without blocking on a named pipe, and without moving the file's access
+// time where the kernel allows it (the file's owner, or a privileged user): the program's own
+// reads of pictures must not look like a change to a folder's watcher. -1 with errno set on failure.
+int OpenForReading(const std::string& path);
+
 // Reads the regular file at Path, at most MaxBytes long, into Bytes; Bytes is empty after any
 // failure. A named pipe or device is refused without waiting for it. A file that grows while it
 // is read is read to its end as long as it stays within the limit.

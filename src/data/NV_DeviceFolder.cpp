@@ -97,6 +97,7 @@ void TDeviceItem::SetDrive(TDriveFacts&& facts) {
   FileSystem = facts.Volume.FsType;
   Ready = facts.Space.Ready;
   const TKindNames names = KindNames(DeviceType);
+  FVolume = facts.Volume;
   const std::string root = base::WithTrailingSlash(facts.Volume.Root);
   TFileData& data = ID_FILE_DATA;
   data.FD_DIR = TSharedText(root);  // the drive's path is its root: FD_PATH() gives it
@@ -129,6 +130,16 @@ void TDeviceItem::BuildSubList(std::vector<TFileData>&& entries) {
   if (config::Options()->Browsing.ShowFoldersFirst)
     std::stable_partition(list.begin(), list.end(), [](const auto& item) { return item->ID_FILE_DATA.FD_EXT == ".folder"; });
   idFolder->FilterStale();
+}
+
+void TDeviceItem::StartMonitor() {
+  if (!Ready) return;  // a drive that does not answer is not watched
+  diMonitor.StartNotifier(Root(), [this](const TEventList& events, bool& updated) { OnMonitorNotify(events, updated); });
+}
+
+void TDeviceItem::OnMonitorNotify(const TEventList&, bool& updated) {
+  if (idFolder != nullptr) static_cast<TDeviceFolder*>(idFolder)->RereadDrive(Root());
+  updated = true;
 }
 
 void TDeviceItem::SubItems_Arrange() {
@@ -215,12 +226,73 @@ void TDeviceFolder::Open() {
 void TDeviceFolder::ApplyDrives(std::vector<TDriveFacts>&& drives) {
   Clear();
   vfGroupMode = gmType;
-  for (TDriveFacts& facts : drives) Device_Add(std::move(facts));
+  for (TDriveFacts& facts : drives) Device_Add(std::move(facts))->StartMonitor();
   vfChanged = false;
   vfWorking = false;
   GroupItems();
   Arrange();
   SetIcons(false);
+  Monitor_Start();
+  ReDraw();
+}
+
+void TDeviceFolder::Monitor_Start() {
+  vfMonitor.StartNotifier(TFolderMonitor::kDrivesPath,
+                          [this](const TEventList& events, bool& updated) { OnMonitorNotify(events, updated); });
+}
+
+void TDeviceFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
+  std::vector<std::string> roots;
+  for (const TEventData& event : events)
+    if (event.EventType == etMediaInserted || event.EventType == etMediaRemoved || event.EventType == etChanged)
+      roots.push_back(event.Path1);
+  if (!roots.empty()) RefreshDrives(std::move(roots));
+  updated = true;
+}
+
+void TDeviceFolder::RefreshDrives(std::vector<std::string>&& roots) {
+  NV_ASSERT_UI_THREAD();
+  for (std::string& root : roots) FRefreshRoots.insert(base::WithTrailingSlash(root));
+  // One pass reads every drive asked for so far; a newer pass replaces an older one, and reads
+  // what that one would have read too.
+  const std::vector<std::string> asked(FRefreshRoots.begin(), FRefreshRoots.end());
+  const std::shared_ptr<const config::TOptions> options = config::Options();
+  tasks::TSmartTask& task = vfTaskManager.CreateTask("QuickDrive.Refresh", false);
+  tasks::RunThenReply(
+      task,
+      [options, asked](tasks::TSmartTask&) {
+        std::vector<TDriveFacts> present;
+        for (const platform::TVolumeInfo& volume : platform::TheVolumes().Drives())
+          if (std::count(asked.begin(), asked.end(), base::WithTrailingSlash(volume.Root)) != 0 &&
+              !HiddenFloppy(volume, *options))
+            present.push_back(ReadDrive(volume));
+        return present;
+      },
+      ctrl::Weak<TVirtualFolder>(this), FRefresh, [asked](TVirtualFolder& folder, std::vector<TDriveFacts>&& present) {
+        static_cast<TDeviceFolder&>(folder).ApplyRefresh(asked, std::move(present));
+      });
+}
+
+void TDeviceFolder::RereadDrive(const std::string& root) { RefreshDrives({root}); }
+
+void TDeviceFolder::ApplyRefresh(const std::vector<std::string>& roots, std::vector<TDriveFacts>&& present) {
+  FRefreshRoots.clear();  // this pass was the newest: it read every drive asked for
+  for (const std::string& root : roots) {
+    auto found = std::find_if(present.begin(), present.end(),
+                              [&](const TDriveFacts& facts) { return base::WithTrailingSlash(facts.Volume.Root) == root; });
+    TDeviceItem* shown = DeviceByRoot(root);
+    if (found == present.end()) {
+      if (shown != nullptr) Device_Remove(root);
+    } else if (shown != nullptr) {
+      shown->SetDrive(std::move(*found));  // in place: its tile keeps its place and its watch
+      shown->StartMonitor();
+    } else {
+      Device_Add(std::move(*found))->StartMonitor();
+    }
+  }
+  Items_Resort();
+  Arrange();
+  SetIcons(true);
   ReDraw();
 }
 

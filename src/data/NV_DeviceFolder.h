@@ -7,9 +7,11 @@
 // interface thread from what the worker read.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "data/NV_FolderMonitor.h"
 #include "data/NV_ItemData.h"
 #include "data/NV_VirtualFolder.h"
 #include "platform/Volumes.h"
@@ -64,12 +66,19 @@ class TDeviceItem : public TItemData {
   TIconRequest IconRequest() const override;
 
   std::string Root() const { return ID_FILE_DATA.FD_DIR.Text(); }
+  const platform::TVolumeInfo& Volume() const { return FVolume; }
+
+  // Watches the drive's root (a drive that answered only); a change reads the drive again.
+  void StartMonitor();
+  void OnMonitorNotify(const TEventList& events, bool& updated);
 
   TDeviceType DeviceType = dtHardDrive;
   std::string FileSystem;
   bool Ready = true;  // the drive answered when it was read
+  TFolderMonitor diMonitor;
 
  private:
+  platform::TVolumeInfo FVolume;
   std::string FCaption;
   std::string FMenu;
 };
@@ -90,6 +99,13 @@ class TDeviceFolder : public TVirtualFolder {
   void Arrange_Group(TGroupData& group) override;
   void Items_Resort() override;
   void GroupItems() override;
+  // Follows drives coming and going.
+  void Monitor_Start() override;
+  // Drives mounted or unmounted: each is read again on a worker and shown, replaced or
+  // removed; a drive is never shown twice.
+  void OnMonitorNotify(const TEventList& events, bool& updated);
+  // Reads the drive at Root again (its root changed) and shows what it holds now.
+  void RereadDrive(const std::string& root);
 
   // A drive tile for Facts, grouped; the item.
   TDeviceItem* Device_Add(TDriveFacts&& facts);
@@ -101,7 +117,12 @@ class TDeviceFolder : public TVirtualFolder {
 
  private:
   void ApplyDrives(std::vector<TDriveFacts>&& drives);
+  // The drives at Roots as they are now: shown again when mounted, gone when not.
+  void RefreshDrives(std::vector<std::string>&& roots);
+  void ApplyRefresh(const std::vector<std::string>& roots, std::vector<TDriveFacts>&& present);
   tasks::TGeneration FListing;
+  tasks::TGeneration FRefresh;
+  std::set<std::string> FRefreshRoots;  // drives to read again, with the trailing "/"
 };
 
 }  // namespace data

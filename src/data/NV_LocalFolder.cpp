@@ -185,10 +185,53 @@ void TLocalFolder::FinishListing() {
   // The listing grouped every batch smartly as it came: grouping again would change nothing
   // and hold the interface thread for a pass over a large folder.
   if (vfGroupMode != gmSmart) GroupItems();
+  DropSortKeys();  // the keys cost more than the names; a later sort makes what it needs
   Arrange();
   SetIcons(true);
   Monitor_Start();
   ReDraw();
+}
+
+void TLocalFolder::Monitor_Start() {
+  vfMonitor.StartNotifier(vfPath, [this](const TEventList& events, bool& updated) { OnMonitorNotify(events, updated); });
+}
+
+void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
+  NV_ASSERT_UI_THREAD();
+  if (vfWorking) return;
+  std::vector<std::string> deleted;
+  std::vector<TListedEntry> created;
+  for (const TEventData& event : events)
+    if (event.EventType == etDeleted) deleted.push_back(event.Path1);
+  Items_Rem(deleted);
+  // Changes and renames refresh their items in place; the one sort below places them.
+  auto refresh = [&](const std::string& path, const std::string& now) {
+    if (TItemData* item = Item_ByPath(path)) item->UpdateFileData(now.empty() ? path : now);
+  };
+  for (const TEventData& event : events) {
+    switch (event.EventType) {
+      case etRenamed:
+      case etChanged: refresh(event.Path1, event.Path2); break;
+      case etCreated:
+        // A path already shown is never shown twice: it is refreshed instead.
+        if (Item_ByPath(event.Path1) != nullptr)
+          refresh(event.Path1, {});
+        else
+          created.push_back({TFileData::FromEntry(SharedPath(), event.Facts), {}});
+        break;
+      case etDeleted:
+      case etMediaInserted:
+      case etMediaRemoved: break;
+    }
+  }
+  if (!created.empty()) {
+    AddEntries(std::move(created));  // groups, sorts, lays out and starts the icon tasks
+    DropSortKeys();
+  } else {
+    Items_Resort();
+  }
+  ReDraw();
+  updated = true;
 }
 
 void TLocalFolder::ShowContextMenu(int x, int y) {

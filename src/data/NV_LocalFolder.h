@@ -29,6 +29,12 @@ class TLocalFolder : public TVirtualFolder {
   void GroupItems() override;
   // The desktop's menu for the selected entries that still exist; none when nothing is.
   void ShowContextMenu(int x, int y) override;
+  // Watches the folder; its changes arrive in OnMonitorNotify.
+  void Monitor_Start() override;
+  // Applies a batch of changes: deletions in one pass, renames and changes item by item,
+  // creations as one bulk add, then one sort. Refused (Updated stays false, the monitor tries
+  // again) while a listing is under way, which will show the folder as it is anyway.
+  void OnMonitorNotify(const TEventList& events, bool& updated);
 
   // How many batches the interface thread has merged in the current listing (for tests and the
   // benchmark: the view must not wait for the whole folder).

@@ -276,22 +276,34 @@ void TVirtualFolder::Group_By(TGroupMode groupMode) {
   SetIcons(true);
 }
 
-bool TVirtualFolder::Item_Rem(const std::string& path) {
-  TItemData* item = Item_ByPath(path);
-  if (item == nullptr) return false;
-  if (item->Selected()) SelectionChanged(*item, false);
-  std::unique_ptr<TItemData> owned;
-  TGroupData* group = item->idGroupData;
-  TakeOutOfGroup(*item, &owned);
-  owned.reset();  // the item forgets itself (name index, view parts) as it goes
-  if (group != nullptr && group->SubItem_Count() == 0) {
-    FGroupIndex.erase(group->gdID);
-    std::erase_if(vfGroups, [&](const auto& g) { return g.get() == group; });
+bool TVirtualFolder::Item_Rem(const std::string& path) { return Items_Rem({path}) > 0; }
+
+int TVirtualFolder::Items_Rem(const std::vector<std::string>& paths) {
+  NV_ASSERT_UI_THREAD();
+  std::unordered_set<TItemData*> going;
+  std::unordered_set<TGroupData*> groups;
+  for (const std::string& path : paths) {
+    TItemData* item = Item_ByPath(path);
+    if (item == nullptr || !going.insert(item).second) continue;
+    if (item->Selected()) SelectionChanged(*item, false);
+    groups.insert(item->idGroupData);
   }
+  if (going.empty()) return 0;
+  auto leaves = [&](const std::unique_ptr<TItemData>& item) { return going.count(item.get()) != 0; };
+  // Each item forgets itself (name index, view parts) as it goes.
+  for (TGroupData* group : groups) {
+    if (group == nullptr)
+      std::erase_if(FUngrouped, leaves);
+    else
+      std::erase_if(group->SubItems(), leaves);
+  }
+  for (TGroupData* group : groups)
+    if (group != nullptr && group->SubItem_Count() == 0) FGroupIndex.erase(group->gdID);
+  std::erase_if(vfGroups, [&](const auto& g) { return groups.count(g.get()) != 0 && g->SubItem_Count() == 0; });
   UpdatePointers();
   UpdateVisible();
   Arrange();
-  return true;
+  return int(going.size());
 }
 
 bool TVirtualFolder::Item_Update(const std::string& oldPath, const std::string& newPath) {

@@ -31,6 +31,7 @@
 #include "ctrl/NV_Weak.h"
 #include "data/NV_FileData.h"
 #include "data/NV_FolderLayout.h"
+#include "data/NV_FolderMonitor.h"
 #include "data/NV_FolderHost.h"
 #include "data/NV_GroupData.h"
 #include "data/NV_ItemData.h"
@@ -87,7 +88,8 @@ class TVirtualFolder {
   virtual void ShowContextMenu(int, int) {}
   virtual void BuildMenu(std::vector<std::string>& keys) const;
   virtual void Monitor_Start() {}
-  virtual void Monitor_Stop() {}
+  // Stops every notifier of the folder's monitor.
+  virtual void Monitor_Stop() { vfMonitor.StopAll(); }
   virtual void File_DeleteSelected();
   virtual void File_CutToClipboard();
   virtual void File_CopyToClipboard();
@@ -114,6 +116,8 @@ class TVirtualFolder {
   TItemData* Item_SetGroup(TItemData* item, TGroupMode groupMode);
   // Removes the item whose path is Path (the monitor saw it deleted).
   bool Item_Rem(const std::string& path);
+  // Removes the items of every path in one pass over the model, however many; how many went.
+  int Items_Rem(const std::vector<std::string>& paths);
   // The item at OldPath now is at NewPath; with no new path it is read again from its own.
   bool Item_Update(const std::string& oldPath, const std::string& newPath);
   bool Item_Get(int index, TItemData*& item, bool fromPointer) const;
@@ -245,6 +249,7 @@ class TVirtualFolder {
   bool vfGlobalStop = false;
   int vfIconThreadCnt = 2;
   TItemFonts vfFonts;
+  TFolderMonitor vfMonitor;
 
  protected:
   TSharedText SharedPath() const { return FSharedPath; }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "base/FileIo.h"
+
 namespace gfx {
 
 namespace {
@@ -71,8 +73,8 @@ bool JpegHeaderSize(const uint8_t* data, size_t size, int& width, int& height) {
 
 bool JpegFileSize(const std::string& path, int& width, int& height) {
   width = height = 0;
-  // Non-blocking, so that a named pipe is refused below instead of waited on.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  // A named pipe is refused below instead of waited on.
+  const int fd = base::OpenForReading(path);
   if (fd < 0) return false;
   struct stat info{};
   bool found = false;

@@ -26,7 +26,7 @@ bool StatOf(const std::string& path, struct stat& st) {
 
 // Only the fields an entry needs; the file system may skip the rest (link counts, blocks).
 constexpr unsigned kEntryMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE |
-                                STATX_ATIME | STATX_MTIME | STATX_BTIME | STATX_INO;
+                                STATX_ATIME | STATX_MTIME | STATX_CTIME | STATX_BTIME | STATX_INO;
 
 // Decides "read-only" from the permission bits the way the kernel decides write access for
 // this process (access control lists aside). Asked once per listing, not once per entry.
@@ -81,6 +81,7 @@ void Describe(const struct statx& own, const struct statx* target, const TWriteA
   entry.Size = regular ? int64_t(st.stx_size) : 0;
   entry.Accessed = TimeOf(st.stx_atime);
   entry.Written = TimeOf(st.stx_mtime);
+  entry.StatusChanged = TimeOf(st.stx_ctime);
   // Never the change time, which moves on every rename.
   entry.Created = (st.stx_mask & STATX_BTIME) ? TimeOf(st.stx_btime) : entry.Written;
   entry.Hidden = HiddenName(entry.Name);

@@ -36,6 +36,7 @@ struct TFileEntry {
   TFileTime Created;  // birth time where the file system records one, else the write time
   TFileTime Accessed;
   TFileTime Written;
+  TFileTime StatusChanged;  // the inode's change time: moves on every write, rename, chmod, touch
   bool Hidden = false;     // the name starts with "."
   bool System = false;     // neither a regular file nor a folder, nor a link to one
   bool ReadOnly = false;   // this user may not write to it
