@@ -115,6 +115,8 @@ class TNotifier {
   int Listings() const { return FListings; }
   // How many change signals arrived.
   int Signals() const { return FSignals; }
+  // A listing is under way on the worker.
+  bool Comparing() const { return !nfCompared; }
 
   int nfTimerTime = kQuietTimeMs;
 
