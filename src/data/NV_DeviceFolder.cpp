@@ -316,7 +316,7 @@ TDeviceItem* TDeviceFolder::DeviceByRoot(const std::string& path) const {
 
 bool TDeviceFolder::Device_Remove(const std::string& path) {
   TDeviceItem* item = DeviceByRoot(path);
-  return item != nullptr && Item_Rem(item->ID_FILE_DATA.FD_PATH());
+  return item != nullptr && Items_Rem(std::vector<TItemData*>{item}) > 0;
 }
 
 void TDeviceFolder::GroupItems() {

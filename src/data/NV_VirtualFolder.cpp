@@ -279,11 +279,17 @@ void TVirtualFolder::Group_By(TGroupMode groupMode) {
 bool TVirtualFolder::Item_Rem(const std::string& path) { return Items_Rem({path}) > 0; }
 
 int TVirtualFolder::Items_Rem(const std::vector<std::string>& paths) {
+  std::vector<TItemData*> items;
+  for (const std::string& path : paths)
+    if (TItemData* item = Item_ByPath(path)) items.push_back(item);
+  return Items_Rem(items);
+}
+
+int TVirtualFolder::Items_Rem(const std::vector<TItemData*>& items) {
   NV_ASSERT_UI_THREAD();
   std::unordered_set<TItemData*> going;
   std::unordered_set<TGroupData*> groups;
-  for (const std::string& path : paths) {
-    TItemData* item = Item_ByPath(path);
+  for (TItemData* item : items) {
     if (item == nullptr || !going.insert(item).second) continue;
     if (item->Selected()) SelectionChanged(*item, false);
     groups.insert(item->idGroupData);

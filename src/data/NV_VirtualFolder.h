@@ -118,6 +118,7 @@ class TVirtualFolder {
   bool Item_Rem(const std::string& path);
   // Removes the items of every path in one pass over the model, however many; how many went.
   int Items_Rem(const std::vector<std::string>& paths);
+  int Items_Rem(const std::vector<TItemData*>& items);
   // The item at OldPath now is at NewPath; with no new path it is read again from its own.
   bool Item_Update(const std::string& oldPath, const std::string& newPath);
   bool Item_Get(int index, TItemData*& item, bool fromPointer) const;

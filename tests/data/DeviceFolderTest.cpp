@@ -147,3 +147,46 @@ TEST_F(DeviceFolderTest, TheMouseHeightPicksTheSameFractionOfTheScrollRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceFolderTest, MediaComeAndGoAndADriveShownIsNeverAddedTwice) {
+  data::TDeviceFolder& drives = OpenDrives();
+  const std::string stick = Tmp.Folder("stick");
+  Tmp.File("stick/song.mp3");
+  Backend.Volumes.Mount({.Root = stick, .Label = "Stick", .Kind = TVolumeKind::vkRemovable, .Total = 10, .Free = 5});
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return drives.DeviceByRoot(stick) != nullptr; }, 10000));
+  ExpectConsistent();
+  EXPECT_EQ(drives.DeviceByRoot(stick)->ID_CAPTION(), "Stick");
+  EXPECT_EQ(drives.DeviceByRoot(stick)->SubItem_Count(), 1);
+  // The same drive told again (a second event for one mount) still shows once.
+  drives.RereadDrive(stick);
+  Backend.Loop.RunUntil([] { return false; }, 100);
+  int shown = 0;
+  for (const data::TItemPointer& entry : drives.vfPointers)
+    if (entry.ItemData->ClassIs<data::TDeviceItem>() &&
+        static_cast<data::TDeviceItem*>(entry.ItemData)->Root() == stick + "/")
+      ++shown;
+  EXPECT_EQ(shown, 1);
+  Backend.Volumes.Unmount(stick);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return drives.DeviceByRoot(stick) == nullptr; }, 10000));
+  ExpectConsistent();
+}
+
+TEST_F(DeviceFolderTest, AChangeInADrivesRootShowsInItsColumnList) {
+  const std::string stick = Mount("stick", TVolumeKind::vkRemovable, "Stick");
+  Tmp.File("stick/a.txt");
+  data::TDeviceFolder& drives = OpenDrives();
+  data::TDeviceItem* item = drives.DeviceByRoot(stick);
+  ASSERT_NE(item, nullptr);
+  data::TNotifier* notifier = nullptr;
+  ASSERT_TRUE(item->diMonitor.FindNotifier(stick, notifier));
+  notifier->nfTimerTime = 10;
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !notifier->Comparing(); }, 10000));
+  Tmp.File("stick/b.txt");
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return item->SubItem_Count() == 2; }, 10000));
+  EXPECT_EQ(drives.DeviceByRoot(stick), item);  // read again in place
+  ExpectConsistent();
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 // desktop's menu of a selection.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <sys/stat.h>
 
 #include "FolderFixture.h"
@@ -43,6 +45,22 @@ class LocalFolderTest : public FolderTest {
     for (const data::TItemPointer& entry : Folder->vfPointers)
       if (!entry.ItemData->ClassIs<data::TGroupData>()) names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
     return names;
+  }
+  // The folder's notifier with a short quiet time, once its first snapshot is taken: changes
+  // made from now on are what it reports.
+  data::TNotifier& Watching(data::TLocalFolder& folder) {
+    data::TNotifier* notifier = nullptr;
+    EXPECT_TRUE(folder.vfMonitor.FindNotifier(folder.vfPath, notifier));
+    if (notifier == nullptr) throw std::runtime_error("the folder is not watched");
+    notifier->nfTimerTime = 10;
+    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !notifier->Comparing(); }, 10000));
+    return *notifier;
+  }
+  // Pumps until the view shows Order, checking the model after every step.
+  bool Shows(const std::vector<std::string>& order) {
+    const bool shown = Backend.Loop.RunUntil([&] { return DisplayOrder() == order; }, 10000);
+    ExpectConsistent();
+    return shown;
   }
   data::TLocalFolder* Local = nullptr;
 };
@@ -87,7 +105,7 @@ TEST_F(LocalFolderTest, ReopeningAListedFolderShowsItsItemsWithoutListingAgain) 
   Tmp.File("dir/a.txt");
   data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
   ASSERT_TRUE(ListFully(folder));
-  Tmp.File("dir/b.txt");  // unseen: no monitor is watching in this test, and Open must not relist
+  Tmp.File("dir/b.txt");  // unseen: the monitor's quiet time has not passed, and Open must not relist
   ASSERT_TRUE(ListFully(folder));
   EXPECT_EQ(ListedNames(), (std::multiset<std::string>{"a.txt"}));
 }
@@ -167,6 +185,57 @@ TEST_F(LocalFolderTest, TheDesktopMenuShowsForTheSelectionAndNeverForNothing) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Verb, platform::headless::TShellVerb::svContextMenu);
   EXPECT_EQ(calls[0].Args, (std::vector<std::string>{"b.txt"}));
+}
+
+TEST_F(LocalFolderTest, ACreatedFileJoinsItsSmartGroupAndTheLastOfAGroupTakesTheHeaderAlong) {
+  Tmp.File("dir/notes.txt");
+  Tmp.Folder("dir/sub");
+  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
+  ASSERT_TRUE(ListFully(folder));
+  Watching(folder);
+  Tmp.File("dir/photo.jpg");
+  EXPECT_TRUE(Shows({"[Folder]", "sub", "[Previewable]", "photo.jpg", "[Others]", "notes.txt"}));
+  ASSERT_TRUE(platform::Fs::RemoveTree(Tmp.Path("dir/notes.txt")));
+  EXPECT_TRUE(Shows({"[Folder]", "sub", "[Previewable]", "photo.jpg"}));
+}
+
+TEST_F(LocalFolderTest, ARenamedEntryKeepsItsClassAndShowsOnce) {
+  Tmp.Folder("dir/sub");
+  Tmp.File("dir/a.txt");
+  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
+  ASSERT_TRUE(ListFully(folder));
+  Watching(folder);
+  data::TItemData* sub = Named("sub");
+  ASSERT_NE(sub, nullptr);
+  std::filesystem::rename(Tmp.Path("dir/sub"), Tmp.Path("dir/zsub"));
+  EXPECT_TRUE(Shows({"[Folder]", "zsub", "[Others]", "a.txt"}));
+  EXPECT_EQ(Named("zsub"), sub);  // the same item, so the same class
+  EXPECT_EQ(Named("zsub")->ID_FILE_DATA.FD_PATH(), Tmp.Path("dir/zsub"));
+}
+
+TEST_F(LocalFolderTest, AFolderDeletedWhileShownLeavesACalmEmptyView) {
+  Tmp.File("dir/a.txt");
+  Tmp.File("dir/b.jpg");
+  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
+  ASSERT_TRUE(ListFully(folder));
+  data::TNotifier& notifier = Watching(folder);
+  ASSERT_TRUE(platform::Fs::RemoveTree(Tmp.Path("dir")));
+  EXPECT_TRUE(Shows({}));
+  EXPECT_TRUE(folder.vfGroups.empty());
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !notifier.Active(); }, 10000));
+  EXPECT_TRUE(Backend.Dialog.Calls.empty());
+}
+
+TEST_F(LocalFolderTest, AnOpticalFolderIsNeverWatched) {
+  const std::string disc = Tmp.Folder("disc");
+  Tmp.File("disc/a.txt");
+  Backend.Volumes.Mount({.Root = disc, .Kind = platform::TVolumeKind::vkOptical});
+  data::TLocalFolder& folder = MakeLocal(disc);
+  ASSERT_TRUE(ListFully(folder));
+  EXPECT_EQ(folder.vfMonitor.Count(), 0);
+  data::TLocalFolder& local = MakeLocal(Tmp.Folder("plain"));
+  ASSERT_TRUE(ListFully(local));
+  EXPECT_EQ(local.vfMonitor.Count(), 1);
 }
 
 }  // namespace
