@@ -29,6 +29,10 @@ class TLocalFolder : public TVirtualFolder {
   void GroupItems() override;
   // The desktop's menu for the selected entries that still exist; none when nothing is.
   void ShowContextMenu(int x, int y) override;
+  // The folder's own "ThemeData.NVS", else the control theme's, section "FileHolder".
+  bool GetThemePath(std::string& path, std::string& section) const override;
+  // The folder's own "Folder.NVB", else the default file-folder background.
+  bool GetImagePath(std::string& path) const override;
 
   // How many batches the interface thread has merged in the current listing (for tests and the
   // benchmark: the view must not wait for the whole folder).
