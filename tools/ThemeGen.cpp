@@ -66,7 +66,8 @@ bool NewMark(const std::filesystem::path& file) {
   });
 }
 
-// A soft glow of the hover tint, brightest in a corner at (Cx, Cy) and gone at Radius.
+// A soft glow of the hover tint, brightest in a corner at (Cx, Cy) and gone at Radius (inside
+// the picture, so that no edge of it shows on the tab).
 void CornerGlow(cairo_t* cr, double cx, double cy, double radius, double strength) {
   cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
   const double r = ((kHover >> 16) & 0xFF) / 255.0, g = ((kHover >> 8) & 0xFF) / 255.0, b = (kHover & 0xFF) / 255.0;
@@ -91,12 +92,13 @@ void Rings(cairo_t* cr, double cx, double cy, std::initializer_list<double> radi
 }
 
 // The default background of file folders, drawn in the bottom-right corner of a tab: a pale
-// glow with a few quiet arcs, far from the first tiles and clear of the text.
+// glow with a few quiet arcs, far from the first tiles and clear of the text. Everything fades
+// or ends inside the picture.
 bool FolderBackground(const std::filesystem::path& file) {
   constexpr int w = 420, h = 300;
   return Save(file, w, h, [](cairo_t* cr) {
-    CornerGlow(cr, w, h, 400, 0.9);
-    Rings(cr, w, h, {120, 170, 230, 300}, 0.32);
+    CornerGlow(cr, w, h, h - 10, 0.9);
+    Rings(cr, w, h, {90, 140, 195, 250}, 0.32);
   });
 }
 
@@ -105,7 +107,7 @@ bool FolderBackground(const std::filesystem::path& file) {
 bool DrivesBackground(const std::filesystem::path& file) {
   constexpr int w = 420, h = 300;
   return Save(file, w, h, [](cairo_t* cr) {
-    CornerGlow(cr, w, h, 400, 0.9);
+    CornerGlow(cr, w, h, h - 10, 0.9);
     const double cx = w - 110, cy = h - 100;
     Rings(cr, cx, cy, {26, 70, 110, 150}, 0.34);
     cairo_arc(cr, cx, cy, 8, 0, 2 * M_PI);
