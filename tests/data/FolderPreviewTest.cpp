@@ -1,6 +1,6 @@
 // Paints a small folder with the default theme (its background, tile backs, group headers,
-// file-type icons, a selected and a hot tile) into build/folder-preview.png for a person to look at. It checks
-// that the tiles drew something; the look itself is judged by eye.
+// file-type icons, a selected and a hot tile) into build/folder-preview.png for a person to look
+// at. It checks that the tiles drew something; the look itself is judged by eye.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
