@@ -4,6 +4,7 @@
 // the palette and shapes of ThemePaint.h, so that later pictures extend it consistently.
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 
 #include "FileIconGen.h"
 #include "ThemePaint.h"
@@ -65,6 +66,56 @@ bool NewMark(const std::filesystem::path& file) {
   });
 }
 
+// A soft glow of the hover tint, brightest in a corner at (Cx, Cy) and gone at Radius (inside
+// the picture, so that no edge of it shows on the tab).
+void CornerGlow(cairo_t* cr, double cx, double cy, double radius, double strength) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
+  const double r = ((kHover >> 16) & 0xFF) / 255.0, g = ((kHover >> 8) & 0xFF) / 255.0, b = (kHover & 0xFF) / 255.0;
+  cairo_pattern_add_color_stop_rgba(glow, 0, r, g, b, strength);
+  cairo_pattern_add_color_stop_rgba(glow, 0.6, r, g, b, strength * 0.45);
+  cairo_pattern_add_color_stop_rgba(glow, 1, r, g, b, 0);
+  cairo_set_source(cr, glow);
+  cairo_paint(cr);
+  cairo_pattern_destroy(glow);
+}
+
+// Thin rings around (Cx, Cy), each fainter than the one inside it.
+void Rings(cairo_t* cr, double cx, double cy, std::initializer_list<double> radii, double alpha) {
+  cairo_set_line_width(cr, 1.5);
+  for (double radius : radii) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, radius, 0, 2 * M_PI);
+    SetColour(cr, kSelectedLine, alpha);
+    cairo_stroke(cr);
+    alpha *= 0.7;
+  }
+}
+
+// The default background of file folders, drawn in the bottom-right corner of a tab: a pale
+// glow with a few quiet arcs, far from the first tiles and clear of the text. Everything fades
+// or ends inside the picture.
+bool FolderBackground(const std::filesystem::path& file) {
+  constexpr int w = 420, h = 300;
+  return Save(file, w, h, [](cairo_t* cr) {
+    CornerGlow(cr, w, h, h - 10, 0.9);
+    Rings(cr, w, h, {90, 140, 195, 250}, 0.32);
+  });
+}
+
+// The default background of the drives view: the same glow with the rings of a disc, its hub
+// a little inside the corner.
+bool DrivesBackground(const std::filesystem::path& file) {
+  constexpr int w = 420, h = 300;
+  return Save(file, w, h, [](cairo_t* cr) {
+    CornerGlow(cr, w, h, h - 10, 0.9);
+    const double cx = w - 110, cy = h - 100;
+    Rings(cr, cx, cy, {26, 70, 110, 150}, 0.34);
+    cairo_arc(cr, cx, cy, 8, 0, 2 * M_PI);
+    SetColour(cr, kSelected, 0.8);
+    cairo_fill(cr);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +138,8 @@ int main(int argc, char** argv) {
   ok &= NewMark(items / "ItemNew.png");
   ok &= Bubble(out / "SelectTip" / "Background.png", 44, 40, false);
   ok &= Bubble(out / "SmartWindow" / "ControlBack.png", 72, 80, true);
+  ok &= FolderBackground(out / "Backgrounds" / "FileHolder.bmp");
+  ok &= DrivesBackground(out / "Backgrounds" / "QuickDrive.bmp");
   ok &= DrawFileIcons(argv[2]);
   return ok ? 0 : 1;
 }

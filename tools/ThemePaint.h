@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "gfx/Bitmap32.h"
+#include "gfx/BmpCodec.h"
 #include "gfx/PngCodec.h"
 
 namespace themegen {
@@ -93,9 +94,8 @@ inline void Shadow(cairo_t* cr, double x, double y, double w, double h, double r
   }
 }
 
-// Draws a W x H picture with cairo (premultiplied ARGB, exactly a bitmap's layout) and writes it
-// as a PNG file, creating its folder.
-inline bool Save(const std::filesystem::path& file, int w, int h, const std::function<void(cairo_t*)>& draw) {
+// Draws a W x H picture with cairo (premultiplied ARGB, exactly a bitmap's layout).
+inline gfx::TBitmap32 Paint(int w, int h, const std::function<void(cairo_t*)>& draw) {
   gfx::TBitmap32 picture(w, h);
   cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.Bits()),
                                                                  CAIRO_FORMAT_ARGB32, w, h, picture.Stride());
@@ -104,8 +104,16 @@ inline bool Save(const std::filesystem::path& file, int w, int h, const std::fun
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
+  return picture;
+}
+
+// Draws a W x H picture and writes it, creating its folder: a ".bmp" name as a BMP file (folder
+// backgrounds are BMP files), any other as a PNG file.
+inline bool Save(const std::filesystem::path& file, int w, int h, const std::function<void(cairo_t*)>& draw) {
+  const gfx::TBitmap32 picture = Paint(w, h, draw);
   std::filesystem::create_directories(file.parent_path());
-  const gfx::TPictureResult saved = gfx::SavePngFile(picture, file.string());
+  const gfx::TPictureResult saved = file.extension() == ".bmp" ? gfx::SaveBmpFile(picture, file.string())
+                                                               : gfx::SavePngFile(picture, file.string());
   if (!saved) std::fprintf(stderr, "norvo-themegen: %s: %s\n", file.string().c_str(), saved.Message.c_str());
   return bool(saved);
 }

@@ -94,14 +94,16 @@ void LoadFontEntry(gfx::TFont32& font, std::string_view path, std::string_view s
   ApplyFontSpec(font, ps.PS_STRING);
 }
 
-void SaveFontEntry(const gfx::TFont32& font, const std::string& path, std::string_view section,
+bool SaveFontEntry(const gfx::TFont32& font, const std::string& path, std::string_view section,
                    std::string_view name) {
   std::string key = "Font(" + std::string(name) + ")";
-  WriteIniParam(path, section, key, "Name", std::string_view(font.Name));
-  WriteIniParam(path, section, key, "Color", int(font.Color));
-  WriteIniParam(path, section, key, "Size", font.Size);
-  WriteIniParam(path, section, key, "Bold", font.Bold);
-  WriteIniParam(path, section, key, "Italic", font.Italic);
+  // Each item is tried, so one refused write does not keep the others from their file.
+  bool ok = WriteIniParam(path, section, key, "Name", std::string_view(font.Name));
+  ok &= WriteIniParam(path, section, key, "Color", int(font.Color));
+  ok &= WriteIniParam(path, section, key, "Size", font.Size);
+  ok &= WriteIniParam(path, section, key, "Bold", font.Bold);
+  ok &= WriteIniParam(path, section, key, "Italic", font.Italic);
+  return ok;
 }
 
 void LoadRectEntry(gfx::TRect& rect, std::string_view path, std::string_view section,

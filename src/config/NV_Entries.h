@@ -49,8 +49,9 @@ void ReadWorkArea(std::string_view text, int& left, int& top, int& right, int& b
 void ApplyFontSpec(gfx::TFont32& font, std::string_view text);
 void LoadFontEntry(gfx::TFont32& font, std::string_view path, std::string_view section,
                    std::string_view name, std::string_view def);
-// Writes "Name", "Color", "Size", "Bold" and "Italic" into key "Font(" + Name + ")".
-void SaveFontEntry(const gfx::TFont32& font, const std::string& path, std::string_view section,
+// Writes "Name", "Color", "Size", "Bold" and "Italic" into key "Font(" + Name + ")"; false when
+// any of them could not be written.
+bool SaveFontEntry(const gfx::TFont32& font, const std::string& path, std::string_view section,
                    std::string_view name);
 
 // "Left", "Top", "Right", "Bottom" of key "Rect(" + Name + ")" (2 each).

@@ -212,6 +212,7 @@ TDeviceFolder::TDeviceFolder(TFolderHost* dataHolder) : TVirtualFolder(dataHolde
 
 void TDeviceFolder::Open() {
   NV_ASSERT_UI_THREAD();
+  LoadTheme(false);
   if (vfWorking || !vfChanged || vfHolder == nullptr) return;
   vfWorking = true;
   const std::shared_ptr<const config::TOptions> options = config::Options();

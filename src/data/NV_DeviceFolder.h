@@ -106,6 +106,10 @@ class TDeviceFolder : public TVirtualFolder {
   void OnMonitorNotify(const TEventList& events, bool& updated);
   // Reads the drive at Root again (its root changed) and shows what it holds now.
   void RereadDrive(const std::string& root);
+  // The look lives in the control theme's file, section "QuickDrive"; its picture is the
+  // "Path" of "Image(Background)" there.
+  bool GetThemePath(std::string& path, std::string& section) const override;
+  bool GetImagePath(std::string& path) const override;
 
   // A drive tile for Facts, grouped; the item.
   TDeviceItem* Device_Add(TDriveFacts&& facts);
@@ -114,6 +118,11 @@ class TDeviceFolder : public TVirtualFolder {
   TDeviceItem* DeviceByRoot(const std::string& path) const;
   static int CompareDeviceGroups(const TGroupData& a, const TGroupData& b);
   static int DeviceGroupRank(std::string_view groupID);
+
+ protected:
+  bool ThemeTarget(std::string& path, std::string& section) const override;
+  // Stores the picture's path (an existing file) as "Path", or an empty one to forget it.
+  bool StoreWallpaper(const gfx::TBitmap32* picture, const std::string& imagePath) override;
 
  private:
   void ApplyDrives(std::vector<TDriveFacts>&& drives);

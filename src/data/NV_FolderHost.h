@@ -47,6 +47,9 @@ class TFolderHost {
   virtual void RepaintFor(const TVirtualFolder& folder) = 0;
   // The scroll range changed: dependent controls (the scroll bar) update.
   virtual void ScrollRangeChanged() = 0;
+  // Folder's look changed (a load finished, the corner moved, a frame of a fade): the holder
+  // rebuilds its background from the folder's theme when Folder is the one it shows.
+  virtual void UpdateBack(const TVirtualFolder& /*folder*/) {}
 
   // The theme pictures of items and groups ("ItemNormalBack", "GroupHotBack", "ItemNew" ...).
   virtual ctrl::TSkinBuffer* Skin() = 0;

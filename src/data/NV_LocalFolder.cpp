@@ -61,6 +61,7 @@ void TLocalFolder::Open() {
   NV_ASSERT_UI_THREAD();
   ReDraw();
   if (vfHolder == nullptr) return;
+  LoadTheme(false);  // the background and fonts load on their own task
   if (vfChanged) {
     if (!vfWorking) StartListing();  // a listing under way goes on
     return;

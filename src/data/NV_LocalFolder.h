@@ -35,6 +35,10 @@ class TLocalFolder : public TVirtualFolder {
   // creations as one bulk add, then one sort. Refused (Updated stays false, the monitor tries
   // again) while a listing is under way, which will show the folder as it is anyway.
   void OnMonitorNotify(const TEventList& events, bool& updated);
+  // The folder's own "ThemeData.NVS", else the control theme's, section "FileHolder".
+  bool GetThemePath(std::string& path, std::string& section) const override;
+  // The folder's own "Folder.NVB", else the default file-folder background.
+  bool GetImagePath(std::string& path) const override;
 
   // How many batches the interface thread has merged in the current listing (for tests and the
   // benchmark: the view must not wait for the whole folder).

@@ -34,6 +34,7 @@ TVirtualFolder::TVirtualFolder(TFolderHost* dataHolder, std::string path)
     : vfID(config::RandomDigits()),
       vfPath(std::move(path)),
       vfHolder(dataHolder),
+      vfTheme(std::make_unique<TVFolderTheme>(*this)),
       FSharedPath(base::WithTrailingSlash(vfPath)),
       FIcons(std::make_unique<TFolderIcons>(*this)) {
   vfDrive = vfPath.empty() || vfPath[0] != '/' ? std::string() : std::string("/");
@@ -79,10 +80,10 @@ bool TVirtualFolder::SetPath(const std::string& path) {
 
 const gfx::TFont32& TVirtualFolder::StateFont(TItemSate state) const {
   switch (state) {
-    case isHot: case isHotCut: return vfFonts.Hot;
-    case isSel: return vfFonts.Sel;
-    case isHotSel: return vfFonts.HotSel;
-    default: return vfFonts.Normal;
+    case isHot: case isHotCut: return vfTheme->Fonts.Hot;
+    case isSel: return vfTheme->Fonts.Sel;
+    case isHotSel: return vfTheme->Fonts.HotSel;
+    default: return vfTheme->Fonts.Normal;
   }
 }
 

@@ -32,6 +32,7 @@
 #include "data/NV_FileData.h"
 #include "data/NV_FolderLayout.h"
 #include "data/NV_FolderMonitor.h"
+#include "data/NV_FolderTheme.h"
 #include "data/NV_FolderHost.h"
 #include "data/NV_GroupData.h"
 #include "data/NV_ItemData.h"
@@ -50,11 +51,6 @@ class TFolderIcons;
 struct TListedEntry {
   TFileData Data;
   std::string SortKey;
-};
-
-// The fonts of the four item states; the folder theme replaces them.
-struct TItemFonts {
-  gfx::TFont32 Normal, Hot, Sel, HotSel;
 };
 
 class TVirtualFolder {
@@ -97,6 +93,14 @@ class TVirtualFolder {
   virtual void File_DisplayProperties();
   virtual void File_CreateFolder();
   virtual void File_OpenInTab();
+  // The look (NV_FolderTheme.h). The theme file a load reads and its section; false when the
+  // folder has none (the table's defaults apply).
+  virtual bool GetThemePath(std::string& path, std::string& section) const;
+  // The background picture a load decodes; false when the folder names none.
+  virtual bool GetImagePath(std::string& path) const;
+  // Stores parts of the look where the folder keeps its own (the picture, the fonts, the
+  // corner), then reloads it; false when anything could not be stored.
+  virtual bool SaveTheme(bool wallpaper, bool font, const std::string& imagePath, bool position);
 
   // ---- Items and groups ---------------------------------------------------------------------
   // Adds listed entries as items: grouped by the folder's mode, sorted, laid out. The bulk form
@@ -214,6 +218,19 @@ class TVirtualFolder {
   void NoteLaidOut(const TItemData& item);
   const gfx::TFont32& StateFont(TItemSate state) const;
 
+  // ---- Look ---------------------------------------------------------------------------------
+  // Loads the look on the "LoadBackground" task when not loaded yet or when forced; otherwise
+  // the holder only rebuilds its background.
+  void LoadTheme(bool force);
+  // Decodes the picture at Path on the "Ctrl.ChangeBackground" task, stores it as the folder's
+  // background and fades it in; Done (optional) then learns whether it was stored. False, and
+  // nothing happens, when Path is no existing BMP or JPEG file. The two flags are not used.
+  bool ChangeImage(const std::string& path, bool animate = true, bool save = true,
+                   std::function<void(bool stored)> done = {});
+  // Writes the four fonts of the look into key "Font(Item.…)" of Section in the file at Path.
+  bool SaveFont(const std::string& path, std::string_view section);
+  bool SaveFont(const std::string& path, std::string_view section, const TItemFonts& fonts);
+
   // The whole model agrees with itself: every item in exactly one group and once in the flat
   // list, the flat list in group order with each entry's place right, the counters equal to a
   // recount. Cheap enough for tests only.
@@ -249,14 +266,21 @@ class TVirtualFolder {
   bool vfNeedArrange = true;
   bool vfGlobalStop = false;
   int vfIconThreadCnt = 2;
-  TItemFonts vfFonts;
   TFolderMonitor vfMonitor;
+  std::unique_ptr<TVFolderTheme> vfTheme;
 
  protected:
   TSharedText SharedPath() const { return FSharedPath; }
+  // Where this folder's own look is written (its own theme file, made when missing) and under
+  // which section; false when it has no such place.
+  virtual bool ThemeTarget(std::string& path, std::string& section) const;
+  // Stores Picture (chosen from ImagePath) as the folder's background, or forgets the
+  // background when Picture is none; false when that could not be stored.
+  virtual bool StoreWallpaper(const gfx::TBitmap32* picture, const std::string& imagePath);
 
  private:
   friend class TFolderIcons;
+  friend class TVFolderTheme;
   // Places items in their groups by the mode, making groups as needed and dropping empty ones.
   void Regroup(TItemList&& items, TGroupMode groupMode);
   TGroupData* GroupFor(const std::string& groupID);

@@ -1,6 +1,6 @@
-// Paints a small folder with the default theme (tile backs, group headers, file-type icons,
-// a selected and a hot tile) into build/folder-preview.png for a person to look at. It checks
-// that the tiles drew something; the look itself is judged by eye.
+// Paints a small folder with the default theme (its background, tile backs, group headers,
+// file-type icons, a selected and a hot tile) into build/folder-preview.png for a person to look
+// at. It checks that the tiles drew something; the look itself is judged by eye.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include "config/NV_Entries.h"
 #include "config/NV_PathMacros.h"
 #include "data/NV_DeviceFolder.h"
+#include "data/NV_LocalFolder.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "gfx/PngCodec.h"
 
@@ -53,8 +54,15 @@ void LoadItemPictures(TSkinnedHost& host) {
   host.Pictures.LoadImage("ItemNew", kTheme + "Items/ItemNew.png");
 }
 
-// Paints the folder twice (the first pass scales the icons) and saves the canvas; true when
-// the tiles drew something.
+// Loads the folder's look (its background) as opening it does.
+void LoadLook(platform::headless::THeadlessBackend& backend, data::TVirtualFolder& folder) {
+  folder.LoadTheme(false);
+  ASSERT_TRUE(backend.Loop.RunUntil([&] { return folder.vfTheme->ImageLoaded; }, 10000));
+  EXPECT_FALSE(folder.vfTheme->Source.Empty()) << "no default background";
+}
+
+// Paints the folder twice (the first pass scales the icons) over its background and saves the
+// canvas; true when the tiles drew something.
 void PaintAndSave(data::TVirtualFolder& folder, gfx::TBitmap32& canvas, const std::string& file) {
   for (const data::TItemPointer& e : folder.vfPointers) {
     e.ItemData->LoadIcon();
@@ -64,6 +72,7 @@ void PaintAndSave(data::TVirtualFolder& folder, gfx::TBitmap32& canvas, const st
   }
   for (int pass = 0; pass < 2; ++pass) {
     canvas.Clear(gfx::clWhite32);
+    folder.vfTheme->Draw(canvas, -1);
     folder.PaintItems(canvas);
   }
   int drawn = 0;
@@ -91,8 +100,9 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
   tmp.Folder("Projects");
   tmp.Folder("Photos");
   {
-    data::TVirtualFolder folder(&host, tmp.Root() + "/");
+    data::TLocalFolder folder(&host, tmp.Root() + "/");
     folder.GlobalPause();
+    LoadLook(backend, folder);
     folder.AddEntries(ListEntries(tmp.Root()));
     folder.Group_By(data::gmSmart);
     data::TItemData* item = nullptr;
@@ -133,6 +143,7 @@ TEST(FolderPreview, DrivesDrawWithTheDefaultTheme) {
     drives.Open();
     ASSERT_TRUE(backend.Loop.RunUntil([&] { return !drives.vfWorking; }, 10000));
     backend.Loop.RunUntil([] { return false; }, 500);  // the drives' icon tasks publish meanwhile
+    LoadLook(backend, drives);
     gfx::TBitmap32 canvas(1200, 580);
     PaintAndSave(drives, canvas, "drives-preview.png");
   }
