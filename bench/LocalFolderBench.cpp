@@ -4,8 +4,8 @@
 //    folder (the view must not wait for the whole folder);
 //  - to fully listed, stat'ed, grouped, sorted and laid out, against a bare readdir + statx
 //    loop;
-//  - the longest the interface thread goes without serving its loop during that load, on the
-//    real clock, against a fixed 50 ms.
+//  - the longest the interface thread goes without serving its loop during that load (the
+//    longest single step it takes for the folder, on the real clock), against a fixed 50 ms.
 // Icon tasks are paused (they would load in the measurement).
 #include <algorithm>
 #include <chrono>
@@ -65,7 +65,6 @@ std::unique_ptr<data::TLocalFolder> OpenFolder() {
   return folder;
 }
 
-using TClock = std::chrono::steady_clock;
 double LongestGapMs = 0;  // over every full load of the run
 
 void BM_GetdentsNames(benchmark::State& state) {
@@ -96,17 +95,10 @@ void BM_OpenToFullyListed(benchmark::State& state) {
   size_t listed = 0;
   for (auto _ : state) {
     std::unique_ptr<data::TLocalFolder> folder = OpenFolder();
-    TClock::time_point last = TClock::now();
-    Backend().Loop.RunUntil(
-        [&] {
-          // Called between the loop's steps: a long gap is a step that held the thread.
-          const TClock::time_point now = TClock::now();
-          LongestGapMs = std::max(LongestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
-          last = now;
-          return !folder->vfWorking;
-        },
-        60000);
+    Backend().Loop.ResetLongestCallback();
+    Backend().Loop.RunUntil([&] { return !folder->vfWorking; }, 60000);
     state.PauseTiming();
+    LongestGapMs = std::max(LongestGapMs, Backend().Loop.LongestCallbackMs());
     listed = folder->vfPointers.size() - folder->vfGroups.size();
     folder.reset();
     state.ResumeTiming();

@@ -1,5 +1,6 @@
 #include "data/NV_LocalFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <unordered_set>
@@ -80,6 +81,7 @@ void TLocalFolder::StartListing() {
   vfWorking = true;
   vfGroupMode = gmSmart;  // the first batch already shows the groups the finished view has
   FMergedBatches = 0;
+  FMergedEntries = 0;
   auto inbox = std::make_shared<TListingInbox>();
   const tasks::TGeneration::TTicket ticket = FListing.Begin();
   const ctrl::Weak<TVirtualFolder> self = this;
@@ -138,8 +140,22 @@ void TLocalFolder::StartListing() {
   task.Start();
 }
 
-void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox) {
+void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, bool now) {
   NV_ASSERT_UI_THREAD();
+  if (!now && !WorthMerging(*inbox)) {
+    // Merged when enough has arrived (the next hand-over asks again) or when the wait is over.
+    const tasks::TGeneration::TTicket ticket = FListing.Ticket();
+    const ctrl::Weak<TVirtualFolder> self = this;
+    FMergeTimer.SetRepeat(false);
+    FMergeTimer.SetHandler([inbox, ticket, self] {
+      TVirtualFolder* folder = self.Get();
+      if (folder != nullptr && ticket.Current()) static_cast<TLocalFolder*>(folder)->DrainListing(inbox, true);
+    });
+    FMergeTimer.SetInterval(kMergeWaitMs);
+    if (!FMergeTimer.Enabled()) FMergeTimer.Start();
+    return;
+  }
+  FMergeTimer.Stop();
   // One merge takes what has arrived, up to kMergeEntries: a worker that ran ahead of a busy
   // interface thread never makes one merge hold the thread for long; the rest follows at once.
   std::vector<std::vector<TListedEntry>> batches;
@@ -165,6 +181,7 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox) {
     std::move(batch.begin(), batch.end(), std::back_inserter(entries));
   }
   if (!entries.empty()) {
+    FMergedEntries += entries.size();
     AddEntries(std::move(entries));
     ++FMergedBatches;
     ReDraw();
@@ -178,6 +195,16 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox) {
     });
   }
   if (done) FinishListing();
+}
+
+bool TLocalFolder::WorthMerging(TListingInbox& inbox) {
+  std::lock_guard<std::mutex> lock(inbox.Lock);
+  if (inbox.Done || FMergedBatches == 0) return true;  // the first tiles and the last never wait
+  size_t pending = 0;
+  for (const auto& batch : inbox.Batches) pending += batch.size();
+  if (pending >= std::clamp(FMergedEntries / 4, kBatchEntries, kMergeEntries)) return true;
+  inbox.DrainPosted = false;
+  return false;
 }
 
 void TLocalFolder::FinishListing() {

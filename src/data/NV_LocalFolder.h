@@ -49,6 +49,10 @@ class TLocalFolder : public TVirtualFolder {
   static constexpr int kBatchMs = 30;
   // The most entries one merge on the interface thread takes.
   static constexpr size_t kMergeEntries = 8000;
+  // A merge costs a pass over what is shown already, so after the first one the interface
+  // thread waits for a quarter of that (between a batch and kMergeEntries) to arrive, or for
+  // kMergeWaitMs, whichever comes first.
+  static constexpr int kMergeWaitMs = 60;
 
  protected:
   // The steps after the last batch: smart grouping, layout, icons, the monitor, a repaint.
@@ -57,10 +61,14 @@ class TLocalFolder : public TVirtualFolder {
  private:
   void StartListing();
   // Interface thread: merges every batch that has arrived; finishes when the last one has.
-  void DrainListing(const std::shared_ptr<TListingInbox>& inbox);
+  void DrainListing(const std::shared_ptr<TListingInbox>& inbox, bool now = false);
+  // Whether what has arrived is worth a merge now; when not, the next hand-over asks again.
+  bool WorthMerging(TListingInbox& inbox);
 
   tasks::TGeneration FListing;
   int FMergedBatches = 0;
+  size_t FMergedEntries = 0;
+  platform::Timer FMergeTimer;
 };
 
 // Network folders: watched and read like local ones.

@@ -1,5 +1,6 @@
 #include "platform/headless/HeadlessLoop.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform::headless {
@@ -58,8 +59,15 @@ int THeadlessLoop::RunPosted() {
     std::lock_guard<std::mutex> guard(FPostLock);
     batch.swap(FPosted);
   }
-  for (auto& fn : batch) fn();
+  for (auto& fn : batch) RunMeasured(fn);
   return int(batch.size());
+}
+
+void THeadlessLoop::RunMeasured(const std::function<void()>& fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  FLongestCallbackMs = std::max(FLongestCallbackMs, ms);
 }
 
 bool THeadlessLoop::FireNextDueTimer(uint64_t now) {
@@ -72,7 +80,7 @@ bool THeadlessLoop::FireNextDueTimer(uint64_t now) {
     next->second.Due = now + uint64_t(next->second.Interval);
   else
     FTimers.erase(next);
-  (*fn)();
+  RunMeasured(*fn);
   return true;
 }
 

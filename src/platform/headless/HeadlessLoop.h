@@ -43,6 +43,12 @@ class THeadlessLoop : public UiLoop {
 
   size_t PendingTimers() const { return FTimers.size(); }
 
+  // The longest any one posted callback or timer ran since the last reset, on the real clock:
+  // between callbacks the loop serves input and painting, so this is the longest the interface
+  // thread went without serving its loop.
+  double LongestCallbackMs() const { return FLongestCallbackMs; }
+  void ResetLongestCallback() { FLongestCallbackMs = 0; }
+
  private:
   struct TTimerEntry {
     uint64_t Due;
@@ -52,6 +58,7 @@ class THeadlessLoop : public UiLoop {
   };
 
   int RunPosted();
+  void RunMeasured(const std::function<void()>& fn);
   bool FireNextDueTimer(uint64_t now);
   void WakeUp();
 
@@ -63,6 +70,7 @@ class THeadlessLoop : public UiLoop {
   std::mutex FPostLock;
   std::condition_variable FPostSignal;
   std::deque<std::function<void()>> FPosted;
+  double FLongestCallbackMs = 0;
   std::map<TTimerId, TTimerEntry> FTimers;  // interface thread only
   TTimerId FNextTimer = 1;
   bool FQuit = false;
