@@ -143,7 +143,7 @@ void TNotifier::Changed() {
   nfTimer.Start();
 }
 
-void TNotifier::Start(const std::string& path, TMonitorHandler handler) {
+void TNotifier::Start(const std::string& path, TMonitorHandler handler, std::shared_ptr<const TSnapshot> listed) {
   NV_ASSERT_UI_THREAD();
   FHandler = std::move(handler);
   const std::string dir = base::WithTrailingSlash(path);
@@ -157,6 +157,7 @@ void TNotifier::Start(const std::string& path, TMonitorHandler handler) {
   FGone = false;
   // A folder watched before is compared with what it was when the watch stopped.
   if (FSnapshotPath != dir) nfListOld.reset();
+  if (listed != nullptr) nfListOld = std::move(listed);
   FSnapshotPath = dir;
   Compare();
 }
@@ -250,7 +251,7 @@ bool TNotifier::Deliver(const TEventList& events) {
 
 TMediaNotifier::~TMediaNotifier() { TMediaNotifier::Stop(); }
 
-void TMediaNotifier::Start(const std::string&, TMonitorHandler handler) {
+void TMediaNotifier::Start(const std::string&, TMonitorHandler handler, std::shared_ptr<const TSnapshot>) {
   NV_ASSERT_UI_THREAD();
   FHandler = std::move(handler);
   if (Active()) return;
@@ -301,7 +302,8 @@ std::string TFolderMonitor::Key(const std::string& path) {
   return base::WithTrailingSlash(path);
 }
 
-void TFolderMonitor::StartNotifier(const std::string& path, TMonitorHandler handler) {
+void TFolderMonitor::StartNotifier(const std::string& path, TMonitorHandler handler,
+                                   std::shared_ptr<const TSnapshot> listed) {
   TNotifier* notifier = nullptr;
   if (!FindNotifier(path, notifier)) {
     std::unique_ptr<TNotifier> made;
@@ -312,7 +314,7 @@ void TFolderMonitor::StartNotifier(const std::string& path, TMonitorHandler hand
     notifier = made.get();
     fmList.emplace_back(Key(path), std::move(made));
   }
-  notifier->Start(path, std::move(handler));
+  notifier->Start(path, std::move(handler), std::move(listed));
 }
 
 void TFolderMonitor::StopNotifier(const std::string& path) {

@@ -103,9 +103,11 @@ class TNotifier {
   virtual void Changed();
   // Watches Path for Handler. The same path while watching only takes the new handler. A path
   // watched before and stopped since is compared with its last snapshot at once, so what
-  // changed while nobody watched shows too. A path that cannot be watched is not (Active
-  // stays false, nfPath empty) and no error is shown.
-  virtual void Start(const std::string& path, TMonitorHandler handler);
+  // changed while nobody watched shows too; so is Listed, what the owner found when it read the
+  // folder itself. A path that cannot be watched is not (Active stays false, nfPath empty) and
+  // no error is shown.
+  virtual void Start(const std::string& path, TMonitorHandler handler,
+                     std::shared_ptr<const TSnapshot> listed = nullptr);
   virtual void Stop();
 
   // The watched path with its trailing "/"; empty while nothing is watched.
@@ -154,7 +156,7 @@ class TNotifier {
 class TMediaNotifier : public TNotifier {
  public:
   ~TMediaNotifier() override;
-  void Start(const std::string& path, TMonitorHandler handler) override;
+  void Start(const std::string& path, TMonitorHandler handler, std::shared_ptr<const TSnapshot> listed = nullptr) override;
   void Stop() override;
 
   // What a mount or unmount of Root tells the drives view (interface thread).
@@ -177,7 +179,7 @@ class TFolderMonitor {
 
   // Starts the notifier of Path (with or without the trailing "/"), making it when there is
   // none yet.
-  void StartNotifier(const std::string& path, TMonitorHandler handler);
+  void StartNotifier(const std::string& path, TMonitorHandler handler, std::shared_ptr<const TSnapshot> listed = nullptr);
   void StopNotifier(const std::string& path);
   // Stops every notifier; they stay and can be started again.
   void StopAll();

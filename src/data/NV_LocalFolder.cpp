@@ -24,6 +24,8 @@ struct TListingInbox {
   std::vector<std::vector<TListedEntry>> Batches;
   bool Done = false;
   bool DrainPosted = false;
+  // What the listing found, as the folder's monitor compares it: handed over with the last batch.
+  std::shared_ptr<const TSnapshot> Listed;
 };
 
 namespace {
@@ -95,12 +97,13 @@ void TLocalFolder::StartListing() {
         static_cast<TLocalFolder*>(folder)->DrainListing(inbox);
     });
   };
-  auto handOver = [inbox, post](std::vector<TListedEntry>&& batch, bool last) {
+  auto handOver = [inbox, post](std::vector<TListedEntry>&& batch, std::shared_ptr<const TSnapshot> listed) {
     bool ask = false;
     {
       std::lock_guard<std::mutex> lock(inbox->Lock);
       if (!batch.empty()) inbox->Batches.push_back(std::move(batch));
-      inbox->Done = last;
+      inbox->Done = listed != nullptr;
+      inbox->Listed = std::move(listed);
       ask = !std::exchange(inbox->DrainPosted, true);
     }
     if (ask) post(false);
@@ -112,17 +115,19 @@ void TLocalFolder::StartListing() {
     std::vector<TListedEntry> batch;
     batch.reserve(kBatchEntries);
     std::unordered_set<TIdentity, TIdentityHash> seen;
+    auto listed = std::make_shared<TSnapshot>();
     TClock::time_point held = TClock::now();
     bool stopped = false;
     // An unreadable folder lists nothing and finishes empty, without a message.
     platform::Fs::List(dir, [&](const platform::Fs::TFileEntry& entry) {
       if (!pass.Active() || !ticket.Current()) return !(stopped = true);
       if (!seen.insert({entry.Device, entry.Inode}).second) return true;
+      listed->push_back(entry);
       batch.push_back({TFileData::FromEntry(shared, entry), NameSortKey(entry.Name)});
       const TClock::time_point now = TClock::now();
       if (batch.size() >= kBatchEntries || now - held >= std::chrono::milliseconds(kBatchMs)) {
         SortBatch(batch);
-        handOver(std::move(batch), false);
+        handOver(std::move(batch), nullptr);
         batch = {};
         batch.reserve(kBatchEntries);
         held = now;
@@ -135,7 +140,7 @@ void TLocalFolder::StartListing() {
       return;
     }
     SortBatch(batch);
-    handOver(std::move(batch), true);
+    handOver(std::move(batch), std::move(listed));
   });
   task.Start();
 }
@@ -194,6 +199,10 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
       if (folder != nullptr && ticket.Current()) static_cast<TLocalFolder*>(folder)->DrainListing(inbox);
     });
   }
+  if (done) {
+    std::lock_guard<std::mutex> lock(inbox->Lock);
+    FListedSnapshot = std::move(inbox->Listed);
+  }
   if (done) FinishListing();
 }
 
@@ -221,7 +230,12 @@ void TLocalFolder::FinishListing() {
 }
 
 void TLocalFolder::Monitor_Start() {
-  vfMonitor.StartNotifier(vfPath, [this](const TEventList& events, bool& updated) { OnMonitorNotify(events, updated); });
+  // Compared with what the listing found, so a change made while the folder was being read
+  // shows too.
+  vfMonitor.StartNotifier(
+      vfPath, [this](const TEventList& events, bool& updated) { OnMonitorNotify(events, updated); },
+      std::move(FListedSnapshot));
+  FListedSnapshot.reset();
 }
 
 void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {

@@ -68,6 +68,7 @@ class TLocalFolder : public TVirtualFolder {
   tasks::TGeneration FListing;
   int FMergedBatches = 0;
   size_t FMergedEntries = 0;
+  std::shared_ptr<const TSnapshot> FListedSnapshot;  // what the last listing found, for the monitor
   platform::Timer FMergeTimer;
 };
 

@@ -105,9 +105,16 @@ TEST_F(LocalFolderTest, ReopeningAListedFolderShowsItsItemsWithoutListingAgain) 
   Tmp.File("dir/a.txt");
   data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
   ASSERT_TRUE(ListFully(folder));
-  Tmp.File("dir/b.txt");  // unseen: the monitor's quiet time has not passed, and Open must not relist
+  data::TItemData* item = Named("a.txt");
+  const int merged = folder.MergedBatches();
+  folder.Monitor_Stop();  // the tab slept
   ASSERT_TRUE(ListFully(folder));
-  EXPECT_EQ(ListedNames(), (std::multiset<std::string>{"a.txt"}));
+  EXPECT_EQ(Named("a.txt"), item);  // the same items: nothing was listed again
+  EXPECT_EQ(folder.MergedBatches(), merged);
+  EXPECT_EQ(folder.vfMonitor.Count(), 1);
+  data::TNotifier* notifier = nullptr;
+  ASSERT_TRUE(folder.vfMonitor.FindNotifier(folder.vfPath, notifier));
+  EXPECT_TRUE(notifier->Active());  // watched again
 }
 
 // A pass that is stopped midway leaves the folder unfinished, so the next Open lists it again
