@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <thread>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -52,6 +56,83 @@ void SortBatch(std::vector<TListedEntry>& batch) {
   for (const uint32_t at : order) sorted.push_back(std::move(batch[at]));
   batch = std::move(sorted);
 }
+
+using THandOver = std::function<void(std::vector<TListedEntry>&&, std::shared_ptr<const TSnapshot>)>;
+
+// Turns a listing's raw batches into entries (file data, the names' sort keys, name order) on a
+// thread of its own while the listing reads on: the keys cost about as much as reading the
+// folder, so the two share the machine's cores. The batches are handed over in the order they
+// came; the last hand-over carries what the listing found, for the folder's monitor. The
+// listing's worker waits for this thread before its pass ends.
+class TEntryMaker {
+ public:
+  TEntryMaker(TSharedText folder, THandOver handOver)
+      : FFolder(std::move(folder)), FHandOver(std::move(handOver)), FThread([this] { Run(); }) {}
+  ~TEntryMaker() { Abandon(); }
+  TEntryMaker(const TEntryMaker&) = delete;
+  TEntryMaker& operator=(const TEntryMaker&) = delete;
+
+  void Add(std::vector<platform::Fs::TFileEntry>&& batch) {
+    std::lock_guard<std::mutex> lock(FLock);
+    FQueue.push_back(std::move(batch));
+    FSignal.notify_one();
+  }
+  // Every batch was added: hands the rest over, the last with the listing, and waits.
+  void Finish() { End(false); }
+  // The pass was stopped: nothing more is handed over.
+  void Abandon() { End(true); }
+
+ private:
+  void End(bool abandon) {
+    {
+      std::lock_guard<std::mutex> lock(FLock);
+      FEnded = true;
+      FAbandoned = FAbandoned || abandon;
+      FSignal.notify_one();
+    }
+    if (FThread.joinable()) FThread.join();
+  }
+
+  void Run() {
+    auto listed = std::make_shared<TSnapshot>();
+    for (;;) {
+      std::vector<platform::Fs::TFileEntry> raw;
+      bool last = false;
+      {
+        std::unique_lock<std::mutex> lock(FLock);
+        FSignal.wait(lock, [&] { return !FQueue.empty() || FEnded; });
+        if (FAbandoned) return;
+        if (!FQueue.empty()) {
+          raw = std::move(FQueue.front());
+          FQueue.pop_front();
+        }
+        last = FEnded && FQueue.empty();
+      }
+      std::vector<TListedEntry> batch;
+      batch.reserve(raw.size());
+      for (platform::Fs::TFileEntry& entry : raw) {
+        batch.push_back({TFileData::FromEntry(FFolder, entry), NameSortKey(entry.Name)});
+        listed->push_back(std::move(entry));
+      }
+      SortBatch(batch);
+      if (!last) {
+        if (!batch.empty()) FHandOver(std::move(batch), nullptr);
+        continue;
+      }
+      FHandOver(std::move(batch), std::move(listed));
+      return;
+    }
+  }
+
+  const TSharedText FFolder;
+  const THandOver FHandOver;
+  std::mutex FLock;
+  std::condition_variable FSignal;
+  std::deque<std::vector<platform::Fs::TFileEntry>> FQueue;
+  bool FEnded = false;
+  bool FAbandoned = false;
+  std::thread FThread;  // last: started once everything it reads is made
+};
 
 }  // namespace
 
@@ -112,22 +193,20 @@ void TLocalFolder::StartListing() {
   const TSharedText shared = SharedPath();
   tasks::TSmartTask& task = vfTaskManager.CreateTask("BuildList", false);
   task.OnTaskExecute([dir, shared, ticket, handOver, post](tasks::TSmartTask& pass) {
-    std::vector<TListedEntry> batch;
+    TEntryMaker maker(shared, handOver);
+    std::vector<platform::Fs::TFileEntry> batch;
     batch.reserve(kBatchEntries);
     std::unordered_set<TIdentity, TIdentityHash> seen;
-    auto listed = std::make_shared<TSnapshot>();
     TClock::time_point held = TClock::now();
     bool stopped = false;
     // An unreadable folder lists nothing and finishes empty, without a message.
     platform::Fs::List(dir, [&](const platform::Fs::TFileEntry& entry) {
       if (!pass.Active() || !ticket.Current()) return !(stopped = true);
       if (!seen.insert({entry.Device, entry.Inode}).second) return true;
-      listed->push_back(entry);
-      batch.push_back({TFileData::FromEntry(shared, entry), NameSortKey(entry.Name)});
+      batch.push_back(entry);
       const TClock::time_point now = TClock::now();
       if (batch.size() >= kBatchEntries || now - held >= std::chrono::milliseconds(kBatchMs)) {
-        SortBatch(batch);
-        handOver(std::move(batch), nullptr);
+        maker.Add(std::move(batch));
         batch = {};
         batch.reserve(kBatchEntries);
         held = now;
@@ -136,11 +215,12 @@ void TLocalFolder::StartListing() {
     });
     // A pass that was stopped or superseded never hands over a partial listing as the whole.
     if (stopped || !pass.Active() || !ticket.Current()) {
+      maker.Abandon();
       if (ticket.Current()) post(true);
       return;
     }
-    SortBatch(batch);
-    handOver(std::move(batch), std::move(listed));
+    maker.Add(std::move(batch));
+    maker.Finish();
   });
   task.Start();
 }
