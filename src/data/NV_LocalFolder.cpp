@@ -95,6 +95,7 @@ class TEntryMaker {
 
   void Run() {
     auto listed = std::make_shared<TSnapshot>();
+    std::unordered_set<TIdentity, TIdentityHash> seen;  // a folder read while it changes may give one entry twice
     for (;;) {
       std::vector<platform::Fs::TFileEntry> raw;
       bool last = false;
@@ -111,6 +112,7 @@ class TEntryMaker {
       std::vector<TListedEntry> batch;
       batch.reserve(raw.size());
       for (platform::Fs::TFileEntry& entry : raw) {
+        if (!seen.insert({entry.Device, entry.Inode}).second) continue;
         batch.push_back({TFileData::FromEntry(FFolder, entry), NameSortKey(entry.Name)});
         listed->push_back(std::move(entry));
       }
@@ -196,13 +198,11 @@ void TLocalFolder::StartListing() {
     TEntryMaker maker(shared, handOver);
     std::vector<platform::Fs::TFileEntry> batch;
     batch.reserve(kBatchEntries);
-    std::unordered_set<TIdentity, TIdentityHash> seen;
     TClock::time_point held = TClock::now();
     bool stopped = false;
     // An unreadable folder lists nothing and finishes empty, without a message.
     platform::Fs::List(dir, [&](const platform::Fs::TFileEntry& entry) {
       if (!pass.Active() || !ticket.Current()) return !(stopped = true);
-      if (!seen.insert({entry.Device, entry.Inode}).second) return true;
       batch.push_back(entry);
       const TClock::time_point now = TClock::now();
       if (batch.size() >= kBatchEntries || now - held >= std::chrono::milliseconds(kBatchMs)) {
@@ -283,7 +283,7 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
     std::lock_guard<std::mutex> lock(inbox->Lock);
     FListedSnapshot = std::move(inbox->Listed);
   }
-  if (done) FinishListing();
+  if (done) FinishListing(FMergedBatches > 0);
 }
 
 bool TLocalFolder::WorthMerging(TListingInbox& inbox) {
@@ -291,19 +291,19 @@ bool TLocalFolder::WorthMerging(TListingInbox& inbox) {
   if (inbox.Done || FMergedBatches == 0) return true;  // the first tiles and the last never wait
   size_t pending = 0;
   for (const auto& batch : inbox.Batches) pending += batch.size();
-  if (pending >= std::clamp(FMergedEntries / 4, kBatchEntries, kMergeEntries)) return true;
+  if (pending >= std::clamp(FMergedEntries, kBatchEntries, kMergeEntries)) return true;
   inbox.DrainPosted = false;
   return false;
 }
 
-void TLocalFolder::FinishListing() {
+void TLocalFolder::FinishListing(bool arranged) {
   vfWorking = false;
   vfChanged = false;
   // The listing grouped every batch smartly as it came: grouping again would change nothing
   // and hold the interface thread for a pass over a large folder.
   if (vfGroupMode != gmSmart) GroupItems();
   DropSortKeys();  // the keys cost more than the names; a later sort makes what it needs
-  Arrange();
+  if (!arranged) Arrange();
   SetIcons(true);
   Monitor_Start();
   ReDraw();

@@ -56,7 +56,8 @@ class TLocalFolder : public TVirtualFolder {
 
  protected:
   // The steps after the last batch: smart grouping, layout, icons, the monitor, a repaint.
-  void FinishListing();
+  // Arranged: the last merge has just laid the view out.
+  void FinishListing(bool arranged = false);
 
  private:
   void StartListing();
