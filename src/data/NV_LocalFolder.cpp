@@ -194,6 +194,9 @@ void TLocalFolder::StartListing() {
   const std::string dir = base::WithTrailingSlash(vfPath);
   const TSharedText shared = SharedPath();
   tasks::TSmartTask& task = vfTaskManager.CreateTask("BuildList", false);
+  // Below the interface thread, so merging and painting never wait for a core; the entry
+  // maker's thread inherits the worker's priority.
+  task.Priority(tasks::tpLower);
   task.OnTaskExecute([dir, shared, ticket, handOver, post](tasks::TSmartTask& pass) {
     TEntryMaker maker(shared, handOver);
     std::vector<platform::Fs::TFileEntry> batch;
@@ -257,33 +260,34 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
     done = inbox->Done && !more;
     inbox->DrainPosted = more;
   }
+  size_t count = 0;
+  for (const auto& batch : batches) count += batch.size();
   std::vector<TListedEntry> entries;
-  for (auto& batch : batches) {
-    if (entries.empty()) {
-      entries = std::move(batch);
-      continue;
-    }
-    std::move(batch.begin(), batch.end(), std::back_inserter(entries));
-  }
+  entries.reserve(count);
+  for (auto& batch : batches) std::move(batch.begin(), batch.end(), std::back_inserter(entries));
   if (!entries.empty()) {
     FMergedEntries += entries.size();
     AddEntries(std::move(entries));
     ++FMergedBatches;
     ReDraw();
   }
-  if (more) {
-    const tasks::TGeneration::TTicket ticket = FListing.Ticket();
-    const ctrl::Weak<TVirtualFolder> self = this;
-    platform::Post([inbox, ticket, self] {
-      TVirtualFolder* folder = self.Get();
-      if (folder != nullptr && ticket.Current()) static_cast<TLocalFolder*>(folder)->DrainListing(inbox);
-    });
-  }
+  if (!more && !done) return;
   if (done) {
     std::lock_guard<std::mutex> lock(inbox->Lock);
     FListedSnapshot = std::move(inbox->Listed);
   }
-  if (done) FinishListing(FMergedBatches > 0);
+  // The rest, or the finish step, in a step of its own: the loop serves input and painting
+  // between the two.
+  const tasks::TGeneration::TTicket ticket = FListing.Ticket();
+  const ctrl::Weak<TVirtualFolder> self = this;
+  platform::Post([inbox, ticket, self, done] {
+    auto* folder = static_cast<TLocalFolder*>(self.Get());
+    if (folder == nullptr || !ticket.Current()) return;
+    if (done)
+      folder->FinishListing(folder->FMergedBatches > 0);
+    else
+      folder->DrainListing(inbox);
+  });
 }
 
 bool TLocalFolder::WorthMerging(TListingInbox& inbox) {
