@@ -70,6 +70,11 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
       source = claim->second.Source();
     } else {
       auto held = FWindowClaims.find(request.SourceKey);
+      // A picture the cache let go because its file was written anew is claimed afresh.
+      if (held != FWindowClaims.end() && cache.Find(request.SourceKey) != held->second.Source()) {
+        FWindowClaims.erase(held);
+        held = FWindowClaims.end();
+      }
       TIconClaim claim = held != FWindowClaims.end() ? std::move(held->second)
                                                      : cache.FindOrInsert(request.SourceKey, FOwner);
       source = claim.Source();

@@ -75,6 +75,15 @@ std::shared_ptr<TSourceData> TIconCache::Find(std::string_view key) const {
   });
 }
 
+void TIconCache::Invalidate(std::string_view key) {
+  FState.WithLock([&](TState& state) {
+    auto found = state.Sources.find(std::string(key));
+    if (found == state.Sources.end()) return;
+    Forget(state, *found->second);
+    state.Sources.erase(found);
+  });
+}
+
 int TIconCache::SourceCount() const {
   return FState.WithLock([](const TState& state) { return int(state.Sources.size()); });
 }

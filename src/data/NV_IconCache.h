@@ -77,6 +77,9 @@ class TIconCache {
 
   TIconClaim FindOrInsert(std::string_view key, std::string_view owner);
   std::shared_ptr<TSourceData> Find(std::string_view key) const;
+  // The file behind Key changed: the next claim of Key gets a new source, loaded anew. Claims
+  // of the old one keep its picture until they go; nothing publishes into it any more.
+  void Invalidate(std::string_view key);
   int SourceCount() const;
 
   // Swaps a decoded picture into Source and counts it. False (and the picture is dropped)

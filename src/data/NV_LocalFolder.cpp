@@ -331,8 +331,13 @@ void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
     if (event.EventType == etDeleted) deleted.push_back(event.Path1);
   Items_Rem(deleted);
   // Changes and renames refresh their items in place; the one sort below places them.
+  bool rewritten = false;
   auto refresh = [&](const std::string& path, const std::string& now) {
-    if (TItemData* item = Item_ByPath(path)) item->UpdateFileData(now.empty() ? path : now);
+    TItemData* item = Item_ByPath(path);
+    if (item == nullptr || !item->UpdateFileData(now.empty() ? path : now)) return;
+    if (!now.empty()) return;  // renamed: the same file under another name
+    ItemRewritten(*item);
+    rewritten = true;
   };
   for (const TEventData& event : events) {
     switch (event.EventType) {
@@ -355,6 +360,7 @@ void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
     DropSortKeys();
   } else {
     Items_Resort();
+    if (rewritten) SetIcons(true);
   }
   ReDraw();
   updated = true;

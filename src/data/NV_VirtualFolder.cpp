@@ -349,6 +349,14 @@ void TVirtualFolder::ItemGone(const TItemData& item) {
   if (item.idSortKey < FSortKeys.size()) std::string().swap(FSortKeys[item.idSortKey]);
 }
 
+void TVirtualFolder::ItemRewritten(TItemData& item) {
+  const TIconRequest request = item.IconRequest();
+  if (request.Kind == ikType || vfHolder == nullptr) return;  // shared by a type: nothing of its own
+  vfHolder->IconCache().Invalidate(request.SourceKey);
+  FOnScreen.erase(&item);
+  item.ReleaseViewParts();
+}
+
 void TVirtualFolder::ForgetName(const TItemData& item, const std::string& name) {
   const auto [first, last] = FNameIndex.equal_range(name);
   for (auto it = first; it != last; ++it)

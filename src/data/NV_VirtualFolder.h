@@ -208,6 +208,9 @@ class TVirtualFolder {
   void ItemRenamed(TItemData& item, const std::string& oldName);
   void NoteOnScreen(TItemData& item);
   void ItemGone(const TItemData& item);
+  // Item's file was written anew: its own picture (a thumbnail, a program's icon) is loaded
+  // again the next time its tile shows.
+  void ItemRewritten(TItemData& item);
   // Something the quick filter keeps about the entries changed (an item got sub-items, or its
   // visibility was set from outside).
   void FilterStale() { FFoldedValid = false; }

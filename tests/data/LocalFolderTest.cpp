@@ -246,3 +246,26 @@ TEST_F(LocalFolderTest, AnOpticalFolderIsNeverWatched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocalFolderTest, APictureWrittenAnewIsLoadedAnew) {
+  const std::string picture = Tmp.File("dir/photo.png", "not a picture yet");
+  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
+  ASSERT_TRUE(ListFully(folder));
+  Watching(folder);
+  gfx::TBitmap32 canvas(1000, 600);
+  auto loaded = [&] {
+    folder.PaintItems(canvas);
+    const auto source = Host.Cache.Find(picture);
+    return source != nullptr && (source->sdLoaded || source->sdError) ? source : nullptr;
+  };
+  std::shared_ptr<data::TSourceData> before;
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return (before = loaded()) != nullptr; }, 20000));
+  ASSERT_TRUE(fstest::MakeFile(picture, "another broken picture, longer than the first"));
+  std::shared_ptr<data::TSourceData> after;
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return (after = loaded()) != nullptr && after != before; }, 20000));
+  EXPECT_EQ(Named("photo.png")->ID_FILE_DATA.FD_SIZE, 45);
+}
+
+}  // namespace
