@@ -93,9 +93,14 @@ class FolderMonitorTest : public ::testing::Test {
     ASSERT_TRUE(notifier.Active());
     ASSERT_TRUE(Until([&] { return !notifier.Comparing(); }));
   }
-  // Waits for the change signal of something just done to the folder.
+  // Waits for the change signals of something just done to the folder, until they have
+  // stopped coming (a file made and closed gives two), so virtual time moves on from the last.
   void AwaitSignal(const data::TNotifier& notifier, int before) {
     ASSERT_TRUE(Until([&] { return notifier.Signals() > before; }));
+    for (int seen = -1; seen != notifier.Signals();) {
+      seen = notifier.Signals();
+      Backend.Loop.RunUntil([] { return false; }, 50);
+    }
   }
   void QuietTimePasses(data::TNotifier& notifier, size_t calls) {
     Backend.Loop.Advance(data::TNotifier::kQuietTimeMs);
