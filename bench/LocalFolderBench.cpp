@@ -75,7 +75,7 @@ BENCHMARK(BM_GetdentsNames)->Unit(benchmark::kMillisecond);
 void BM_ReaddirStatx(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bench::ReaddirStatx(bench::Folder().Path()));
 }
-BENCHMARK(BM_ReaddirStatx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaddirStatx)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 void BM_OpenToFirstTiles(benchmark::State& state) {
   gfx::TBitmap32 canvas(kViewWidth, kViewHeight);
@@ -105,7 +105,9 @@ void BM_OpenToFullyListed(benchmark::State& state) {
   }
   if (listed + 1 < size_t(bench::Smoke() ? 200 : 100000)) state.SkipWithError("the listing lost entries");
 }
-BENCHMARK(BM_OpenToFullyListed)->Unit(benchmark::kMillisecond);
+// Repeated like the reference, and the quickest repetition of each counts (see BenchRatio.h):
+// the machine's other work only ever slows a run.
+BENCHMARK(BM_OpenToFullyListed)->Unit(benchmark::kMillisecond)->Repetitions(3);
 
 }  // namespace
 

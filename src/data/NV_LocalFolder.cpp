@@ -7,7 +7,6 @@
 #include <functional>
 #include <thread>
 #include <mutex>
-#include <unordered_set>
 #include <utility>
 
 #include "base/Path.h"
@@ -36,13 +35,36 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// An entry's identity: a folder read while it changes may give one entry twice.
-struct TIdentity {
-  uint64_t Device, Inode;
-  bool operator==(const TIdentity&) const = default;
-};
-struct TIdentityHash {
-  size_t operator()(const TIdentity& id) const { return std::hash<uint64_t>()(id.Inode * 0x9E3779B97F4A7C15ull ^ id.Device); }
+// The identities a listing has met, in one flat table (open addressing): a folder read while
+// it changes may give one entry twice, and a node per entry would cost an allocation each.
+class TSeenIdentities {
+ public:
+  // False when the entry of Device and Inode was met before.
+  bool Insert(uint64_t device, uint64_t inode) {
+    if ((FCount + 1) * 2 > FSlots.size()) Grow();
+    if (Place(FSlots, {device, inode})) return ++FCount, true;
+    return false;
+  }
+
+ private:
+  struct TSlot {
+    uint64_t Device = 0, Inode = 0;  // inode 0: empty (no file has it)
+  };
+  static bool Place(std::vector<TSlot>& slots, TSlot id) {
+    const size_t mask = slots.size() - 1;
+    for (size_t at = size_t((id.Inode * 0x9E3779B97F4A7C15ull) ^ id.Device) & mask;; at = (at + 1) & mask) {
+      if (slots[at].Inode == 0) return slots[at] = id, true;
+      if (slots[at].Inode == id.Inode && slots[at].Device == id.Device) return false;
+    }
+  }
+  void Grow() {
+    std::vector<TSlot> bigger(std::max<size_t>(1024, FSlots.size() * 2));
+    for (const TSlot& slot : FSlots)
+      if (slot.Inode != 0) Place(bigger, slot);
+    FSlots = std::move(bigger);
+  }
+  std::vector<TSlot> FSlots;
+  size_t FCount = 0;
 };
 
 // A batch in name order merges into the groups by binary search instead of a sort.
@@ -95,7 +117,7 @@ class TEntryMaker {
 
   void Run() {
     auto listed = std::make_shared<TSnapshot>();
-    std::unordered_set<TIdentity, TIdentityHash> seen;  // a folder read while it changes may give one entry twice
+    TSeenIdentities seen;
     for (;;) {
       std::vector<platform::Fs::TFileEntry> raw;
       bool last = false;
@@ -112,7 +134,7 @@ class TEntryMaker {
       std::vector<TListedEntry> batch;
       batch.reserve(raw.size());
       for (platform::Fs::TFileEntry& entry : raw) {
-        if (!seen.insert({entry.Device, entry.Inode}).second) continue;
+        if (entry.Inode != 0 && !seen.Insert(entry.Device, entry.Inode)) continue;
         batch.push_back({TFileData::FromEntry(FFolder, entry), NameSortKey(entry.Name)});
         listed->push_back(std::move(entry));
       }

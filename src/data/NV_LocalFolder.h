@@ -48,7 +48,7 @@ class TLocalFolder : public TVirtualFolder {
   static constexpr size_t kBatchEntries = 2000;
   static constexpr int kBatchMs = 30;
   // The most entries one merge on the interface thread takes.
-  static constexpr size_t kMergeEntries = 12000;
+  static constexpr size_t kMergeEntries = 16000;
   // A merge costs a pass over what is shown already, so after the first one the interface
   // thread waits for a quarter of that (between a batch and kMergeEntries) to arrive, or for
   // kMergeWaitMs, whichever comes first.
