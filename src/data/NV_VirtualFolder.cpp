@@ -729,8 +729,7 @@ bool TVirtualFolder::ItemAtXY(int x, int y, bool deep, TItemData*& item) const {
   if (vfGroups.empty() || FRows.empty()) return false;
   // Rows are in display order and their tops only grow; a row that holds Y starts at most the
   // tallest row's height above it.
-  auto after = std::upper_bound(FRows.begin(), FRows.end(), y,
-                                [](int value, const TLayoutRow& row) { return value < row.Top; });
+  auto after = FRows.begin() + ptrdiff_t(RowAfter(y));
   int best = -1;
   for (auto row = after; row != FRows.begin();) {
     --row;
@@ -751,6 +750,20 @@ bool TVirtualFolder::ItemAtXY(int x, int y, bool deep, TItemData*& item) const {
   if (deep && item->ExistingSubItems() != nullptr)
     if (TItemData* sub = item->SubItemAtXY(x, y)) item = sub;
   return true;
+}
+
+size_t TVirtualFolder::RowAfter(int y) const {
+  // The mouse moves a little at a time: the row found last, or one beside it, usually holds Y
+  // again, and a hit test then costs the same in any size of folder.
+  auto holds = [&](size_t after) {
+    return after <= FRows.size() && (after == 0 || FRows[after - 1].Top <= y) &&
+           (after == FRows.size() || y < FRows[after].Top);
+  };
+  for (const size_t guess : {FRowHint, FRowHint + 1, FRowHint - 1})
+    if (holds(guess)) return FRowHint = guess;
+  const auto found = std::upper_bound(FRows.begin(), FRows.end(), y,
+                                      [](int value, const TLayoutRow& row) { return value < row.Top; });
+  return FRowHint = size_t(found - FRows.begin());
 }
 
 bool TVirtualFolder::ItemAtXY(TItemData*& item) const {

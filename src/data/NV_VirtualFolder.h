@@ -316,6 +316,9 @@ class TVirtualFolder {
   bool FFoldedValid = false;
   std::shared_ptr<const config::TOptions> FFilterOptions;  // the options the kinds were made under
   std::vector<TLayoutRow> FRows;
+  mutable size_t FRowHint = 0;  // where the last hit test found the rows after its point
+  // The first row whose top is below Y (FRows.size() when none is).
+  size_t RowAfter(int y) const;
   int FTallestRow = 0;
   bool FRowsSorted = true;
   std::unordered_set<TItemData*> FOnScreen;  // tiles holding view parts
