@@ -291,8 +291,7 @@ void TDeviceFolder::ApplyRefresh(const std::vector<std::string>& roots, std::vec
       Device_Add(std::move(*found))->StartMonitor();
     }
   }
-  Items_Resort();
-  Arrange();
+  Items_Resort();  // lays the view out too
   SetIcons(true);
   ReDraw();
 }

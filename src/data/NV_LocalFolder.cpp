@@ -191,17 +191,10 @@ void TLocalFolder::StartListing() {
   FMergedEntries = 0;
   auto inbox = std::make_shared<TListingInbox>();
   const tasks::TGeneration::TTicket ticket = FListing.Begin();
-  const ctrl::Weak<TVirtualFolder> self = this;
-  auto post = [inbox, ticket, self](bool stopped) {
-    platform::Post([inbox, ticket, self, stopped] {
-      TVirtualFolder* folder = self.Get();
-      if (folder == nullptr || !ticket.Current()) return;
-      if (stopped)
-        folder->vfWorking = false;  // vfChanged stays: the next Open lists again
-      else
-        static_cast<TLocalFolder*>(folder)->DrainListing(inbox);
-    });
-  };
+  const std::function<void()> drain = ListingStep([inbox](TLocalFolder& folder) { folder.DrainListing(inbox); });
+  // vfChanged stays: the next Open lists again.
+  const std::function<void()> stop = ListingStep([](TLocalFolder& folder) { folder.vfWorking = false; });
+  auto post = [drain, stop](bool stopped) { platform::Post(stopped ? stop : drain); };
   auto handOver = [inbox, post](std::vector<TListedEntry>&& batch, std::shared_ptr<const TSnapshot> listed) {
     bool ask = false;
     {
@@ -254,13 +247,8 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
   NV_ASSERT_UI_THREAD();
   if (!now && !WorthMerging(*inbox)) {
     // Merged when enough has arrived (the next hand-over asks again) or when the wait is over.
-    const tasks::TGeneration::TTicket ticket = FListing.Ticket();
-    const ctrl::Weak<TVirtualFolder> self = this;
     FMergeTimer.SetRepeat(false);
-    FMergeTimer.SetHandler([inbox, ticket, self] {
-      TVirtualFolder* folder = self.Get();
-      if (folder != nullptr && ticket.Current()) static_cast<TLocalFolder*>(folder)->DrainListing(inbox, true);
-    });
+    FMergeTimer.SetHandler(ListingStep([inbox](TLocalFolder& folder) { folder.DrainListing(inbox, true); }));
     FMergeTimer.SetInterval(kMergeWaitMs);
     if (!FMergeTimer.Enabled()) FMergeTimer.Start();
     return;
@@ -300,16 +288,19 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
   }
   // The rest, or the finish step, in a step of its own: the loop serves input and painting
   // between the two.
+  if (done)
+    platform::Post(ListingStep([](TLocalFolder& folder) { folder.FinishListing(folder.FMergedBatches > 0); }));
+  else
+    platform::Post(ListingStep([inbox](TLocalFolder& folder) { folder.DrainListing(inbox); }));
+}
+
+std::function<void()> TLocalFolder::ListingStep(std::function<void(TLocalFolder&)> step) {
   const tasks::TGeneration::TTicket ticket = FListing.Ticket();
   const ctrl::Weak<TVirtualFolder> self = this;
-  platform::Post([inbox, ticket, self, done] {
-    auto* folder = static_cast<TLocalFolder*>(self.Get());
-    if (folder == nullptr || !ticket.Current()) return;
-    if (done)
-      folder->FinishListing(folder->FMergedBatches > 0);
-    else
-      folder->DrainListing(inbox);
-  });
+  return [ticket, self, step = std::move(step)] {
+    TVirtualFolder* folder = self.Get();
+    if (folder != nullptr && ticket.Current()) step(static_cast<TLocalFolder&>(*folder));
+  };
 }
 
 bool TLocalFolder::WorthMerging(TListingInbox& inbox) {

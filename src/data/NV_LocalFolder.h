@@ -9,6 +9,7 @@
 // path is ever listed twice.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,9 @@ class TLocalFolder : public TVirtualFolder {
   void DrainListing(const std::shared_ptr<TListingInbox>& inbox, bool now = false);
   // Whether what has arrived is worth a merge now; when not, the next hand-over asks again.
   bool WorthMerging(TListingInbox& inbox);
+  // Step, to run later on the interface thread for the listing now under way; it does nothing
+  // once the folder is gone or another listing has begun.
+  std::function<void()> ListingStep(std::function<void(TLocalFolder&)> step);
 
   tasks::TGeneration FListing;
   int FMergedBatches = 0;

@@ -56,6 +56,11 @@ class LocalFolderTest : public FolderTest {
     EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !notifier->Comparing(); }, 10000));
     return *notifier;
   }
+  // Lists the folder at Path fully and watches it; its notifier.
+  data::TNotifier& ListAndWatch(const std::string& path) {
+    if (!ListFully(MakeLocal(path))) throw std::runtime_error("the folder was not listed");
+    return Watching(*Local);
+  }
   // Pumps until the view shows Order, checking the model after every step.
   bool Shows(const std::vector<std::string>& order) {
     const bool shown = Backend.Loop.RunUntil([&] { return DisplayOrder() == order; }, 10000);
@@ -197,9 +202,7 @@ TEST_F(LocalFolderTest, TheDesktopMenuShowsForTheSelectionAndNeverForNothing) {
 TEST_F(LocalFolderTest, ACreatedFileJoinsItsSmartGroupAndTheLastOfAGroupTakesTheHeaderAlong) {
   Tmp.File("dir/notes.txt");
   Tmp.Folder("dir/sub");
-  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
-  ASSERT_TRUE(ListFully(folder));
-  Watching(folder);
+  ListAndWatch(Tmp.Path("dir"));
   Tmp.File("dir/photo.jpg");
   EXPECT_TRUE(Shows({"[Folder]", "sub", "[Previewable]", "photo.jpg", "[Others]", "notes.txt"}));
   ASSERT_TRUE(platform::Fs::RemoveTree(Tmp.Path("dir/notes.txt")));
@@ -209,9 +212,7 @@ TEST_F(LocalFolderTest, ACreatedFileJoinsItsSmartGroupAndTheLastOfAGroupTakesThe
 TEST_F(LocalFolderTest, ARenamedEntryKeepsItsClassAndShowsOnce) {
   Tmp.Folder("dir/sub");
   Tmp.File("dir/a.txt");
-  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
-  ASSERT_TRUE(ListFully(folder));
-  Watching(folder);
+  ListAndWatch(Tmp.Path("dir"));
   data::TItemData* sub = Named("sub");
   ASSERT_NE(sub, nullptr);
   std::filesystem::rename(Tmp.Path("dir/sub"), Tmp.Path("dir/zsub"));
@@ -223,9 +224,8 @@ TEST_F(LocalFolderTest, ARenamedEntryKeepsItsClassAndShowsOnce) {
 TEST_F(LocalFolderTest, AFolderDeletedWhileShownLeavesACalmEmptyView) {
   Tmp.File("dir/a.txt");
   Tmp.File("dir/b.jpg");
-  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
-  ASSERT_TRUE(ListFully(folder));
-  data::TNotifier& notifier = Watching(folder);
+  data::TNotifier& notifier = ListAndWatch(Tmp.Path("dir"));
+  data::TLocalFolder& folder = *Local;
   ASSERT_TRUE(platform::Fs::RemoveTree(Tmp.Path("dir")));
   EXPECT_TRUE(Shows({}));
   EXPECT_TRUE(folder.vfGroups.empty());
@@ -251,9 +251,8 @@ namespace {
 
 TEST_F(LocalFolderTest, APictureWrittenAnewIsLoadedAnew) {
   const std::string picture = Tmp.File("dir/photo.png", "not a picture yet");
-  data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
-  ASSERT_TRUE(ListFully(folder));
-  Watching(folder);
+  ListAndWatch(Tmp.Path("dir"));
+  data::TLocalFolder& folder = *Local;
   gfx::TBitmap32 canvas(1000, 600);
   auto loaded = [&] {
     folder.PaintItems(canvas);
