@@ -278,6 +278,13 @@ void TIniFile::EraseSection(std::string_view section) {
   FLines = std::move(kept);
 }
 
+bool TIniFile::DeleteKey(std::string_view section, std::string_view key) {
+  const std::optional<TKeyLine> found = FindKey(section, key);
+  if (!found) return false;
+  FLines.erase(FLines.begin() + std::ptrdiff_t(found->Line));
+  return true;
+}
+
 bool TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   section = TrimBlanks(section);
   std::string_view trimmedKey = TrimBlanks(key);

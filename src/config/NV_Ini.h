@@ -48,6 +48,8 @@ class TIniFile {
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
   // Removes every section of that name with all its lines, up to the next section.
   void EraseSection(std::string_view section);
+  // Removes the line of the key ReadValue would find; false when there is none.
+  bool DeleteKey(std::string_view section, std::string_view key);
 
  private:
   struct TLine {

@@ -1,0 +1,418 @@
+#include "data/NV_DataHolder.h"
+
+#include <algorithm>
+#include <sys/stat.h>
+
+#include "config/NV_Format.h"
+#include "config/NV_Settings.h"
+#include "ctrl/NV_CtrlManager.h"
+#include "data/NV_FolderMonitor.h"
+#include "data/NV_GroupData.h"
+#include "data/NV_HolderControls.h"
+#include "data/NV_HolderManager.h"
+#include "data/NV_ItemData.h"
+#include "data/NV_ViewLink.h"
+#include "data/NV_VirtualFolder.h"
+#include "gfx/Draw.h"
+#include "platform/ThreadCheck.h"
+
+namespace data {
+
+namespace {
+
+using ctrl::TMouseButton;
+using ctrl::TShiftState;
+
+bool IsGroupItem(const TItemData* item) { return item != nullptr && item->ClassIs<TGroupData>(); }
+
+// The item under the point that a selection may take: group headers are not entries.
+TItemData* EntryAt(const TVirtualFolder& folder, int x, int y) {
+  TItemData* item = folder.ItemAtXY(x, y);
+  return IsGroupItem(item) ? nullptr : item;
+}
+
+bool AnyDown(const TButtonState& state) { return state.BS_LEFT_DOWN || state.BS_RIGHT_DOWN || state.BS_MIDDLE_DOWN; }
+
+void Toggle(TVirtualFolder& folder, TItemData& item) {
+  if (item.Selected()) folder.ItemDeSelect(&item);
+  else folder.ItemSelect(&item);
+}
+
+}  // namespace
+
+bool IsExistingFolder(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+TDataHolder::~TDataHolder() {
+  // The folder may outlive this holder for a moment (its owner frees it after this base): it
+  // must not call back into a host that is gone.
+  if (TVirtualFolder* folder = ActiveFolder()) folder->Stop_Icons();
+}
+
+void TDataHolder::GenerateID() { SC_ID = "Holder" + config::RandomDigits(); }
+
+void TDataHolder::On_Create() {
+  TSmartCtrl::On_Create();
+  Parts().SC_CLASS = ClassName();
+  SC_POS = {0, 0};
+  SC_WIDTH = 300;
+  SC_HEIGHT = 300;
+  SC_DRAGABLE = false;
+  dhItemArea = {0, 0, SC_WIDTH, SC_HEIGHT};
+}
+
+// ---- The current folder ---------------------------------------------------------------------
+
+void TDataHolder::SetFolder(TVirtualFolder* folder) {
+  dhFolder = folder;
+  FFolderHandle = folder;
+}
+
+bool TDataHolder::ActiveFolder(TVirtualFolder*& folder) const {
+  folder = ActiveFolder();
+  return folder != nullptr;
+}
+
+TVirtualFolder* TDataHolder::ActiveFolder() const {
+  TVirtualFolder* folder = FFolderHandle.Get();
+  return folder == dhFolder ? folder : nullptr;
+}
+
+void TDataHolder::ReDraw() const {
+  if (TViewLink* view = ViewLink()) view->InvalidateGL();
+  else TSmartCtrl::ReDraw();
+}
+
+// ---- Layout and painting ----------------------------------------------------------------------
+
+void TDataHolder::On_Resize(int w, int h) {
+  SC_WIDTH = w;
+  SC_HEIGHT = h;
+  LayOutItemArea(w, h);
+  TSmartCtrl::On_Resize(w, h);
+}
+
+void TDataHolder::LayOutItemArea(int w, int h) {
+  dhItemArea = {0, 0, w, h};
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  if (manager == nullptr) return;
+  // The bars lie over the holder; the items keep clear of them, shown or hidden.
+  if (ctrl::TSmartCtrl* bar = manager->GetControlData("QuickBar"))
+    dhItemArea.Top = bar->SC_POS.Y + bar->SC_HEIGHT + kBarGap;
+  if (ctrl::TSmartCtrl* bar = manager->GetControlData("ActionBar"))
+    dhItemArea.Left = bar->SC_POS.X + bar->SC_WIDTH + kBarGap;
+  if (ctrl::TSmartCtrl* bar = manager->GetControlData("PathBar")) dhItemArea.Bottom = h - bar->SC_HEIGHT;
+  dhItemArea.Right = w;
+}
+
+void TDataHolder::On_Paint(gfx::TBitmap32& target) {
+  On_PaintBackground(target);
+  On_PaintItems(target);
+  DrawSelRect(target);
+  TSmartCtrl::On_Paint(target);
+}
+
+void TDataHolder::On_PaintBackground(gfx::TBitmap32& target) {
+  if (dhBackground.Width() > 0) dhBackground.DrawTo(target, 0, 0);
+}
+
+void TDataHolder::On_PaintItems(gfx::TBitmap32& target) {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  try {
+    folder->PaintItems(target);
+  } catch (...) {
+    // The frame shows what was painted so far.
+  }
+}
+
+void TDataHolder::DrawSelRect(gfx::TBitmap32& target) const {
+  if (!DH_SELECTING) return;
+  const gfx::TRect band = DH_SEL_RECT.AsRect();
+  gfx::FillRectBlend(target, band, kBandFill);
+  gfx::FrameRect(target, band, kBandFrame);
+}
+
+void TDataHolder::On_Update() {
+  TSmartCtrl::On_Update();
+  ReDraw();
+}
+
+// ---- Activation and background ----------------------------------------------------------------
+
+void TDataHolder::On_Activate() {
+  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager())
+    manager->Notify(ctrl::TEventObject("ActivatedHolder", SC_ID));
+}
+
+void TDataHolder::UpdateBack() {}
+
+void TDataHolder::UpdateBack(const TVirtualFolder& folder) {
+  if (&folder == ActiveFolder()) UpdateBack();
+}
+
+// ---- Keys ---------------------------------------------------------------------------------------
+
+void TDataHolder::On_KeyPress(char32_t) {}
+void TDataHolder::On_KeyDown(ctrl::TVirtualKey, TShiftState) {}
+
+void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {
+  TViewLink* view = ViewLink();
+  if (view == nullptr) return;
+  const bool ctrlOnly = shift.Ctrl() && !shift.Alt();
+  if (key == platform::VK_RETURN && shift.Alt()) view->ShowPropDialog();
+  if (ctrlOnly && key == '1') view->AddFileTab(TFolderMonitor::kDrivesPath, true);
+  if (ctrlOnly && key == '2') view->AddSearchTab(TFolderMonitor::kDrivesPath, true);
+  // Closing the tab destroys this holder: nothing of it is touched afterwards.
+  if (ctrlOnly && key == '3') return view->RemHolder(SC_ID, std::string());
+  if (key == platform::VK_DELETE) view->FilesDelete();
+}
+
+// ---- Mouse ----------------------------------------------------------------------------------------
+
+ctrl::TSmartCtrl* TDataHolder::On_MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseDown(button, shift, x, y)) return child;
+  dhDragStart = {x, y};
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return nullptr;
+  FPressSelCount = folder->SelCount();
+  if (TRenameRole* editor = RoleControl<TRenameRole>("RenameEdit"); editor != nullptr && editor->Editing())
+    editor->ApplyRename();
+  if ((folder = ActiveFolder()) == nullptr) return nullptr;  // the rename may have changed the folder
+  DH_BUTTON_STATE.BS_STATE = shift;
+  if (TItemData* item = EntryAt(*folder, x, y)) PressOnItem(button, *folder, *item);
+  else PressOnSpace(button, *folder, x, y);
+  ReDraw();
+  return nullptr;
+}
+
+void TDataHolder::PressOnItem(TMouseButton button, TVirtualFolder& folder, TItemData& item) {
+  switch (button) {
+    case TMouseButton::mbLeft:
+      // With several selected the press only adds: the release decides (a drag takes them all).
+      if (folder.SelCount() <= 1) folder.ItemDeSelectAll();
+      folder.ItemSelect(&item);
+      break;
+    case TMouseButton::mbRight:
+      if (!item.Selected()) {
+        folder.ItemDeSelectAll();
+        folder.ItemSelect(&item);
+      }
+      break;
+    case TMouseButton::mbMiddle: {
+      const std::string path = item.ID_FILE_DATA.FD_PATH();
+      TViewLink* view = ViewLink();
+      if (folder.SelCount() == 0 && view != nullptr && IsExistingFolder(path)) view->AddFileTab(path, true);
+      else Toggle(folder, item);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TDataHolder::PressOnSpace(TMouseButton button, TVirtualFolder& folder, int x, int y) {
+  switch (button) {
+    case TMouseButton::mbLeft:
+      folder.ItemDeSelectAll();
+      DH_BUTTON_STATE.BS_LEFT_DOWN = true;
+      DH_SEL_START = {x, y};
+      break;
+    case TMouseButton::mbRight:
+      // A right band starts where the press was, like the others.
+      folder.ItemDeSelectAll();
+      DH_BUTTON_STATE.BS_RIGHT_DOWN = true;
+      DH_SEL_START = {x, y};
+      break;
+    case TMouseButton::mbMiddle:
+      DH_BUTTON_STATE.BS_MIDDLE_DOWN = true;
+      DH_SEL_START = {x, y};
+      break;
+    default:
+      break;
+  }
+}
+
+ctrl::TSmartCtrl* TDataHolder::On_MouseMove(TShiftState shift, int x, int y) {
+  if (ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseMove(shift, x, y)) return child;
+  if (IsSelecting(x, y)) {
+    LockFocus();
+    SelRectangle(shift);
+    return nullptr;
+  }
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return nullptr;
+  folder->On_MouseMove(shift, x, y);
+  TItemData* hot = nullptr;
+  folder->ItemNotify(x, y, false, hot);
+  if ((folder = ActiveFolder()) != nullptr) MaybeBeginDrag(*folder, x, y);
+  return nullptr;
+}
+
+void TDataHolder::MaybeBeginDrag(TVirtualFolder& folder, int x, int y) {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  if (manager == nullptr || !folder.vfItemActive.Live() || manager->Dragging()) return;
+  if (!manager->KeyStatus->GetStatus(TMouseButton::mbLeft, ctrl::ksPressed)) return;
+  const int threshold = config::Options()->Mouse.DragThreshold;
+  if (std::abs(x - dhDragStart.X) > threshold || std::abs(y - dhDragStart.Y) > threshold)
+    BeginDrag(x, y, this);
+}
+
+bool TDataHolder::IsSelecting(int endX, int endY) {
+  DH_SEL_END = {endX, endY};
+  DH_SELECTING = AnyDown(DH_BUTTON_STATE) && (DH_SEL_END.X != DH_SEL_START.X || DH_SEL_END.Y != DH_SEL_START.Y);
+  return DH_SELECTING;
+}
+
+void TDataHolder::SelRectangle(TShiftState shift) {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr || folder->vfPointers.empty() || !DH_SELECTING) return;
+  DH_SEL_RECT.SetRect(DH_SEL_START.X, DH_SEL_START.Y, DH_SEL_END.X, DH_SEL_END.Y, true);
+  DH_SEL_RECT.SetRect(std::max(DH_SEL_RECT.Left(), SC_POS.X + 1), std::max(DH_SEL_RECT.Top(), SC_POS.Y + 1),
+                      std::min(DH_SEL_RECT.Right(), SC_WIDTH - 1), std::min(DH_SEL_RECT.Bottom(), SC_HEIGHT - 1),
+                      false);
+  const bool onlyAdds = DH_BUTTON_STATE.BS_MIDDLE_DOWN || shift.Ctrl();
+  // Tiles outside the rows the band spans are outside it: only those rows are looked at, and
+  // the rest are let go all at once (unless the band only adds).
+  int first = 0, last = -1;
+  folder->RowsBetween(DH_SEL_RECT.Top(), DH_SEL_RECT.Bottom(), first, last);
+  std::vector<TItemData*> inBand;
+  for (int i = std::max(first, 0); i <= last && i < int(folder->vfPointers.size()); ++i) {
+    TItemData* item = folder->vfPointers[size_t(i)].ItemData;
+    if (!IsGroupItem(item) && item->ID_VISIBLE && item->Showing() && DH_SEL_RECT.Intersects(item->ItemRect()))
+      inBand.push_back(item);
+  }
+  if (!onlyAdds) folder->ItemDeSelectAll();
+  for (TItemData* item : inBand) folder->ItemSelect(item);
+  if (folder->SelCount() > 0)
+    ShowSelectionTip(folder->SelCount(), folder->vfSelectedSize, DH_SEL_END.X + 10, DH_SEL_END.Y + 10);
+  ReDraw();
+}
+
+ctrl::TSmartCtrl* TDataHolder::On_MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseUp(button, shift, x, y);
+  HideSelectionTip();
+  if (child != nullptr) return child;
+  DH_BUTTON_STATE = {};
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return nullptr;
+  if (DH_SELECTING) {
+    DH_SELECTING = false;
+    UnLockFocus();
+    ReDraw();
+    return nullptr;
+  }
+  if (TItemData* item = EntryAt(*folder, x, y)) ReleaseOnItem(button, shift, *folder, *item, x, y);
+  else ReleaseOnSpace(button, *folder, x, y);
+  if (ActiveFolder() != nullptr) ReDraw();
+  return nullptr;
+}
+
+void TDataHolder::ReleaseOnItem(TMouseButton button, TShiftState shift, TVirtualFolder& folder, TItemData& item,
+                                int x, int y) {
+  if (button == TMouseButton::mbLeft) {
+    if (FPressSelCount > 1 || folder.SelCount() > 1) folder.ItemDeSelectAll();
+    folder.ItemSelect(&item);
+    return;
+  }
+  if (button != TMouseButton::mbRight) return;
+  folder.ItemSelect(&item);
+  const bool shellMenu = shift.Ctrl() && !shift.Shift();
+  if (shellMenu) return folder.ShowContextMenu(x, y);
+  std::vector<std::string> keys;
+  folder.BuildMenu(keys);
+  if (TMenuRole* menu = RoleControl<TMenuRole>("SmartMenu")) menu->PopUpTypeMenu(keys, x, y);
+}
+
+void TDataHolder::ReleaseOnSpace(TMouseButton button, TVirtualFolder& folder, int x, int y) {
+  if (button == TMouseButton::mbLeft) folder.ItemDeSelectAll();
+  if (button == TMouseButton::mbRight)
+    if (TMenuRole* menu = RoleControl<TMenuRole>("SmartMenu")) menu->PopUpMenu("FileHolderMenu", x, y);
+}
+
+ctrl::TSmartCtrl* TDataHolder::On_MouseDouble(TMouseButton button, TShiftState shift, int x, int y) {
+  if (ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseDouble(button, shift, x, y)) return child;
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return nullptr;
+  if (TItemData* item = folder->ItemAtXY(x, y)) item->On_MouseDouble(this, button, shift, x, y);
+  return nullptr;
+}
+
+ctrl::TSmartCtrl* TDataHolder::On_MouseWheel(ctrl::TWheelMessage& msg) {
+  if (ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseWheel(msg)) return child;
+  if (TVirtualFolder* folder = ActiveFolder()) folder->On_MouseWheel(msg);
+  return nullptr;
+}
+
+ctrl::TSmartCtrl* TDataHolder::On_DragOver(ctrl::TDragData& dragData, int x, int y) {
+  return TSmartCtrl::On_DragOver(dragData, x, y);
+}
+
+// ---- File commands ------------------------------------------------------------------------------
+
+void TDataHolder::CopyToClipboard() {
+  if (TVirtualFolder* folder = ActiveFolder()) folder->File_CopyToClipboard();
+}
+void TDataHolder::CutToClipboard() {
+  if (TVirtualFolder* folder = ActiveFolder()) folder->File_CutToClipboard();
+}
+void TDataHolder::PasteFromClipboard() {
+  if (TVirtualFolder* folder = ActiveFolder()) folder->File_PasteFromClipboard();
+}
+void TDataHolder::DeleteSelFiles() {
+  if (TVirtualFolder* folder = ActiveFolder()) folder->File_DeleteSelected();
+}
+void TDataHolder::DisplayProperties() {
+  if (TVirtualFolder* folder = ActiveFolder()) folder->File_DisplayProperties();
+}
+void TDataHolder::ShowContextMenu(gfx::TPoint pos) {
+  if (TVirtualFolder* folder = ActiveFolder()) folder->ShowContextMenu(pos.X, pos.Y);
+}
+void TDataHolder::QuickFilter(std::string_view text) {
+  if (TVirtualFolder* folder = ActiveFolder()) folder->QuickFilter(text);
+}
+
+// ---- The folder's host ----------------------------------------------------------------------------
+
+void TDataHolder::RepaintFor(const TVirtualFolder& folder) {
+  const bool shown = &folder == ActiveFolder() && (HolderManager == nullptr || HolderManager->IsActive(*this));
+  if (shown) ReDraw();
+}
+
+void TDataHolder::ScrollRangeChanged() {
+  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("ScrollRangeChanged", SC_ID));
+}
+
+ctrl::TSkinBuffer* TDataHolder::Skin() {
+  TViewLink* view = ViewLink();
+  return view != nullptr ? view->Skin() : nullptr;
+}
+
+TIconCache& TDataHolder::IconCache() {
+  if (HolderManager != nullptr) return HolderManager->IconCache();
+  static TIconCache spare(int64_t(32) << 20);  // a holder outside a manager (tests, previews)
+  return spare;
+}
+
+void TDataHolder::NavigateTo(const std::string&) {}
+
+void TDataHolder::OpenInNewTab(const std::string& path) {
+  if (TViewLink* view = ViewLink()) view->AddFileTab(path, true);
+}
+
+void TDataHolder::ShowSelectionTip(int count, int64_t size, int x, int y) {
+  if (TSelectTipRole* tip = RoleControl<TSelectTipRole>("SelectTip")) tip->PopUp(count, size, x, y);
+}
+void TDataHolder::HideSelectionTip() {
+  if (TSelectTipRole* tip = RoleControl<TSelectTipRole>("SelectTip")) tip->PopDown();
+}
+void TDataHolder::ShowTip(const std::string& text, int x, int y) {
+  if (TTipRole* tip = RoleControl<TTipRole>("SmartTip")) tip->PopUp(text, x, y);
+}
+void TDataHolder::HideTip() {
+  if (TTipRole* tip = RoleControl<TTipRole>("SmartTip")) tip->PopDown();
+}
+
+}  // namespace data

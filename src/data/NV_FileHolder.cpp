@@ -1,0 +1,478 @@
+#include "data/NV_FileHolder.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "base/Ascii.h"
+#include "base/FileIo.h"
+#include "base/Path.h"
+#include "config/NV_Ini.h"
+#include "config/NV_LocaleManager.h"
+#include "config/NV_PathMacros.h"
+#include "config/NV_Settings.h"
+#include "config/NV_System.h"
+#include "ctrl/NV_CtrlManager.h"
+#include "data/NV_DeviceFolder.h"
+#include "data/NV_FolderMonitor.h"
+#include "data/NV_FolderTheme.h"
+#include "data/NV_GroupData.h"
+#include "data/NV_HolderControls.h"
+#include "data/NV_ItemData.h"
+#include "data/NV_LocalFolder.h"
+#include "data/NV_ViewLink.h"
+#include "data/NV_VirtualFolder.h"
+#include "platform/Clipboard.h"
+#include "platform/FileOps.h"
+#include "platform/Sound.h"
+
+namespace data {
+
+namespace {
+
+using platform::TDropEffect;
+
+TFileHolder::TCustomizeMaker& CustomizeMaker() {
+  static TFileHolder::TCustomizeMaker maker;
+  return maker;
+}
+
+bool IsDrivesView(const std::string& path) { return base::SameTextAscii(path, TFolderMonitor::kDrivesPath); }
+
+bool DeviceOf(const std::string& path, dev_t& device) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  device = info.st_dev;
+  return true;
+}
+
+// Path is Folder or lies below it.
+bool IsInside(const std::string& path, const std::string& folder) {
+  const std::string parent = base::WithoutTrailingSlash(folder);
+  const std::string child = base::WithoutTrailingSlash(path);
+  return child == parent || (child.size() > parent.size() && child.compare(0, parent.size(), parent) == 0 &&
+                             (parent == "/" || child[parent.size()] == '/'));
+}
+
+// A path that a recent-tab entry can hold and read back: no line break, brackets balanced.
+bool StorableInEntry(const std::string& path) {
+  int depth = 0;
+  for (const char c : path) {
+    if (c == '\n' || c == '\r') return false;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+constexpr std::string_view kRecentSection = "RecentTabs";
+
+}  // namespace
+
+// ---- Drop effect and recent tabs ------------------------------------------------------------------
+
+TDropEffect DropEffectFor(const std::vector<std::string>& files, const std::string& target) {
+  for (const std::string& file : files)
+    if (IsInside(target, file)) return TDropEffect::deNone;
+  TDropEffect effect = TDropEffect::deCopy;
+  if (files.empty()) return effect;
+  // "The same drive" is the same file system: a move there is a rename.
+  dev_t first = 0, each = 0, targetDevice = 0;
+  bool oneDevice = DeviceOf(files.front(), first);
+  for (size_t i = 1; i < files.size() && oneDevice; ++i) oneDevice = DeviceOf(files[i], each) && each == first;
+  if (oneDevice && DeviceOf(target, targetDevice) && targetDevice == first) effect = TDropEffect::deMove;
+  const std::string folder = base::WithoutTrailingSlash(base::ParentOf(files.front()));
+  const bool oneFolder = std::all_of(files.begin(), files.end(), [&](const std::string& file) {
+    return base::WithoutTrailingSlash(base::ParentOf(file)) == folder;
+  });
+  if (oneFolder && folder == base::WithoutTrailingSlash(target)) effect = TDropEffect::deCopy;
+  return effect;
+}
+
+bool SaveRecentTab(const std::string& path, int maxRecent) {
+  if (!StorableInEntry(path)) return false;
+  const std::string file = config::ResolvePath("SettingsFile:\\");
+  std::optional<config::TIniFile> ini = config::LoadIniFile(file);
+  if (!ini) return false;
+  std::vector<std::string> keys;
+  for (const config::TIniEntry& entry : ini->Entries()) {
+    if (!base::SameTextAscii(entry.Section, kRecentSection)) continue;
+    if (config::TParamString(entry.Value).GetParam("Path", std::string_view()) == path) return false;
+    keys.push_back(entry.Key);
+  }
+  // The oldest go first, so the section keeps at most MaxRecent entries with the new one.
+  if (int(keys.size()) >= maxRecent && !keys.empty()) {
+    ini->DeleteKey(kRecentSection, keys.front());
+    keys.erase(keys.begin());
+    while (int(keys.size()) > maxRecent + 1) {
+      ini->DeleteKey(kRecentSection, keys.front());
+      keys.erase(keys.begin());
+    }
+  }
+  int n = 1;
+  auto taken = [&](int k) {
+    const std::string key = "Tab(" + std::to_string(k) + ")";
+    return std::any_of(keys.begin(), keys.end(), [&](const std::string& each) { return base::SameTextAscii(each, key); });
+  };
+  while (taken(n)) ++n;
+  if (!ini->WriteString(kRecentSection, "Tab(" + std::to_string(n) + ")", "Path(" + path + ")")) return false;
+  return bool(base::WriteFileAtomically(file, ini->ToBytes()));
+}
+
+// ---- Creation and destruction ---------------------------------------------------------------------
+
+void TFileHolder::SetCustomizeMaker(TCustomizeMaker maker) { CustomizeMaker() = std::move(maker); }
+
+void TFileHolder::On_Create() {
+  TDataHolder::On_Create();
+  Parts().SC_CLASS = ClassName();
+  FFadeTimer.SetHandler([this] { FadeStep(); });
+}
+
+TFileHolder::~TFileHolder() {
+  FFadeTimer.Stop();
+  SaveToRecent();
+  StopTasks();
+  SetFolder(nullptr);
+  fhFolderPrev = nullptr;
+  // The folders stop their tasks and watches as they go.
+  fhPathList.clear();
+}
+
+// ---- Folders and history --------------------------------------------------------------------------
+
+std::unique_ptr<TVirtualFolder> TFileHolder::MakeFolder(const std::string& path) {
+  if (IsDrivesView(path)) return std::make_unique<TDeviceFolder>(this);
+  if (config::PathExists(path, 1)) return MakeLocalFolder(this, path);
+  return nullptr;
+}
+
+void TFileHolder::PushHistory(const std::string& path) {
+  const int count = fhOrderList.Count();
+  if (count > 0 && fhPathIdx < count - 1)
+    for (int i = count - 1; i > fhPathIdx; --i) fhOrderList.Delete(i);
+  fhOrderList.Add(path);
+  fhPathIdx = fhOrderList.Count() - 1;
+}
+
+TVirtualFolder* TFileHolder::Folder_Add(const std::string& path) {
+  TVirtualFolder* cached = nullptr;
+  if (Folder_Get(path, cached)) {
+    if (cached != ActiveFolder()) PushHistory(path);
+    return cached;
+  }
+  PushHistory(path);
+  std::unique_ptr<TVirtualFolder> made = MakeFolder(path);
+  if (!made) return nullptr;
+  fhPathList.push_back(std::move(made));
+  TVirtualFolder* folder = fhPathList.back().get();
+  DropOldFolders();
+  return folder;
+}
+
+void TFileHolder::Touch(TVirtualFolder& folder) {
+  auto found = std::find_if(fhPathList.begin(), fhPathList.end(), [&](const auto& each) { return each.get() == &folder; });
+  if (found != fhPathList.end()) std::rotate(found, found + 1, fhPathList.end());
+}
+
+void TFileHolder::DropOldFolders() {
+  // The least recently shown go first; the one on screen and the one just left stay.
+  for (auto it = fhPathList.begin(); fhPathList.size() > kCachedFolders && it != fhPathList.end();) {
+    TVirtualFolder* folder = it->get();
+    if (folder == dhFolder || folder == fhFolderPrev || folder == fhPathList.back().get()) {
+      ++it;
+      continue;
+    }
+    folder->Stop_Icons();
+    folder->Monitor_Stop();
+    it = fhPathList.erase(it);
+  }
+}
+
+bool TFileHolder::Folder_Get(int index, TVirtualFolder*& folder) const {
+  folder = index >= 0 && index < int(fhPathList.size()) ? fhPathList[size_t(index)].get() : nullptr;
+  return folder != nullptr;
+}
+
+bool TFileHolder::Folder_Get(const std::string& path, TVirtualFolder*& folder) const {
+  for (const auto& each : fhPathList)
+    if (each->vfPath == path) return (folder = each.get()) != nullptr;
+  folder = nullptr;
+  return false;
+}
+
+bool TFileHolder::Folder_Curr(TVirtualFolder*& folder) {
+  folder = nullptr;
+  if (fhOrderList.Count() == 0 || fhPathIdx < 0 || fhPathIdx >= fhOrderList.Count()) return false;
+  const std::string path = fhOrderList.GetStrings(fhPathIdx);
+  if (Folder_Get(path, folder)) return true;
+  // A folder the cache let go is made again when the history comes back to it.
+  std::unique_ptr<TVirtualFolder> made = MakeFolder(path);
+  if (!made) return false;
+  fhPathList.push_back(std::move(made));
+  folder = fhPathList.back().get();
+  DropOldFolders();
+  return true;
+}
+
+void TFileHolder::Path_GoTo(const std::string& path) {
+  fhFolderPrev = ActiveFolder();
+  FPrevHandle = fhFolderPrev;
+  Path_GoTo(Folder_Add(path));
+}
+
+void TFileHolder::Path_GoTo(TVirtualFolder* folder) {
+  if (folder == nullptr) return;
+  SetFolder(folder);
+  Touch(*folder);
+  TVirtualFolder* previous = FPrevHandle.Get();
+  if (previous != nullptr && previous != folder) previous->Sleep();
+  PlayNavSound();
+  folder->Open();
+  FArrangedFolder = nullptr;  // the next resize lays the folder out in the holder's area
+  if (ActiveFolder() == nullptr) return;
+  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) {
+    manager->Control_Update();
+    manager->Notify(ctrl::TEventObject("FolderChanged"));
+  }
+}
+
+void TFileHolder::PlayNavSound() const {
+  const auto options = config::Options();
+  TViewLink* view = ViewLink();
+  if (!options->Media.PlayNavSound || (view != nullptr && view->Restoring())) return;
+  platform::TheSound().PlayAsync(config::ResolvePath(options->Media.NavSound));
+}
+
+void TFileHolder::Path_GoBack() {
+  if (fhOrderList.Count() == 0) return;
+  fhFolderPrev = ActiveFolder();
+  FPrevHandle = fhFolderPrev;
+  if (fhPathIdx > 0) --fhPathIdx;
+  TVirtualFolder* folder = nullptr;
+  Path_GoTo(Folder_Curr(folder) ? folder : ActiveFolder());
+}
+
+void TFileHolder::Path_GoForward() {
+  if (fhOrderList.Count() == 0) return;
+  fhFolderPrev = ActiveFolder();
+  FPrevHandle = fhFolderPrev;
+  if (fhPathIdx < fhOrderList.Count() - 1) ++fhPathIdx;
+  TVirtualFolder* folder = nullptr;
+  Path_GoTo(Folder_Curr(folder) ? folder : ActiveFolder());
+}
+
+std::string TFileHolder::UpTarget(const std::string& path) {
+  if (IsDrivesView(path)) return config::ResolvePath("MyDocuments:\\");
+  if (config::IsDriveRoot(path)) return TFolderMonitor::kDrivesPath;
+  const std::string parent = base::ParentOf(base::WithoutTrailingSlash(path));
+  return parent.empty() ? std::string(TFolderMonitor::kDrivesPath) : base::WithoutTrailingSlash(parent);
+}
+
+void TFileHolder::Path_GoUp() {
+  TVirtualFolder* current = ActiveFolder();
+  if (current == nullptr) return;
+  Path_GoTo(UpTarget(current->vfPath));
+}
+
+void TFileHolder::SaveToRecent() {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr || folder->vfPath == TFolderMonitor::kDrivesPath || config::IsDriveRoot(folder->vfPath)) return;
+  const auto options = config::Options();
+  if (!options->SmartTabs.SaveRecent) return;
+  SaveRecentTab(folder->vfPath, options->SmartTabs.MaxRecent);
+}
+
+// ---- Keys, activation, layout ---------------------------------------------------------------------
+
+void TFileHolder::On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
+  const ctrl::Weak<ctrl::TSmartCtrl> self = this;
+  TDataHolder::On_KeyUp(key, shift);
+  TViewLink* view = ViewLink();
+  if (!self.Live() || ActiveFolder() == nullptr || view == nullptr) return;
+  const bool ctrlOnly = shift.Ctrl() && !shift.Alt();
+  if (shift.Alt() && key == platform::VK_LEFT) view->GoBack();
+  else if (shift.Alt() && key == platform::VK_RIGHT) view->GoFwrd();
+  else if (ctrlOnly && key == 'C') view->ClipboardCopy();
+  else if (ctrlOnly && key == 'V') view->ClipboardPaste();
+  else if (ctrlOnly && key == 'A') ActiveFolder()->ToggleSelect(true);
+  else if (key == platform::VK_BACK) view->GoUp();
+}
+
+void TFileHolder::On_Activate() {
+  TDataHolder::On_Activate();
+  if (TViewLink* view = ViewLink()) view->SwitchMode("Explore");
+  if (TVirtualFolder* folder = ActiveFolder()) folder->GlobalResume();
+}
+
+void TFileHolder::On_DeActivate() {
+  TDataHolder::On_DeActivate();
+  if (TVirtualFolder* folder = ActiveFolder()) folder->GlobalPause();
+}
+
+void TFileHolder::On_Resize(int w, int h) {
+  TDataHolder::On_Resize(w, h);
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  // Showing a tab again at the size it had costs nothing: its layout and background still fit.
+  const gfx::TRect area = ItemArea();
+  if (folder == FArrangedFolder && area == FArrangedArea && dhBackground.Width() == w && dhBackground.Height() == h)
+    return;
+  FArrangedFolder = folder;
+  FArrangedArea = area;
+  folder->Arrange();
+  ComposeBackground(255);
+}
+
+// ---- Background ------------------------------------------------------------------------------------
+
+void TFileHolder::ComposeBackground(uint8_t alpha) {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr || !folder->vfTheme) return;
+  if (dhBackground.Width() != SC_WIDTH || dhBackground.Height() != SC_HEIGHT) {
+    dhBackground.SetSize(SC_WIDTH, SC_HEIGHT);
+    dhBackground.Clear(gfx::clWhite32);
+  }
+  folder->vfTheme->Resize(SC_WIDTH, SC_HEIGHT);
+  folder->vfTheme->Draw(dhBackground, alpha);
+  folder->vfTheme->DrawFade(dhBackground);
+}
+
+void TFileHolder::UpdateBack() {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  const TVirtualFolder* previous = FPrevHandle.Get();
+  const auto options = config::Options();
+  const bool same = previous != nullptr && previous->vfTheme && folder->vfTheme &&
+                    previous->vfTheme->ImagePath == folder->vfTheme->ImagePath;
+  if (!options->Browsing.AnimBackground || previous == nullptr || previous == folder || same ||
+      dhBackground.Width() != SC_WIDTH || !platform::HasUiLoop()) {
+    EndFade();
+    return;
+  }
+  // The new look is blended over the old one in frames of growing alpha.
+  dhAnimating = true;
+  FFadeFrame = 0;
+  FFadeTimer.SetInterval(TVFolderTheme::kFadeFrameMs);
+  FFadeTimer.Start();
+}
+
+void TFileHolder::FadeStep() {
+  const int alpha = config::Options()->Browsing.AnimBackgroundStep + FFadeFrame++;
+  if (ActiveFolder() == nullptr || alpha >= TVFolderTheme::kFadeEnd || alpha <= 0) return EndFade();
+  ComposeBackground(uint8_t(alpha));
+  ReDraw();
+}
+
+void TFileHolder::EndFade() {
+  FFadeTimer.Stop();
+  ComposeBackground(255);
+  dhAnimating = false;
+  ReDraw();
+}
+
+// ---- Drags and drops --------------------------------------------------------------------------------
+
+ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x, int y) {
+  TDataHolder::On_DragBegin(dragData, dragObject, x, y);
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  dragData.ddType = ctrl::dtFiles;
+  dragData.ddFiles = folder->SelectedPaths();  // group headers are never among them
+  if (dragData.ddFiles.empty()) return nullptr;
+  TViewLink* view = ViewLink();
+  if (view == nullptr) return nullptr;
+  const uint8_t allowed = uint8_t(TDropEffect::deCopy) | uint8_t(TDropEffect::deMove);
+  view->StartFileDrag(dragData.ddFiles, allowed);
+  return nullptr;
+}
+
+std::string TFileHolder::DropTarget(TVirtualFolder& folder, int x, int y, std::string* label) const {
+  TItemData* item = folder.ItemAtXY(x, y);
+  if (item != nullptr && !item->ClassIs<TGroupData>() && item->ID_FILE_DATA.FD_DIRECTORY) {
+    if (label != nullptr) *label = item->ID_FILE_DATA.FD_NAME;
+    return item->ID_FILE_DATA.FD_PATH();
+  }
+  if (label != nullptr) *label = folder.vfPath;
+  return folder.vfPath;
+}
+
+TDropEffect TFileHolder::EffectOf(const ctrl::TDragData& dragData, const std::string& target) const {
+  TDropEffect effect = DropEffectFor(dragData.ddFiles, target);
+  const bool forcedMove = dragData.ddShift.Shift() || dragData.ddButton == ctrl::TMouseButton::mbRight;
+  if (effect != TDropEffect::deNone && forcedMove) effect = TDropEffect::deMove;
+  return effect;
+}
+
+ctrl::TSmartCtrl* TFileHolder::On_DragOver(ctrl::TDragData& dragData, int x, int y) {
+  TDataHolder::On_DragOver(dragData, x, y);
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  std::string label;
+  const std::string target = DropTarget(*folder, x, y, &label);
+  const TDropEffect effect = EffectOf(dragData, target);
+  dragData.dwEffect = uint32_t(effect);
+  if (effect != TDropEffect::deNone) {
+    const bool move = effect == TDropEffect::deMove;
+    const std::string text = move ? config::Localized("DragDrop", "MoveTo", "Move to:")
+                                  : config::Localized("DragDrop", "CopyTo", "Copy to:");
+    ShowTip(text + " " + label, x, y - 10);
+  }
+  TItemData* item = folder->ItemAtXY(x, y);
+  if (item != nullptr && !item->ClassIs<TGroupData>() && !item->ID_FILE_DATA.FD_DIRECTORY)
+    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("TipPopDown"));
+  return nullptr;
+}
+
+ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
+                                       ctrl::TDragData& dragData) {
+  TDataHolder::On_Drop(button, shift, x, y, dragData);
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  dragData.dwEffect = uint32_t(TDropEffect::deNone);
+  if (dragData.ddType == ctrl::dtFiles && !dragData.ddFiles.empty()) {
+    const std::string target = DropTarget(*folder, x, y, nullptr);
+    const TDropEffect effect = EffectOf(dragData, target);
+    // A target that is gone, or a folder dropped into itself, takes nothing.
+    if (effect != TDropEffect::deNone && IsExistingFolder(target)) {
+      platform::TFileOpRequest request;
+      request.Kind = effect == TDropEffect::deMove ? platform::TFileOpKind::okMove : platform::TFileOpKind::okCopy;
+      request.Sources = dragData.ddFiles;
+      request.TargetFolder = target;
+      platform::TheFileOps().Start(std::move(request));
+      dragData.dwEffect = uint32_t(effect);
+    }
+    folder->ItemDeSelectAll();
+  }
+  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("TipPopDown"));
+  return nullptr;
+}
+
+// ---- Rename and customize -------------------------------------------------------------------------
+
+void TFileHolder::RenameSelFiles(bool fromClipboard) {
+  TRenameRole* editor = RoleControl<TRenameRole>("RenameEdit");
+  TVirtualFolder* folder = ActiveFolder();
+  TItemData* item = nullptr;
+  if (editor == nullptr || folder == nullptr || !folder->SelectedItem(item) || item == nullptr) return;
+  std::string text = item->ID_FILE_DATA.FD_NAME;
+  if (fromClipboard)
+    if (std::string clip = platform::TheClipboard().GetText(); !clip.empty()) text = std::move(clip);
+  // The tile's place is in view coordinates already (the scroll is in it): the editor opens
+  // just under the tile.
+  const gfx::TRect rect = item->ItemRect();
+  editor->PopUpFor(*item, rect.Left, rect.Top + item->ID_HEIGHT + 10, text);
+}
+
+void TFileHolder::CustomizeFolder() {
+  TVirtualFolder* folder = ActiveFolder();
+  const TCustomizeMaker& maker = CustomizeMaker();
+  if (folder == nullptr || !maker) return;
+  if (std::unique_ptr<ctrl::TSmartCtrl> window = maker(*folder)) {
+    ctrl::TSmartCtrl* shown = AddItem(std::move(window));
+    if (shown != nullptr) shown->SetVisible(true);
+    ReDraw();
+  }
+}
+
+}  // namespace data

@@ -1,0 +1,64 @@
+// The controls a holder reaches by their registration names ("RenameEdit", "SelectTip",
+// "SmartTip", "SmartMenu") and what it asks of each. A control registered under such a name
+// takes the matching role beside being a smart control; a name that is not registered, or a
+// control that does not take the role, makes the step that needs it skip quietly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ctrl/NV_CtrlManager.h"
+
+namespace data {
+
+class TItemData;
+
+// "RenameEdit": the in-place editor of an item's name.
+class TRenameRole {
+ public:
+  virtual ~TRenameRole() = default;
+  virtual bool Editing() const = 0;
+  // Applies what was typed (the item's rename) and closes the editor.
+  virtual void ApplyRename() = 0;
+  // Opens the editor for Item at (X, Y) with Text.
+  virtual void PopUpFor(TItemData& item, int x, int y, const std::string& text) = 0;
+};
+
+// "SelectTip": the count and total size of a selection.
+class TSelectTipRole {
+ public:
+  virtual ~TSelectTipRole() = default;
+  virtual void PopUp(int count, int64_t size, int x, int y) = 0;
+  virtual void PopDown() = 0;
+};
+
+// "SmartTip": a one-line tip.
+class TTipRole {
+ public:
+  virtual ~TTipRole() = default;
+  virtual void PopUp(const std::string& text, int x, int y) = 0;
+  virtual void PopDown() = 0;
+};
+
+// "SmartMenu": the skinned menu.
+class TMenuRole {
+ public:
+  virtual ~TMenuRole() = default;
+  // The menu definition Name of the menu file.
+  virtual void PopUpMenu(std::string_view name, int x, int y) = 0;
+  // The file-type menu of a selection whose types are Keys (most particular first).
+  virtual void PopUpTypeMenu(const std::vector<std::string>& keys, int x, int y) = 0;
+};
+
+// The control registered as Name when it takes Role, else none.
+template <typename Role>
+Role* RoleControl(std::string_view name) {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  if (manager == nullptr) return nullptr;
+  ctrl::TSmartCtrl* control = manager->GetControlData(name);
+  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<Role*>(control) : nullptr;
+}
+
+}  // namespace data

@@ -1,0 +1,56 @@
+// What the holders ask of the main view: its view commands, its window services and its
+// skin. The main view installs itself here when it starts and removes itself when it ends;
+// tests install a small fake. Without a view every such request is skipped quietly.
+//
+// Interface thread only, except InvalidateGL, which any thread may call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Input.h"
+
+namespace ctrl {
+class TSkinBuffer;
+}
+
+namespace data {
+
+class TViewLink {
+ public:
+  virtual ~TViewLink() = default;
+
+  // Tabs: a new browsing or search tab on Path, made active when asked; closing the holder
+  // with ID, or (with an empty ID) every tab whose folder's path is exactly Path.
+  virtual void AddFileTab(const std::string& path, bool activate) = 0;
+  virtual void AddSearchTab(const std::string& path, bool activate) = 0;
+  virtual void RemHolder(const std::string& id, const std::string& path) = 0;
+  // The bars' mode: "Explore" or "Search".
+  virtual void SwitchMode(std::string_view mode) = 0;
+
+  // The view commands the holders' keys run.
+  virtual void ShowPropDialog() = 0;
+  virtual void FilesDelete() = 0;
+  virtual void GoBack() = 0;
+  virtual void GoFwrd() = 0;
+  virtual void GoUp() = 0;
+  virtual void ClipboardCopy() = 0;
+  virtual void ClipboardPaste() = 0;
+
+  // Asks for a repaint of the whole view (any thread).
+  virtual void InvalidateGL() = 0;
+  // The session is being restored: navigation stays silent meanwhile.
+  virtual bool Restoring() const = 0;
+  // Drags Paths out of the window; the effect the target performed, deNone when none.
+  virtual platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) = 0;
+  // The theme pictures of items and groups; none before the view has loaded them.
+  virtual ctrl::TSkinBuffer* Skin() = 0;
+};
+
+// The installed view, or none.
+TViewLink* ViewLink();
+void SetViewLink(TViewLink* link);
+
+}  // namespace data
