@@ -184,7 +184,9 @@ void TSearchHolder::Search() {
 bool TSearchHolder::SearchStop() {
   tasks::TSmartTask* task = nullptr;
   tasks::TTaskManager* tasks = ExistingParts() != nullptr ? ExistingParts()->TaskManager.Existing() : nullptr;
-  if (tasks == nullptr || !tasks->GetTask("Search", task) || !task->Active()) return false;
+  if (tasks == nullptr || !tasks->GetTask("Search", task)) return false;
+  // A search just started may not have reached its worker yet; it is running all the same.
+  if (!task->Active() && !SH_SEARCHING) return false;
   task->Stop(false);
   SH_SEARCHING = false;
   return true;
