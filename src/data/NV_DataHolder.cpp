@@ -33,6 +33,11 @@ TItemData* EntryAt(const TVirtualFolder& folder, int x, int y) {
 
 bool AnyDown(const TButtonState& state) { return state.BS_LEFT_DOWN || state.BS_RIGHT_DOWN || state.BS_MIDDLE_DOWN; }
 
+TDataHolder::TWindowMaker& AboutMaker() {
+  static TDataHolder::TWindowMaker maker;
+  return maker;
+}
+
 void Toggle(TVirtualFolder& folder, TItemData& item) {
   if (item.Selected()) folder.ItemDeSelect(&item);
   else folder.ItemSelect(&item);
@@ -372,6 +377,16 @@ void TDataHolder::ShowContextMenu(gfx::TPoint pos) {
 }
 void TDataHolder::QuickFilter(std::string_view text) {
   if (TVirtualFolder* folder = ActiveFolder()) folder->QuickFilter(text);
+}
+
+void TDataHolder::SetAboutMaker(TWindowMaker maker) { AboutMaker() = std::move(maker); }
+
+void TDataHolder::DisplayAbout() {
+  if (!AboutMaker()) return;
+  if (std::unique_ptr<ctrl::TSmartCtrl> window = AboutMaker()()) {
+    if (ctrl::TSmartCtrl* shown = AddItem(std::move(window))) shown->SetVisible(true);
+    ReDraw();
+  }
 }
 
 // ---- The folder's host ----------------------------------------------------------------------------

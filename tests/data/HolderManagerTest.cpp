@@ -121,7 +121,10 @@ TEST_F(HolderManagerTest, MediaOpenATabOnTheirRootAndCloseTabsOnExactlyThatRoot)
   EXPECT_EQ(HolderIDs(), std::vector<std::string>{inside});  // the tab on a folder inside it stays
 }
 
-TEST_F(HolderManagerTest, AHolderClosedWhileItsFolderListsLetsTheListingGo) {
+// Run under the thread checker too: the listing's worker meets a holder that is gone.
+using HolderThreadTest = HolderManagerTest;
+
+TEST_F(HolderThreadTest, AHolderClosedWhileItsFolderListsLetsTheListingGo) {
   for (int i = 0; i < 3000; ++i) Tmp.File("big/file" + std::to_string(i) + ".txt");
   for (int round = 0; round < 3; ++round) {
     View.AddFileTab(Tmp.Path("big"), true);

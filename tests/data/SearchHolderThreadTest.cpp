@@ -10,7 +10,7 @@ namespace {
 
 using holdertest::HolderTest;
 
-class SearchHolderTest : public HolderTest {
+class SearchHolderThreadTest : public HolderTest {
  protected:
   data::TSearchHolder& NewSearch(const std::string& root, const std::string& name) {
     auto* holder = static_cast<data::TSearchHolder*>(Manager->AddHolder(data::htSearch));
@@ -30,7 +30,7 @@ class SearchHolderTest : public HolderTest {
   }
 };
 
-TEST_F(SearchHolderTest, ANewSearchLooksInTheHomeFolderForNothingYet) {
+TEST_F(SearchHolderThreadTest, ANewSearchLooksInTheHomeFolderForNothingYet) {
   auto* holder = static_cast<data::TSearchHolder*>(Manager->AddHolder(data::htSearch));
   EXPECT_EQ(holder->SH_SEARCH_DATA->SD_PATHS, std::vector<std::string>{data::DefaultSearchPath()});
   EXPECT_FALSE(holder->SH_SEARCH_DATA->SD_HIDDEN);
@@ -41,7 +41,7 @@ TEST_F(SearchHolderTest, ANewSearchLooksInTheHomeFolderForNothingYet) {
   EXPECT_EQ(View.Calls.back(), "SwitchMode Search");
 }
 
-TEST_F(SearchHolderTest, MatchesBecomeItemsAndTheProgressEndsDone) {
+TEST_F(SearchHolderThreadTest, MatchesBecomeItemsAndTheProgressEndsDone) {
   Tmp.File("tree/2012 report.PDF", "x");
   Tmp.File("tree/rep.txt", "x");
   for (int i = 0; i < 25; ++i) Tmp.Folder("tree/sub" + std::to_string(i));
@@ -67,7 +67,7 @@ TEST_F(SearchHolderTest, MatchesBecomeItemsAndTheProgressEndsDone) {
   EXPECT_EQ(Found(holder).size(), 3u);
 }
 
-TEST_F(SearchHolderTest, AStoppedSearchEndsDoneAndATabClosedMidSearchTakesNothingMore) {
+TEST_F(SearchHolderThreadTest, AStoppedSearchEndsDoneAndATabClosedMidSearchTakesNothingMore) {
   for (int i = 0; i < 400; ++i) Tmp.File("wide/d" + std::to_string(i / 20) + "/e" + std::to_string(i) + "/match.txt");
   data::TSearchHolder& holder = NewSearch(Tmp.Path("wide"), "match");
   holder.Search();
