@@ -25,7 +25,8 @@ constexpr int kFilesPerFolder = 3;
 class TBenchTree {
  public:
   TBenchTree() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/norvo-search-walk-XXXXXX";
+    std::string pattern =
+        std::filesystem::temp_directory_path().string() + "/norvo-search-walk-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     FRoot = pattern;
     const size_t wanted = bench::Smoke() ? 300 : 100000;
@@ -76,7 +77,9 @@ const TBenchTree& Tree() {
 
 void CheckCount(benchmark::State& state, size_t found) {
   if (found != Tree().Folders())
-    state.SkipWithError(("found " + std::to_string(found) + " folders of " + std::to_string(Tree().Folders())).c_str());
+    state.SkipWithError(
+        ("found " + std::to_string(found) + " folders of " + std::to_string(Tree().Folders()))
+            .c_str());
 }
 
 size_t NftwFolders = 0;
