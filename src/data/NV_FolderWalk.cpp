@@ -83,10 +83,10 @@ class TFolderWalker {
  private:
   // A folder of the current branch whose sub-folders are still being walked.
   struct TFrame {
-    int Fd = -1;             // -1 once closed to keep the open folders bounded
-    size_t PathLength = 0;   // FPath holds the folder's path up to here
-    size_t NamesBegin = 0;   // its sub-folder names, each ended by a NUL, from here to the end
-    size_t Next = 0;         // of FNames (the deepest folder's names are always the last)
+    int Fd = -1;            // -1 once closed to keep the open folders bounded
+    size_t PathLength = 0;  // FPath holds the folder's path up to here
+    size_t NamesBegin = 0;  // its sub-folder names, each ended by a NUL, from here to the end
+    size_t Next = 0;        // of FNames (the deepest folder's names are always the last)
   };
 
   bool Stopped() {
@@ -122,7 +122,8 @@ class TFolderWalker {
     if (Stopped()) return false;
     if (IsSystemFolder(FPath)) return true;
     const int parent = frame.Fd;
-    const int fd = parent >= 0 ? openat(parent, name, kSubFolderFlags) : open(FPath.c_str(), kSubFolderFlags);
+    const int fd =
+        parent >= 0 ? openat(parent, name, kSubFolderFlags) : open(FPath.c_str(), kSubFolderFlags);
     if (fd < 0) {
       AddUnreadable(parent, name, errno);
       return true;
@@ -222,11 +223,13 @@ class TFolderWalker {
 
 bool IsSystemFolder(std::string_view path) {
   for (std::string_view folder : kSystemFolders)
-    if (path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/')) return true;
+    if (path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/'))
+      return true;
   return false;
 }
 
-std::vector<std::string> CollectFolders(const std::vector<std::string>& roots, const TWalkControl& control) {
+std::vector<std::string> CollectFolders(const std::vector<std::string>& roots,
+                                        const TWalkControl& control) {
   TFolderWalker walker(control);
   for (const std::string& root : roots)
     if (!walker.WalkRoot(root)) break;

@@ -15,11 +15,11 @@ class TSearchData {
   // What GetPath shows while no folder is chosen.
   static constexpr const char* kNoPath = "Select Search Path!";
 
-  std::string SD_NAME;                 // the text file names are to contain
-  std::vector<std::string> SD_PATHS;   // the folders to search, in order
-  bool SD_SUBFOLDERS = true;           // look below each folder too
-  bool SD_REMOVABLE = true;            // removable drives are searched too
-  bool SD_HIDDEN = true;               // hidden files and folders are searched too
+  std::string SD_NAME;                // the text file names are to contain
+  std::vector<std::string> SD_PATHS;  // the folders to search, in order
+  bool SD_SUBFOLDERS = true;          // look below each folder too
+  bool SD_REMOVABLE = true;           // removable drives are searched too
+  bool SD_HIDDEN = true;              // hidden files and folders are searched too
 
   // Adds Path to the folders to search, after emptying them when Clear is set. The drives view
   // ("QDrive:\") stands for every fixed drive: their roots (with the trailing "/") are added in

@@ -47,12 +47,14 @@ Paths ListedTree(const std::string& root) {
   return out;
 }
 
-Paths Without(Paths paths, const std::string& left_out) {
-  std::erase(paths, left_out);
+Paths Without(Paths paths, const std::string& leftOut) {
+  std::erase(paths, leftOut);
   return paths;
 }
 
-bool HasDuplicates(const Paths& paths) { return std::set<std::string>(paths.begin(), paths.end()).size() != paths.size(); }
+bool HasDuplicates(const Paths& paths) {
+  return std::set<std::string>(paths.begin(), paths.end()).size() != paths.size();
+}
 
 // What a walk in a child process found, or why the child could not do it.
 struct TChildWalk {
@@ -79,7 +81,8 @@ TChildWalk WalkInChild(const Paths& roots, const std::function<std::string()>& p
     const std::string reason = prepare();
     std::string message = reason;
     if (reason.empty())
-      for (const std::string& path : data::CollectFolders(roots)) message.append(path).push_back('\0');
+      for (const std::string& path : data::CollectFolders(roots))
+        message.append(path).push_back('\0');
     for (size_t at = 0; at < message.size();) {
       const ssize_t wrote = write(pipeEnds[1], message.data() + at, message.size() - at);
       if (wrote <= 0) _exit(1);
@@ -90,7 +93,8 @@ TChildWalk WalkInChild(const Paths& roots, const std::function<std::string()>& p
   close(pipeEnds[1]);
   std::string message;
   char buffer[4096];
-  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) message.append(buffer, size_t(got));
+  for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    message.append(buffer, size_t(got));
   close(pipeEnds[0]);
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
@@ -130,7 +134,8 @@ std::string EnterPrivateMounts() {
         !WriteText("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))
       return "the user namespace could not map this user";
   }
-  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return "the mounts could not be made private";
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return "the mounts could not be made private";
   return {};
 }
 
@@ -141,7 +146,8 @@ class FolderWalkTest : public ::testing::Test {
 
 TEST_F(FolderWalkTest, ComesInPreOrderWithEachFoldersEntriesInListingOrder) {
   for (const char* folder : {"a/a1/deep", "a/a2", "b/b1", "c", "d"}) Tmp.Folder(folder);
-  for (const char* file : {"top.txt", "a/inside.txt", "a/a1/deep/low.txt", "b/b1/x"}) Tmp.File(file);
+  for (const char* file : {"top.txt", "a/inside.txt", "a/a1/deep/low.txt", "b/b1/x"})
+    Tmp.File(file);
   const Paths found = data::CollectFolders({Tmp.Root()});
   EXPECT_EQ(found.size(), 9u);
   EXPECT_EQ(found, ListedTree(Tmp.Root()));
@@ -211,10 +217,11 @@ TEST(FolderWalk, SystemFoldersAreTheKernelsViewsAndEverythingBelowThem) {
     const char* Path;
     bool System;
   } const cases[] = {
-      {"/proc", true},       {"/proc/", true},      {"/proc/1/fd", true}, {"/sys", true},
-      {"/sys/kernel", true}, {"/dev", true},        {"/dev/shm", true},   {"/", false},
-      {"/devices", false},   {"/procedures", false}, {"/home/proc", false}, {"proc", false},
-      {"/system", false},    {"", false},
+      {"/proc", true},        {"/proc/", true},      {"/proc/1/fd", true},
+      {"/sys", true},         {"/sys/kernel", true}, {"/dev", true},
+      {"/dev/shm", true},     {"/", false},          {"/devices", false},
+      {"/procedures", false}, {"/home/proc", false}, {"proc", false},
+      {"/system", false},     {"", false},
   };
   for (const TCase& c : cases) EXPECT_EQ(data::IsSystemFolder(c.Path), c.System) << c.Path;
 }
@@ -224,19 +231,25 @@ TEST_F(FolderWalkTest, TheKernelsViewsAreReportedAsRootsButNeverEntered) {
   ASSERT_EQ(symlink("/proc", Tmp.Path("processes").c_str()), 0);
   // Below the views the path gives them away ("/proc/self" is a folder of its own), elsewhere
   // their identity does.
-  const Paths roots{"/proc", "/sys/", "/dev", "/proc/self", "/sys/kernel", "/./proc", Tmp.Path("devices"),
-                    Tmp.Path("processes")};
-  EXPECT_EQ(data::CollectFolders(roots), (Paths{"/proc", "/sys", "/dev", "/proc/self", "/sys/kernel", "/./proc",
-                                                Tmp.Path("devices"), Tmp.Path("processes")}));
+  Paths roots{"/proc", "/sys/", "/dev", "/proc/self", "/sys/kernel", "/./proc"};
+  roots.push_back(Tmp.Path("devices"));
+  roots.push_back(Tmp.Path("processes"));
+  Paths reported = roots;
+  reported[1] = "/sys";
+  EXPECT_EQ(data::CollectFolders(roots), reported);
 }
 
 TEST(FolderWalk, AWalkOfTheWholeSystemLeavesOutTheKernelsViews) {
   constexpr size_t kEnough = 20000;
   size_t seen = 0;
   bool stop = false;
-  const Paths walked = data::CollectFolders(
-      {"/"}, {.Stopped = [&] { return stop; },
-              .OnFolder = [&](const std::string&, size_t count) { seen = count, stop = count >= kEnough; }});
+  data::TWalkControl control;
+  control.Stopped = [&] { return stop; };
+  control.OnFolder = [&](const std::string&, size_t count) {
+    seen = count;
+    stop = count >= kEnough;
+  };
+  const Paths walked = data::CollectFolders({"/"}, control);
   ASSERT_FALSE(walked.empty());
   EXPECT_EQ(walked.front(), "/");
   EXPECT_EQ(walked.size(), seen);
@@ -259,9 +272,11 @@ TEST_F(FolderWalkTest, AStopAfterAFolderEndsTheWalkBeforeTheNextOne) {
   for (const size_t stopAt : {size_t(1), size_t(2), size_t(15), size_t(150)}) {
     bool stop = false;
     const Paths found = data::CollectFolders(
-        {Tmp.Root(), later}, {.Stopped = [&] { return stop; },
-                              .OnFolder = [&](const std::string&, size_t count) { stop = count == stopAt; }});
-    EXPECT_EQ(found, Paths(whole.begin(), whole.begin() + std::ptrdiff_t(stopAt))) << "stopped at " << stopAt;
+        {Tmp.Root(), later},
+        {.Stopped = [&] { return stop; },
+         .OnFolder = [&](const std::string&, size_t count) { stop = count == stopAt; }});
+    EXPECT_EQ(found, Paths(whole.begin(), whole.begin() + std::ptrdiff_t(stopAt)))
+        << "stopped at " << stopAt;
   }
 }
 
@@ -270,8 +285,9 @@ TEST_F(FolderWalkTest, AStopIsSeenWithinTheListingOfABigFolder) {
   Tmp.Folder("sub");
   constexpr int kAnswersBeforeStop = 10;
   int asked = 0;
-  const Paths found = data::CollectFolders({Tmp.Root(), Tmp.Root() + "/sub"},
-                                           {.Stopped = [&] { return ++asked >= kAnswersBeforeStop; }});
+  const Paths found =
+      data::CollectFolders({Tmp.Root(), Tmp.Root() + "/sub"},
+                           {.Stopped = [&] { return ++asked >= kAnswersBeforeStop; }});
   EXPECT_EQ(found, Paths{Tmp.Root()});
   EXPECT_EQ(asked, kAnswersBeforeStop);  // asked once more would mean it read on after the stop
 }
@@ -309,7 +325,8 @@ TEST_F(FolderWalkTest, AFolderThatVanishesBeforeItIsReachedIsLeftOut) {
 }
 
 TEST_F(FolderWalkTest, NamesOfAnyBytesAreReportedExactly) {
-  const Paths names{"line\nbreak", std::string("bad\xff\xfe"), "tab\tand space", "\xc3\xbc\xc3\xa9", "\\back"};
+  const Paths names{"line\nbreak", std::string("bad\xff\xfe"), "tab\tand space", "\xc3\xbc\xc3\xa9",
+                    "\\back"};
   Paths expected{Tmp.Root()};
   for (const std::string& name : names) {
     ASSERT_EQ(mkdir(Tmp.Path(name).c_str(), 0755), 0);
@@ -338,7 +355,8 @@ TEST_F(FolderWalkTest, ADeepTreeIsWalkedWholeWithAFewDescriptors) {
     if (lowestFree < 0) return "no descriptor to spare";
     close(lowestFree);
     const rlimit limit{rlim_t(lowestFree + 48), rlim_t(lowestFree + 48)};
-    return setrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::string() : "the descriptor limit could not be lowered";
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0 ? std::string()
+                                                 : "the descriptor limit could not be lowered";
   });
   if (!walk.SkipReason.empty()) GTEST_SKIP() << walk.SkipReason;
   ASSERT_TRUE(walk.Ran);

@@ -35,7 +35,8 @@ TEST(SearchData, GetPathGivesTheFirstFolderOrAsksForOne) {
 
 TEST(SearchData, AddPathAppendsAsGivenOrStartsAfresh) {
   data::TSearchData search;
-  for (const char* path : {"/a", "relative/", "QDrive:", "qdrive:\\", "/a"}) search.AddPath(path, false);
+  for (const char* path : {"/a", "relative/", "QDrive:", "qdrive:\\", "/a"})
+    search.AddPath(path, false);
   EXPECT_EQ(search.SD_PATHS, (Paths{"/a", "relative/", "QDrive:", "qdrive:\\", "/a"}));
   search.AddPath("/b/", true);
   EXPECT_EQ(search.SD_PATHS, Paths{"/b/"});
@@ -70,26 +71,30 @@ TEST(SearchData, FileMatchesWhenTheNameHoldsTheTextWhateverTheCase) {
       {"rep.txt", "report", false},
       {"rep.txt", "", false},
       {"", "", false},
-      {"Stra\xc3\x9f" "e.txt", "STRASSE", true},
-      {"\xc3\x9c" "BERSICHT.ods", "\xc3\xbc" "bersicht", true},
-      {"\xc3\x84rger", "\xc3\xa4rg", true},
-      {"\xc3\x84rger", "arg", false},
+      {"Straße.txt", "STRASSE", true},
+      {"ÜBERSICHT.ods", "übersicht", true},
+      {"Ärger", "ärg", true},
+      {"Ärger", "arg", false},
       {"bad\xff name REPORT", "report", true},
       {"bad\xff name", "\xfe", false},
   };
   for (const TCase& c : cases)
-    EXPECT_EQ(data::FileMatches(c.FileName, c.SearchName), c.Matches) << c.FileName << " / " << c.SearchName;
+    EXPECT_EQ(data::FileMatches(c.FileName, c.SearchName), c.Matches)
+        << c.FileName << " / " << c.SearchName;
 }
 
 TEST(SearchData, GetPercentIsWholePercentsWithinZeroToAHundred) {
   struct TCase {
     int Index, Max, Percent;
   } const cases[] = {
-      {0, 0, 0},     {5, 0, 0},     {5, -3, 0},      {-1, 10, 0},        {0, 10, 0},
-      {1, 3, 33},    {2, 3, 66},    {3, 3, 100},     {7, 3, 100},        {1, 1000, 0},
-      {999, 1000, 99}, {2000000000, 2100000000, 95}, {2100000000, 2000000000, 100},
+      // clang-format off
+      {0, 0, 0},   {5, 0, 0},   {5, -3, 0},   {-1, 10, 0},  {0, 10, 0},     {1, 1000, 0},
+      {1, 3, 33},  {2, 3, 66},  {3, 3, 100},  {7, 3, 100},  {999, 1000, 99},
+      {2000000000, 2100000000, 95},  {2100000000, 2000000000, 100},
+      // clang-format on
   };
-  for (const TCase& c : cases) EXPECT_EQ(data::GetPercent(c.Index, c.Max), c.Percent) << c.Index << " of " << c.Max;
+  for (const TCase& c : cases)
+    EXPECT_EQ(data::GetPercent(c.Index, c.Max), c.Percent) << c.Index << " of " << c.Max;
   // A search of 25 folders moves on by four percent a folder.
   for (int folder = 0; folder <= 25; ++folder) EXPECT_EQ(data::GetPercent(folder, 25), 4 * folder);
 }
