@@ -100,6 +100,16 @@ struct TTabs {
 // Made by main before anything is measured and let go before the services end.
 std::unique_ptr<TTabs> gLargeTabs, gSmallTabs;
 
+void Switch(benchmark::State& state, TTabs& tabs) {
+  bool toFirst = false;
+  for (auto _ : state) {
+    toFirst = !toFirst;
+    benchmark::DoNotOptimize(tabs.Manager->ActivateHolder(toFirst ? tabs.First : tabs.Second));
+  }
+  state.SetLabel(std::to_string(tabs.Entries) + " entries in each tab");
+  if (tabs.Manager->ActiveHolder() == nullptr) state.SkipWithError("no tab is active");
+}
+
 void BM_SwitchTabs100k(benchmark::State& state) { Switch(state, *gLargeTabs); }
 void BM_SwitchTabs100(benchmark::State& state) { Switch(state, *gSmallTabs); }
 BENCHMARK(BM_SwitchTabs100k)->Unit(benchmark::kMicrosecond)->Repetitions(3);
