@@ -60,6 +60,9 @@ void TGroupData::SubItems_Arrange() {
     if (shown != nullptr && shown[k] == 0) continue;
     TItemData& item = *(*items)[k];
     if (!item.ID_VISIBLE) continue;
+    // The tile takes its size first (a picture tile is taller): the row's height and the wrap
+    // must count the size it is drawn at.
+    item.UpdateSize();
     bool wrapped = false;
     if (prev != nullptr) {
       int x = prev->SC_POS.X + kTileGapX + prev->ID_WIDTH;
@@ -76,7 +79,6 @@ void TGroupData::SubItems_Arrange() {
       item.SC_POS = {SC_POS.X, SC_POS.Y + SC_HEIGHT};
       rowMax = std::max(rowMax, item.ID_HEIGHT);
     }
-    item.UpdateSize();
     if (idFolder != nullptr) idFolder->NoteLaidOut(item);
     gdHeight = item.SC_POS.Y + rowMax - SC_POS.Y;
     if (wrapped) rowMax = 0;

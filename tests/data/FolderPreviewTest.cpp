@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "FolderFixture.h"
+#include "HolderFixture.h"
 #include "config/NV_Entries.h"
 #include "config/NV_PathMacros.h"
 #include "data/NV_DeviceFolder.h"
@@ -41,7 +42,7 @@ class TAppFolderScope {
 };
 
 // The item and group pictures of the default theme, as the main view loads them.
-void LoadItemPictures(TSkinnedHost& host) {
+void LoadItemPictures(ctrl::TSkinBuffer& skinBuffer) {
   const std::pair<const char*, const char*> pictures[] = {
       {"ItemNormalBack", "Item.Normal"}, {"ItemHotBack", "Item.Hot"}, {"ItemSelBack", "Item.Selected"},
       {"ItemHotSelBack", "Item.HotSelected"}, {"GroupNormalBack", "Group.Normal"}, {"GroupHotBack", "Group.Hot"},
@@ -49,9 +50,9 @@ void LoadItemPictures(TSkinnedHost& host) {
   for (const auto& [skin, entry] : pictures) {
     config::TResizeParams params;
     config::LoadResizeParams(kThemeData, "FileHolder", std::string("Image(") + entry + ")", "", params);
-    ASSERT_GE(host.Pictures.LoadImage(skin, kTheme + "Items/" + std::string(skin) + ".png", params), 0) << skin;
+    ASSERT_GE(skinBuffer.LoadImage(skin, kTheme + "Items/" + std::string(skin) + ".png", params), 0) << skin;
   }
-  host.Pictures.LoadImage("ItemNew", kTheme + "Items/ItemNew.png");
+  skinBuffer.LoadImage("ItemNew", kTheme + "Items/ItemNew.png");
 }
 
 // Loads the folder's look (its background) as opening it does.
@@ -91,7 +92,7 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
   config::SetOptions(config::TOptions{});
   const TAppFolderScope appFolder;
   TSkinnedHost host;
-  LoadItemPictures(host);
+  LoadItemPictures(host.Pictures);
   host.Area = {20, 20, 900, 400};
   host.Height = 420;
   for (const char* name : {"Budget 2026.pdf", "notes.txt", "a rather long file name that needs an ellipsis.md",
@@ -128,7 +129,7 @@ TEST(FolderPreview, DrivesDrawWithTheDefaultTheme) {
   config::SetOptions(config::TOptions{});
   const TAppFolderScope appFolder;
   TSkinnedHost host;
-  LoadItemPictures(host);
+  LoadItemPictures(host.Pictures);
   host.Area = {20, 20, 1180, 560};
   host.Height = 580;
   const std::string stick = tmp.Folder("stick");
@@ -151,3 +152,56 @@ TEST(FolderPreview, DrivesDrawWithTheDefaultTheme) {
 }
 
 }  // namespace
+
+// A browsing tab as the holder manager paints it, in build/holder-preview.png: the folder's
+// background composed by the holder, the tiles, and a rubber band being drawn over some of them.
+TEST(FolderPreview, AHolderDrawsItsBackgroundTilesAndBand) {
+  platform::headless::THeadlessBackend backend{platform::headless::TClock::ckReal};
+  fstest::TTempFolder tmp;
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(kApp.c_str()), 0);
+  config::SetOptions(config::TOptions{});
+  {
+    const TAppFolderScope appFolder;
+    ctrl::TSkinBuffer pictures;
+    LoadItemPictures(pictures);
+    for (const char* name : {"Budget 2026.pdf", "notes.txt", "holiday.jpg", "song.mp3", "archive.zip", "plan.md",
+                             "report.pdf", "todo.txt"})
+      tmp.File(name, "x");
+    tmp.Folder("Projects");
+    ctrl::TCtrlManager controls;
+    holdertest::TFakeView view;
+    view.Pictures = &pictures;
+    view.IsRestoring = true;  // no navigation sound
+    data::SetViewLink(&view);
+    view.Manager = controls.AddControl("HolderManager", ctrl::TSmartCtrl::Create<data::THolderManager>());
+    view.AddFileTab(tmp.Root(), true);
+    controls.Resize(920, 640);
+    data::TDataHolder& holder = *view.Manager->ActiveHolder();
+    data::TVirtualFolder& folder = *holder.ActiveFolder();
+    ASSERT_TRUE(backend.Loop.RunUntil([&] { return !folder.vfWorking && folder.vfTheme->ImageLoaded; }, 10000));
+    backend.Loop.RunUntil([] { return false; }, 300);  // the look and the icons settle
+    // From the lower right corner up to the middle of one tile.
+    data::TItemData* notes = nullptr;
+    for (const data::TItemPointer& entry : folder.vfPointers)
+      if (entry.ItemData->ID_FILE_DATA.FD_NAME == "notes.txt") notes = entry.ItemData;
+    ASSERT_NE(notes, nullptr);
+    const gfx::TRect tile = notes->ItemRect();
+    controls.MouseDown(platform::TMouseButton::mbLeft, {}, 905, 630);
+    controls.MouseMove({}, (tile.Left + tile.Right) / 2, (tile.Top + tile.Bottom) / 2);
+    EXPECT_TRUE(holder.DH_SELECTING);
+    EXPECT_GT(folder.SelCount(), 0);
+    gfx::TBitmap32 canvas(920, 640);
+    for (int pass = 0; pass < 2; ++pass) {
+      canvas.Clear(gfx::clWhite32);
+      controls.PaintControls(canvas);
+      backend.Loop.RunUntil([] { return false; }, 100);
+    }
+    EXPECT_FALSE(holder.dhBackground.Empty());
+    EXPECT_TRUE(gfx::SavePngFile(canvas, kApp + "/holder-preview.png"));
+    controls.CM_LIST->Clear();
+    data::SetViewLink(nullptr);
+  }
+  ASSERT_EQ(chdir(old), 0);
+}

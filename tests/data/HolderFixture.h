@@ -35,6 +35,7 @@ class TFakeView : public data::TViewLink {
   bool IsRestoring = false;
   platform::TDropEffect DragResult = platform::TDropEffect::deCopy;
   std::vector<std::string> Dragged;
+  ctrl::TSkinBuffer* Pictures = nullptr;
 
   void AddFileTab(const std::string& path, bool activate) override {
     Calls.push_back("AddFileTab " + path);
@@ -69,7 +70,7 @@ class TFakeView : public data::TViewLink {
     Dragged = paths;
     return DragResult;
   }
-  ctrl::TSkinBuffer* Skin() override { return nullptr; }
+  ctrl::TSkinBuffer* Skin() override { return Pictures; }
 };
 
 // Stands in for the tips, the rename editor and the menu, under their registration names.
