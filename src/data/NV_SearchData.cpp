@@ -24,7 +24,7 @@ void TSearchData::AddPath(const std::string& path, bool clear) {
 
 std::string TSearchData::GetPath() const { return SD_PATHS.empty() ? kNoPath : SD_PATHS.front(); }
 
-void TSearchData::Clear() { *this = TSearchData(); }
+void TSearchData::Clear() { SD_PATHS.clear(); }
 
 bool FileMatches(std::string_view fileName, std::string_view searchName) {
   if (searchName.empty()) return false;

@@ -27,7 +27,7 @@ class TSearchData {
   void AddPath(const std::string& path, bool clear);
   // The first folder to search, or kNoPath when there is none.
   std::string GetPath() const;
-  // Back to a new search: no name, no folders, the options at their defaults.
+  // Empties the folders to search; the name and the options stay.
   void Clear();
 };
 

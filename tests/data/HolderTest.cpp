@@ -260,6 +260,20 @@ TEST_F(FileHolderTest, BackOnANewTabAndAPathThatIsNotThereKeepTheFolderShown) {
   EXPECT_EQ(Shown(holder), a);
 }
 
+TEST_F(FileHolderTest, NavigationPlaysItsSoundUnlessTheSessionIsBeingRestored) {
+  data::TFileHolder& holder = OpenTab(Dir("A"));
+  ASSERT_EQ(Backend.Audio.Played.size(), 1u);
+  EXPECT_EQ(Backend.Audio.Played.front(), config::ResolvePath(config::kDefaultNavSound));
+  View.IsRestoring = true;
+  holder.Path_GoTo(Dir("B"));
+  View.IsRestoring = false;
+  config::TOptions options = *config::Options();
+  options.Media.PlayNavSound = false;
+  config::SetOptions(options);
+  holder.Path_GoTo(Dir("C"));
+  EXPECT_EQ(Backend.Audio.Played.size(), 1u);
+}
+
 TEST_F(FileHolderTest, UpGoesToTheParentThenTheDrivesThenTheDocuments) {
   EXPECT_EQ(data::TFileHolder::UpTarget("/home/user/photos"), "/home/user");
   EXPECT_EQ(data::TFileHolder::UpTarget("/home/user/photos/"), "/home/user");
@@ -369,6 +383,15 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
   EXPECT_EQ(Backend.FileOps.Running(), 0u);
   EXPECT_TRUE(fstest::Exists(Tmp.Path("files/sub/note.txt")));
   EXPECT_FALSE(fstest::Exists(Tmp.Path("files/sub/sub")));
+
+  // Another program removed the folder under the point meanwhile: the drop takes nothing.
+  const std::string late = Tmp.File("outside/late.txt", "late");
+  std::filesystem::remove_all(Tmp.Path("files/sub"));
+  drag.ddFiles = {late};
+  holder.On_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deNone));
+  Backend.Loop.RunUntilIdle();
+  EXPECT_TRUE(fstest::Exists(late));
 }
 
 // ---- Recent tabs ---------------------------------------------------------------------------------

@@ -29,8 +29,8 @@ TEST(SearchData, GetPathGivesTheFirstFolderOrAsksForOne) {
   search.Clear();
   EXPECT_EQ(search.GetPath(), "Select Search Path!");
   EXPECT_TRUE(search.SD_PATHS.empty());
-  EXPECT_TRUE(search.SD_NAME.empty());
-  EXPECT_TRUE(search.SD_SUBFOLDERS && search.SD_REMOVABLE && search.SD_HIDDEN);
+  EXPECT_EQ(search.SD_NAME, "report");  // only the folders go
+  EXPECT_FALSE(search.SD_SUBFOLDERS || search.SD_REMOVABLE || search.SD_HIDDEN);
 }
 
 TEST(SearchData, AddPathAppendsAsGivenOrStartsAfresh) {
