@@ -9,7 +9,7 @@ out=$2
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
-id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvo$' | head -n 1)
+id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvo( |$)' | head -n 1)
 if [[ -z "$id" ]]; then
   echo "screenshot.sh: the Norvo window did not appear" >&2
   exit 1

@@ -450,6 +450,15 @@ bool TCtrlManager::BeginDrag(TSmartCtrl* sender, TSmartCtrl* dragObject, int x, 
   return true;
 }
 
+void TCtrlManager::BeginExternalDrag(const std::vector<std::string>& files) {
+  NV_ASSERT_UI_THREAD();
+  DragData->ddType = dtFiles;
+  DragData->ddFiles = files;
+  DragData->ddSender = nullptr;
+  DragData->ddSource = nullptr;
+  CM_DRAGGING = true;
+}
+
 void TCtrlManager::EndDrag() {
   CM_DRAGGING = false;
   ReDraw();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_DragData.h"
@@ -128,6 +129,9 @@ class TCtrlManager {
   // drag runs already. It ends on the drop, or with EndDrag.
   bool BeginDrag(TSmartCtrl* sender, TSmartCtrl* dragObject, int x, int y);
   void EndDrag();
+  // A drag of Files that another program started over the view: no control sends it. It ends
+  // on the drop or with EndDrag.
+  void BeginExternalDrag(const std::vector<std::string>& files);
 
   TSmartCtrl* Captured() const { return LockedControl.Get(); }
   bool Dragging() const { return CM_DRAGGING; }

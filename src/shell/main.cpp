@@ -1,21 +1,28 @@
-// Norvo: start-up. The program takes no arguments.
+// Norvo: start-up. Every argument names a folder (or a file, or a file:// URI) to open in a
+// tab of its own once the last session is back.
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/gtk/GtkBackend.h"
-#include "shell/TStartFrame.h"
+#include "shell/NV_NorView.h"
 
-int main() {
+int main(int argc, char** argv) {
   auto backend = platform::gtk::TGtkBackend::Init();
   if (!backend) {
     std::fprintf(stderr, "Norvo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable).\n");
     return 1;
   }
-  shell::TStartFrame frame;
-  auto window = backend->CreateMainWindow(frame, 900, 665);
-  window->SetTitle("Norvo");
-  window->SetMinClientSize(320, 240);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  shell::TNorView view;
+  auto window = backend->CreateMainWindow(view, 900, 665);
+  // What must not be lost (the session, the placement) is stored when the display goes away.
+  backend->SetDisplayLostHandler([&view] { view.Detach(); });
+  view.Attach(*window);
+  view.OpenArgumentsAfterSession(arguments);
   window->Show();
   backend->Loop.Run();
+  view.Detach();
   window.reset();
   return 0;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The real program on its own virtual display: it opens a 900 x 665 window titled "Norvo", and
+# The real program on its own virtual display: it opens a 900 x 665 window titled "Norvo" (then "Norvo — " and the folder), and
 # when the display goes away it ends cleanly (exit status 0) instead of crashing.
 # Usage: start-and-display-loss.sh BUILD_DIR. Exit 77 (skipped) without Xvfb or xdotool.
 set -uo pipefail
@@ -15,7 +15,7 @@ trap cleanup EXIT
 
 (cd "$build" && exec ./norvo) &
 norvo_pid=$!
-id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvo$' | head -n 1)
+id=$(timeout 20 xdotool search --sync --onlyvisible --name '^Norvo( |$)' | head -n 1)
 [[ -n "$id" ]] || { echo "FAIL: no window titled Norvo appeared"; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$id")"
 [[ "$WIDTH" == 900 && "$HEIGHT" == 665 ]] || { echo "FAIL: client size ${WIDTH}x${HEIGHT}, expected 900x665"; exit 1; }

@@ -1,0 +1,420 @@
+#include "shell/NV_NorView.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "base/Ascii.h"
+#include "base/FileIo.h"
+#include "base/FileUri.h"
+#include "base/Path.h"
+#include "config/NV_Convert.h"
+#include "config/NV_Entries.h"
+#include "config/NV_Ini.h"
+#include "config/NV_ParamString.h"
+#include "config/NV_PathMacros.h"
+#include "config/NV_Settings.h"
+#include "config/NV_System.h"
+#include "data/NV_DataHolder.h"
+#include "data/NV_FileHolder.h"
+#include "data/NV_FolderMonitor.h"
+#include "data/NV_HolderManager.h"
+#include "data/NV_ItemData.h"
+#include "data/NV_LocalFolder.h"
+#include "data/NV_VirtualFolder.h"
+
+namespace shell {
+
+namespace {
+
+TNorView* gView = nullptr;
+
+constexpr std::string_view kSessionSection = "LastSession";
+constexpr const char* kDrivesPath = data::TFolderMonitor::kDrivesPath;
+
+// The pictures of the file view's tiles: skin name, theme section and entry, picture file.
+struct TSkinPicture {
+  const char* Skin;
+  const char* Section;
+  const char* Entry;
+  const char* File;
+};
+constexpr TSkinPicture kSkinPictures[] = {
+    {"ItemNormalBack", "FileHolder", "Image(Item.Normal)", "ControlThemePath:\\Items\\ItemNormalBack.png"},
+    {"ItemHotBack", "FileHolder", "Image(Item.Hot)", "ControlThemePath:\\Items\\ItemHotBack.png"},
+    {"ItemSelBack", "FileHolder", "Image(Item.Selected)", "ControlThemePath:\\Items\\ItemSelBack.png"},
+    {"ItemHotSelBack", "FileHolder", "Image(Item.HotSelected)", "ControlThemePath:\\Items\\ItemHotSelBack.png"},
+    {"GroupNormalBack", "FileHolder", "Image(Group.Normal)", "ControlThemePath:\\Items\\GroupNormalBack.png"},
+    {"GroupHotBack", "FileHolder", "Image(Group.Hot)", "ControlThemePath:\\Items\\GroupHotBack.png"},
+    {"GroupSelBack", "FileHolder", "Image(Group.Selected)", "ControlThemePath:\\Items\\GroupSelBack.png"},
+    {"GroupHotSelBack", "FileHolder", "Image(Group.HotSelected)", "ControlThemePath:\\Items\\GroupHotSelBack.png"},
+    {"SelectTipBack", "SelectTip", "Image(Background)", "ControlThemePath:\\SelectTip\\Background.png"},
+};
+
+// A path a session entry can hold and read back: no line break, brackets balanced.
+bool StorableInEntry(const std::string& path) {
+  int depth = 0;
+  for (const char c : path) {
+    if (c == '\n' || c == '\r') return false;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+std::string CurrentFolder() {
+  char buffer[4096];
+  return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
+}
+
+}  // namespace
+
+TNorView* NorView() { return gView; }
+
+const std::vector<TTopLevelControl>& TopLevelControls() {
+  // The holder manager lies at the bottom; the tab strip, bars, scroller, rename editor, tips
+  // and menu follow it here in that order as they come.
+  static const std::vector<TTopLevelControl> controls = {
+      {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); }},
+  };
+  return controls;
+}
+
+TNorView::TNorView() = default;
+
+TNorView::~TNorView() { Detach(); }
+
+// ---- Start-up and shut-down -----------------------------------------------------------------------
+
+void TNorView::Attach(platform::Window& window) {
+  FWindow = &window;
+  gView = this;
+  try {
+    config::LoadOptions();
+  } catch (const config::EConvertError&) {
+    // Start-up goes on with the options read before the malformed one.
+  }
+  window.SetMinClientSize(kMinClientSize, kMinClientSize);
+  window.SetClientSize(900, 665);
+  ApplyPlacement();
+  FLanguage = std::make_unique<config::TLocaleManager>();
+  config::SetLocaleManager(FLanguage.get());
+  FControls = std::make_unique<ctrl::TCtrlManager>();
+  FControls->SetHostWindow(&window);
+  data::SetViewLink(this);
+  LoadTheme();
+  CreateControls();
+  FControls->Notify("FolderChanged");
+  NV_VISIBLE_W = window.ClientWidth();
+  NV_VISIBLE_H = window.ClientHeight();
+  OnResize(NV_VISIBLE_W, NV_VISIBLE_H);
+  AddFileTab(kDrivesPath, true);
+  window.SetDropTarget(this);
+  FSessionTimer.SetRepeat(false);
+  FSessionTimer.SetHandler([this] {
+    FSessionTimer.Stop();
+    RestoreSession();
+    OpenArguments(std::exchange(FArguments, {}));
+  });
+  FSessionTimer.SetInterval(kSessionDelayMs);
+  FSessionTimer.Start();
+  UpdateTitle();
+}
+
+void TNorView::ApplyPlacement() {
+  const auto options = config::Options();
+  if (options->Window.Maximized) return FWindow->Maximize();
+  if (options->StartUp.RestorePosition) FWindow->SetPosition(options->Window.PosX, options->Window.PosY);
+  if (options->StartUp.RestoreWH)
+    FWindow->SetClientSize(std::max(kMinClientSize, options->Window.Width), std::max(kMinClientSize, options->Window.Height));
+}
+
+void TNorView::CreateControls() {
+  for (const TTopLevelControl& control : TopLevelControls()) FControls->AddControl(control.Name, control.Make());
+}
+
+void TNorView::Detach() {
+  if (FWindow == nullptr) return;
+  FSessionTimer.Stop();
+  FSelectTimer.Stop();
+  FWindow->SetDropTarget(nullptr);
+  SaveSession();
+  config::TWindowPlacement placement;
+  placement.Maximized = FWindow->IsMaximized();
+  placement.Left = FWindow->Position().X;
+  placement.Top = FWindow->Position().Y;
+  placement.ClientWidth = FWindow->ClientWidth();
+  placement.ClientHeight = FWindow->ClientHeight();
+  config::SaveWindowPlacement(placement);
+  // Controls and their tasks end before the managers they call; browsing tabs record their
+  // folders among the recent tabs as they go.
+  FControls.reset();
+  data::SetViewLink(nullptr);
+  config::SetLocaleManager(nullptr);
+  FLanguage.reset();
+  FWindow = nullptr;
+  if (gView == this) gView = nullptr;
+}
+
+void TNorView::LoadTheme() {
+  const std::string themeData = "ControlTheme:\\";
+  for (const TSkinPicture& picture : kSkinPictures) {
+    config::TResizeParams params;
+    config::LoadResizeParams(themeData, picture.Section, picture.Entry, "", params);
+    NV_SKIN.LoadImage(picture.Skin, config::ResolvePath(picture.File), params);
+  }
+  NV_SKIN.LoadFont("Tip.Text.Normal", themeData, "SelectTip", "Text.Normal",
+                   "Name(Calibri), Color($000000), Size(11), Bold(1)");
+  NV_SKIN.LoadImage("ItemNew", config::ResolvePath("ControlThemePath:\\Items\\ItemNew.png"), config::TResizeParams{});
+}
+
+// ---- Painting and input ---------------------------------------------------------------------------
+
+void TNorView::OnPaint(platform::Window& window) {
+  NV_CANVAS.Clear(gfx::clWhite32);
+  try {
+    if (FControls) FControls->PaintControls(NV_CANVAS);
+  } catch (...) {
+    // What was painted is shown all the same.
+  }
+  window.Present(NV_CANVAS);
+  UpdateTitle();
+}
+
+void TNorView::OnResize(int clientWidth, int clientHeight) {
+  NV_VISIBLE_W = clientWidth;
+  NV_VISIBLE_H = clientHeight;
+  NV_CANVAS.SetSize(std::max(1, clientWidth), std::max(1, clientHeight));
+  if (FControls) FControls->Resize(clientWidth, clientHeight);
+}
+
+void TNorView::InvalidateGL() {
+  if (NV_INVALIDATING.exchange(true)) return;
+  if (FWindow != nullptr) FWindow->Invalidate();
+  NV_INVALIDATING = false;
+}
+
+void TNorView::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) {
+  if (FControls) FControls->MouseDown(button, shift, x, y);
+}
+void TNorView::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) {
+  if (FControls) FControls->MouseUp(button, shift, x, y);
+}
+void TNorView::OnMouseMove(platform::TShiftState shift, int x, int y) {
+  if (FControls) FControls->MouseMove(shift, x, y);
+}
+void TNorView::OnMouseWheel(int delta, platform::TShiftState shift, int x, int y) {
+  if (!FControls) return;
+  ctrl::TWheelMessage message;
+  message.WheelDelta = delta;
+  message.Keys = shift.Bits;
+  message.Pos = {x, y};
+  FControls->MouseWheel(message);
+}
+void TNorView::OnMouseLeave() {
+  if (FControls) FControls->Control_LeaveAll();
+}
+void TNorView::OnKeyDown(platform::TVirtualKey key, platform::TShiftState shift) {
+  if (!FControls) return;
+  FControls->GlobalKeyDown(key, shift);
+  FControls->KeyDown(key, shift);
+}
+void TNorView::OnKeyUp(platform::TVirtualKey key, platform::TShiftState shift) {
+  if (FControls) FControls->KeyUp(key, shift);
+}
+void TNorView::OnKeyPress(char32_t key) {
+  if (FControls) FControls->KeyPress(key);
+}
+
+bool TNorView::OnCloseQuery() {
+  // The session and the placement are stored while the window still tells its size.
+  Detach();
+  return true;
+}
+
+void TNorView::OnDestroyed() { platform::TheUiLoop().Quit(); }
+
+void TNorView::UpdateTitle() {
+  if (FWindow == nullptr) return;
+  std::string title = TitleText();
+  if (title == FTitle) return;
+  FTitle = std::move(title);
+  FWindow->SetTitle(FTitle);
+}
+
+std::string TNorView::TitleText() const {
+  const data::TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return kTitle;
+  const std::string& path = folder->vfPath;
+  const std::string name = path == kDrivesPath ? config::PathCaption(path) : config::PathDisplayName(path);
+  return std::string(kTitle) + " \u2014 " + name;
+}
+
+// ---- Drags of other programs -------------------------------------------------------------------------
+
+platform::TDropEffect TNorView::OnDragEnter(const std::vector<std::string>& paths, int x, int y,
+                                            platform::TShiftState shift) {
+  nvDropList = paths;
+  if (FControls) FControls->KeyStatus->SetStatus(platform::TMouseButton::mbLeft, ctrl::ksPressed);
+  return OnDragOver(x, y, shift);
+}
+
+platform::TDropEffect TNorView::OnDragOver(int x, int y, platform::TShiftState shift) {
+  if (!FControls) return platform::TDropEffect::deNone;
+  nvDropState = shift;
+  ctrl::TDragData& drag = *FControls->DragData;
+  drag.dwEffect = uint32_t(shift.Shift() ? platform::TDropEffect::deMove : platform::TDropEffect::deCopy);
+  if (!FControls->Dragging()) FControls->BeginExternalDrag(nvDropList);
+  drag.ddShift = shift;
+  drag.ddButton = platform::TMouseButton::mbLeft;
+  FControls->DragOver(shift, x, y);
+  return platform::TDropEffect(drag.dwEffect);
+}
+
+void TNorView::OnDragLeave() {
+  if (!FControls) return;
+  FControls->EndDrag();
+  FControls->KeyStatus->Reset();
+  FControls->Notify("Global.Dragg.Leave");
+}
+
+platform::TDropEffect TNorView::OnDrop(const std::vector<std::string>& paths, int x, int y, platform::TShiftState shift) {
+  if (!FControls) return platform::TDropEffect::deNone;
+  nvDropList = paths;
+  ctrl::TDragData& drag = *FControls->DragData;
+  drag.ddType = ctrl::dtFiles;
+  drag.ddFiles = nvDropList;
+  drag.ddSender = nullptr;
+  drag.ddShift = shift;
+  drag.ddPoint = {x, y};
+  // Only what a control really did is reported back: nothing, unless one takes the drop.
+  drag.dwEffect = uint32_t(platform::TDropEffect::deNone);
+  FControls->DragDrop(platform::TMouseButton::mbLeft, shift, x, y);
+  FControls->EndDrag();
+  return platform::TDropEffect(drag.dwEffect);
+}
+
+platform::TDropEffect TNorView::StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) {
+  return FWindow != nullptr ? FWindow->StartFileDrag(paths, allowed) : platform::TDropEffect::deNone;
+}
+
+// ---- Modes, tabs and the session -----------------------------------------------------------------------
+
+void TNorView::SwitchMode(std::string_view mode) {
+  if (!FControls) return;
+  const char* const explore[] = {"QuickBar", "ActionBar", "PathBar"};
+  const char* const search[] = {"SearchBarTop", "SearchBarBottom"};
+  if (mode == "Search") {
+    for (const char* name : explore) FControls->Control_Hide(name);
+    for (const char* name : search) FControls->Control_Show(name);
+  } else if (mode == "Explore") {
+    for (const char* name : search) FControls->Control_Hide(name);
+    for (const char* name : explore) FControls->Control_Show(name);
+  }
+  FControls->Control_Update();
+  FControls->Resize();
+}
+
+void TNorView::AddFileTab(const std::string& path, bool activate) {
+  data::THolderManager* manager = HolderManager();
+  if (manager == nullptr) return;
+  const std::string resolved = config::ResolvePath(path);
+  if (resolved != kDrivesPath && !config::PathExists(resolved)) return;
+  auto* holder = static_cast<data::TFileHolder*>(manager->AddHolder(data::htFile));
+  if (holder == nullptr) return;
+  holder->Path_GoTo(path);
+  if (activate) manager->ActivateHolder(std::string(holder->SC_ID));
+}
+
+void TNorView::SaveSession() {
+  if (!config::Options()->StartUp.RestoreLastSession) return;
+  data::THolderManager* manager = HolderManager();
+  if (manager == nullptr) return;
+  std::vector<std::string> paths;
+  data::TDataHolder* holder = nullptr;
+  for (int i = 0; manager->GetHolder(i, holder); ++i) {
+    const auto* local = dynamic_cast<const data::TLocalFolder*>(holder->ActiveFolder());
+    if (!holder->ClassIs<data::TFileHolder>() || local == nullptr || local->vfPathType != data::ptLocal) continue;
+    const std::string& path = local->vfPath;
+    if (!StorableInEntry(path) || std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
+    paths.push_back(path);
+  }
+  const std::string file = config::ResolvePath("SettingsFile:\\");
+  std::optional<config::TIniFile> read = config::LoadIniFile(file);
+  config::TIniFile ini = read ? std::move(*read) : config::TIniFile();
+  ini.EraseSection(kSessionSection);
+  for (size_t n = 0; n < paths.size(); ++n)
+    ini.WriteString(kSessionSection, "Tab(" + std::to_string(n) + ")", "Path(" + paths[n] + ")");
+  base::WriteFileAtomically(file, ini.ToBytes());
+}
+
+void TNorView::RestoreSession() {
+  if (!config::Options()->StartUp.RestoreLastSession) return;
+  const std::optional<config::TIniFile> ini = config::LoadIniFile(config::ResolvePath("SettingsFile:\\"));
+  if (!ini) return;
+  std::vector<std::string> paths;
+  for (const config::TIniEntry& entry : ini->Entries())
+    if (base::SameTextAscii(entry.Section, kSessionSection))
+      paths.push_back(config::TParamString(entry.Key + "=" + entry.Value).GetParam("Path", std::string_view()));
+  NV_RESTORING = true;
+  for (size_t i = 0; i < paths.size(); ++i)
+    if (!paths[i].empty()) AddFileTab(paths[i], i + 1 == paths.size());
+  NV_RESTORING = false;
+}
+
+void TNorView::OpenArguments(const std::vector<std::string>& paths) {
+  for (const std::string& given : paths) {
+    std::string path = given;
+    if (path.rfind("file:", 0) == 0) path = base::PathOfFileUri(path).value_or(std::string());
+    if (!path.empty() && path[0] != '/') path = base::JoinPath(CurrentFolder(), path);
+    if (config::PathExists(path, 1)) {
+      AddFileTab(base::WithoutTrailingSlash(path), true);
+    } else if (config::PathExists(path, 2)) {
+      const std::string folder = base::WithoutTrailingSlash(base::ParentOf(path));
+      AddFileTab(folder, true);
+      SelectWhenListed(folder, path);
+    } else {
+      std::fprintf(stderr, "norvo: %s: no such file or folder\n", given.c_str());
+    }
+  }
+}
+
+void TNorView::SelectWhenListed(const std::string& folder, const std::string& file) {
+  // The file is chosen once its folder's listing has it.
+  FSelectTimer.SetRepeat(true);
+  FSelectTimer.SetHandler([this, folder, file] {
+    data::TVirtualFolder* shown = ActiveFolder();
+    if (shown == nullptr || shown->vfPath != folder) return FSelectTimer.Stop();
+    if (data::TItemData* item = shown->Item_ByPath(file)) {
+      shown->ItemDeSelectAll();
+      shown->ItemSelect(item);
+      InvalidateGL();
+      return FSelectTimer.Stop();
+    }
+    if (!shown->vfWorking) FSelectTimer.Stop();
+  });
+  FSelectTimer.SetInterval(50);
+  FSelectTimer.Start();
+}
+
+// ---- Parts ------------------------------------------------------------------------------------------------
+
+data::THolderManager* TNorView::HolderManager() const {
+  if (!FControls) return nullptr;
+  ctrl::TSmartCtrl* control = FControls->GetControlData("HolderManager");
+  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<data::THolderManager*>(control) : nullptr;
+}
+
+data::TDataHolder* TNorView::ActiveHolder() const {
+  data::THolderManager* manager = HolderManager();
+  return manager != nullptr ? manager->ActiveHolder() : nullptr;
+}
+
+data::TVirtualFolder* TNorView::ActiveFolder() const {
+  data::TDataHolder* holder = ActiveHolder();
+  return holder != nullptr ? holder->ActiveFolder() : nullptr;
+}
+
+}  // namespace shell

@@ -1,0 +1,165 @@
+// The main view: the one native surface of the browsing interface. It owns the off-screen
+// canvas every smart control paints into, the skin buffer of the file view's tiles and the
+// program-wide managers; it creates the top-level controls from one table, forwards the
+// window's input and the drags of other programs to the control manager, keeps the session
+// (the open folder tabs) and the window's placement, and offers the view commands the
+// buttons, the tab strip and the holders' keys call.
+//
+// Interface thread only, except InvalidateGL.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/NV_LocaleManager.h"
+#include "ctrl/NV_CtrlManager.h"
+#include "ctrl/NV_SkinBuffer.h"
+#include "data/NV_ViewLink.h"
+#include "gfx/Bitmap32.h"
+#include "platform/UiLoop.h"
+#include "platform/Window.h"
+
+namespace data {
+class TDataHolder;
+class THolderManager;
+class TVirtualFolder;
+}  // namespace data
+
+namespace shell {
+
+// One top-level control of the main view: its registration name and how it is made. The
+// table's order is the order of painting (first at the bottom) and of events.
+struct TTopLevelControl {
+  const char* Name;
+  std::function<std::unique_ptr<ctrl::TSmartCtrl>()> Make;
+};
+const std::vector<TTopLevelControl>& TopLevelControls();
+
+class TNorView : public platform::WindowEvents, public platform::DropTarget, public data::TViewLink {
+ public:
+  static constexpr const char* kTitle = "Norvo";
+  static constexpr int kSessionDelayMs = 200;
+  static constexpr int kMinClientSize = 400;
+
+  TNorView();
+  ~TNorView() override;
+  TNorView(const TNorView&) = delete;
+  TNorView& operator=(const TNorView&) = delete;
+
+  // The start-up that needs the window: placement, managers, skin, controls, the first tab,
+  // the drop target and the session timer.
+  void Attach(platform::Window& window);
+  // The shut-down before the window goes: the session and the placement are stored, then the
+  // controls and their tasks end before the managers they call.
+  void Detach();
+
+  // ---- Window events --------------------------------------------------------------------
+  void OnPaint(platform::Window& window) override;
+  void OnResize(int clientWidth, int clientHeight) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+  void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+  void OnMouseMove(platform::TShiftState shift, int x, int y) override;
+  void OnMouseWheel(int delta, platform::TShiftState shift, int x, int y) override;
+  void OnMouseEnter() override { InvalidateGL(); }
+  void OnMouseLeave() override;
+  void OnKeyDown(platform::TVirtualKey key, platform::TShiftState shift) override;
+  void OnKeyUp(platform::TVirtualKey key, platform::TShiftState shift) override;
+  void OnKeyPress(char32_t key) override;
+  bool OnCloseQuery() override;
+  void OnDestroyed() override;
+
+  // ---- Drags of other programs ----------------------------------------------------------
+  platform::TDropEffect OnDragEnter(const std::vector<std::string>& paths, int x, int y, platform::TShiftState) override;
+  platform::TDropEffect OnDragOver(int x, int y, platform::TShiftState) override;
+  void OnDragLeave() override;
+  platform::TDropEffect OnDrop(const std::vector<std::string>& paths, int x, int y, platform::TShiftState) override;
+
+  // ---- The view ---------------------------------------------------------------------------
+  void LoadTheme();
+  void InvalidateGL() override;
+  void SwitchMode(std::string_view mode) override;
+  void RestoreSession();
+  void SaveSession();
+  // Opens each path of the command line in a new tab (a file: its folder, the file selected);
+  // a path that is not there is named on standard error.
+  void OpenArguments(const std::vector<std::string>& paths);
+  // The paths of the command line, opened right after the session is restored.
+  void OpenArgumentsAfterSession(std::vector<std::string> paths) { FArguments = std::move(paths); }
+  bool Restoring() const override { return NV_RESTORING; }
+  platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) override;
+  ctrl::TSkinBuffer* Skin() override { return &NV_SKIN; }
+  // The title for the active tab's folder: "Norvo — Pictures".
+  std::string TitleText() const;
+
+  // ---- View commands ------------------------------------------------------------------------
+  void AddFileTab(const std::string& path, bool activate) override;
+  void AddSearchTab(const std::string& path, bool activate) override;
+  void RemHolder();
+  void RemHolder(const std::string& id, const std::string& currentPath) override;
+  bool RemoveTabs();
+  void DuplicateHolder(const std::string& id);
+  void ActivateHolder(const std::string& id);
+  void OpenInNewTab();
+  void GoBack() override;
+  void GoFwrd() override;
+  void GoUp() override;
+  void GoToPath(const std::string& path);
+  void ClipboardCopy() override;
+  void ClipboardCut();
+  void ClipboardPaste() override;
+  void FilesDelete() override;
+  void FilesRename(bool fromClipboard);
+  void ShowPropDialog() override;
+  void SystemMenu(gfx::TPoint pos);
+  void DialogFolder();
+  void DialogOpenWith();
+  void DialogSearchFolder();
+  void FilesSelectAll();
+  void CreateFolder();
+  void GroupItems(std::string_view by);
+  void OpenInExplorer();
+  void ShowAboutDialog();
+  void ToggleSearch();
+  bool OpenSelected(const std::string& appPath, const std::string& param1);
+  void Eject();
+  void ReloadTheme() {}
+
+  // ---- Parts ------------------------------------------------------------------------------
+  ctrl::TCtrlManager& Controls() { return *FControls; }
+  data::THolderManager* HolderManager() const;
+  data::TDataHolder* ActiveHolder() const;
+  data::TVirtualFolder* ActiveFolder() const;
+  platform::Window* MainWindow() const { return FWindow; }
+
+  gfx::TBitmap32 NV_CANVAS{10, 10};
+  int NV_VISIBLE_W = 0;
+  int NV_VISIBLE_H = 0;
+  ctrl::TSkinBuffer NV_SKIN;
+  bool NV_RESTORING = false;
+  std::vector<std::string> nvDropList;
+  platform::TShiftState nvDropState;
+
+ private:
+  void ApplyPlacement();
+  void CreateControls();
+  void UpdateTitle();
+  void SelectWhenListed(const std::string& folder, const std::string& file);
+
+  platform::Window* FWindow = nullptr;
+  std::unique_ptr<config::TLocaleManager> FLanguage;
+  std::unique_ptr<ctrl::TCtrlManager> FControls;
+  platform::Timer FSessionTimer;
+  platform::Timer FSelectTimer;
+  std::string FTitle;
+  std::vector<std::string> FArguments;
+  std::atomic<bool> NV_INVALIDATING{false};
+};
+
+// The program-wide view, or none.
+TNorView* NorView();
+
+}  // namespace shell

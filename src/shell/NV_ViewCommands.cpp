@@ -1,0 +1,168 @@
+// The view commands of the main view: each finds its target (as a rule the active tab, or the
+// folder it shows) and hands the command to it, so a browsing tab, a search tab and each kind
+// of folder answer it in their own way. Without a target a command does nothing.
+#include <algorithm>
+
+#include "data/NV_DataHolder.h"
+#include "data/NV_FileHolder.h"
+#include "data/NV_HolderManager.h"
+#include "data/NV_SearchHolder.h"
+#include "data/NV_VirtualFolder.h"
+#include "shell/NV_NorView.h"
+
+namespace shell {
+
+namespace {
+
+// The holder when it is exactly of class T (a subclass would not do).
+template <typename T>
+T* Exactly(data::TDataHolder* holder) {
+  return holder != nullptr && std::string_view(holder->ClassName()) == T::StaticClassName() ? static_cast<T*>(holder)
+                                                                                            : nullptr;
+}
+
+}  // namespace
+
+// ---- Tabs ---------------------------------------------------------------------------------------
+
+void TNorView::AddSearchTab(const std::string& path, bool activate) {
+  data::THolderManager* manager = HolderManager();
+  if (manager == nullptr) return;
+  auto* holder = static_cast<data::TSearchHolder*>(manager->AddHolder(data::htSearch));
+  if (holder == nullptr) return;
+  // The drives view stands for every fixed drive; any other folder is searched as given.
+  if (!path.empty()) holder->SH_SEARCH_DATA->AddPath(path, true);
+  if (activate) manager->ActivateHolder(std::string(holder->SC_ID));
+}
+
+void TNorView::RemHolder() {
+  if (data::TDataHolder* holder = ActiveHolder()) RemHolder(std::string(holder->SC_ID), std::string());
+}
+
+void TNorView::RemHolder(const std::string& id, const std::string& currentPath) {
+  data::THolderManager* manager = HolderManager();
+  if (manager == nullptr) return;
+  if (currentPath.empty()) {
+    manager->RemoveHolder(id);
+    Controls().Reset();
+    return;
+  }
+  // From the last to the first, so a removal leaves the places still to visit as they were.
+  for (int i = manager->Count() - 1; i >= 0; --i) {
+    data::TDataHolder* holder = nullptr;
+    data::TVirtualFolder* folder = nullptr;
+    if (!manager->GetHolder(i, holder) || !holder->ActiveFolder(folder) || folder->vfPath != currentPath) continue;
+    manager->RemoveHolder(std::string(holder->SC_ID));
+    Controls().Reset();
+  }
+}
+
+bool TNorView::RemoveTabs() {
+  data::THolderManager* manager = HolderManager();
+  if (manager == nullptr) return false;
+  // From the last to the first; the last one closed leaves a new drives tab, which stays.
+  for (int i = manager->Count() - 1; i >= 0; --i) {
+    data::TDataHolder* holder = nullptr;
+    if (manager->GetHolder(i, holder)) RemHolder(std::string(holder->SC_ID), std::string());
+  }
+  return false;
+}
+
+void TNorView::DuplicateHolder(const std::string& id) {
+  data::THolderManager* manager = HolderManager();
+  data::TDataHolder* holder = nullptr;
+  data::TVirtualFolder* folder = nullptr;
+  if (manager == nullptr || !manager->GetHolder(id, holder) || Exactly<data::TFileHolder>(holder) == nullptr ||
+      !holder->ActiveFolder(folder))
+    return;
+  AddFileTab(folder->vfPath, true);
+}
+
+void TNorView::ActivateHolder(const std::string& id) {
+  if (data::THolderManager* manager = HolderManager()) manager->ActivateHolder(id, false);
+}
+
+void TNorView::OpenInNewTab() {
+  if (data::TVirtualFolder* folder = ActiveFolder()) folder->File_OpenInTab();
+}
+
+// ---- Navigation ---------------------------------------------------------------------------------
+
+void TNorView::GoBack() {
+  if (auto* holder = Exactly<data::TFileHolder>(ActiveHolder())) holder->Path_GoBack();
+}
+void TNorView::GoFwrd() {
+  if (auto* holder = Exactly<data::TFileHolder>(ActiveHolder())) holder->Path_GoForward();
+}
+void TNorView::GoUp() {
+  if (auto* holder = Exactly<data::TFileHolder>(ActiveHolder())) holder->Path_GoUp();
+}
+void TNorView::GoToPath(const std::string& path) {
+  if (auto* holder = Exactly<data::TFileHolder>(ActiveHolder())) holder->Path_GoTo(path);
+}
+
+// ---- Files ------------------------------------------------------------------------------------------
+
+void TNorView::ClipboardCopy() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->CopyToClipboard();
+}
+void TNorView::ClipboardCut() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->CutToClipboard();
+}
+void TNorView::ClipboardPaste() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->PasteFromClipboard();
+}
+void TNorView::FilesDelete() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->DeleteSelFiles();
+}
+void TNorView::FilesRename(bool fromClipboard) {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->RenameSelFiles(fromClipboard);
+}
+void TNorView::ShowPropDialog() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->DisplayProperties();
+}
+void TNorView::SystemMenu(gfx::TPoint pos) {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->ShowContextMenu(pos);
+}
+void TNorView::DialogFolder() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->CustomizeFolder();
+}
+void TNorView::DialogOpenWith() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->DisplayOpenWith();
+}
+void TNorView::DialogSearchFolder() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->DisplaySearchFolder();
+}
+
+// ---- Folders and the rest ------------------------------------------------------------------------------
+
+void TNorView::FilesSelectAll() {
+  if (data::TVirtualFolder* folder = ActiveFolder()) folder->Items_SelectAll();
+}
+void TNorView::CreateFolder() {
+  if (data::TVirtualFolder* folder = ActiveFolder()) folder->File_CreateFolder();
+}
+void TNorView::GroupItems(std::string_view by) {
+  if (data::TVirtualFolder* folder = ActiveFolder()) folder->Group_By(by);
+}
+void TNorView::OpenInExplorer() {
+  if (data::TVirtualFolder* folder = ActiveFolder()) folder->OpenInExplorer();
+}
+void TNorView::ShowAboutDialog() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->DisplayAbout();
+}
+void TNorView::ToggleSearch() {
+  auto* holder = Exactly<data::TSearchHolder>(ActiveHolder());
+  if (holder == nullptr) return;
+  // A search that runs stops; otherwise one starts.
+  if (!holder->SearchStop()) holder->Search();
+}
+bool TNorView::OpenSelected(const std::string& appPath, const std::string& param1) {
+  data::TDataHolder* holder = ActiveHolder();
+  return holder != nullptr && holder->OpenSelected(appPath, param1);
+}
+void TNorView::Eject() {
+  if (data::TDataHolder* holder = ActiveHolder()) holder->Eject();
+}
+
+}  // namespace shell
