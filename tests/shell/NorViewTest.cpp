@@ -1,0 +1,207 @@
+// The main view on the headless services: the first start, the session, the command line,
+// drags from other programs and the view commands on the tabs.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../platform/TempFolder.h"
+#include "config/NV_Ini.h"
+#include "config/NV_PathMacros.h"
+#include "config/NV_Settings.h"
+#include "data/NV_DataHolder.h"
+#include "data/NV_FileHolder.h"
+#include "platform/Input.h"
+#include "data/NV_FolderMonitor.h"
+#include "data/NV_HolderManager.h"
+#include "data/NV_SearchHolder.h"
+#include "data/NV_VirtualFolder.h"
+#include "platform/headless/HeadlessBackend.h"
+#include "shell/NV_NorView.h"
+
+namespace {
+
+constexpr const char* kDrives = data::TFolderMonitor::kDrivesPath;
+
+class NorViewTest : public ::testing::Test {
+ protected:
+  NorViewTest() {
+    char old[4096];
+    FOldFolder = ::getcwd(old, sizeof old) != nullptr ? old : "/";
+    FOldContext = *config::PathContext();
+    App.Folder("Data");
+    EXPECT_EQ(::chdir(App.Root().c_str()), 0);  // the application folder is the current one
+  }
+  ~NorViewTest() override {
+    Stop();
+    EXPECT_EQ(::chdir(FOldFolder.c_str()), 0);
+    config::SetPathContext(FOldContext);
+    config::SetOptions(config::TOptions{});
+  }
+
+  void Settings(const std::string& text) { App.File("Data/Settings.NVS", text); }
+  std::string SettingsText() const { return fstest::ReadFile(App.Path("Data/Settings.NVS")); }
+
+  // Starts the view and lets the session timer fire.
+  void Start(std::vector<std::string> arguments = {}) {
+    View = std::make_unique<shell::TNorView>();
+    Window = Backend.CreateMainWindow(*View, 640, 480);
+    View->Attach(*Window);
+    View->OpenArgumentsAfterSession(std::move(arguments));
+    Backend.Loop.RunUntil([] { return false; }, 350);
+  }
+  void Stop() {
+    if (View) View->Detach();
+    View.reset();
+    Window.reset();
+  }
+  data::THolderManager& Manager() const { return *View->HolderManager(); }
+  // The folder path of every tab in order, "*" marking the active one.
+  std::vector<std::string> Tabs() const {
+    std::vector<std::string> tabs;
+    data::TDataHolder* holder = nullptr;
+    for (int i = 0; Manager().GetHolder(i, holder); ++i) {
+      std::string path = holder->ActiveFolder() != nullptr ? holder->ActiveFolder()->vfPath : "(none)";
+      if (Manager().IsActive(*holder)) path = "*" + path;
+      tabs.push_back(path);
+    }
+    return tabs;
+  }
+
+  platform::headless::THeadlessBackend Backend{platform::headless::TClock::ckReal};
+  fstest::TTempFolder App;
+  fstest::TTempFolder Tmp;
+  std::unique_ptr<shell::TNorView> View;
+  std::unique_ptr<platform::headless::THeadlessWindow> Window;
+
+ private:
+  std::string FOldFolder;
+  config::TPathContext FOldContext;
+};
+
+TEST_F(NorViewTest, AFirstStartShowsOneDrivesTabInAWindowOf900By665) {
+  Start();
+  EXPECT_EQ(Window->ClientWidth(), 900);
+  EXPECT_EQ(Window->ClientHeight(), 665);
+  EXPECT_EQ(Tabs(), std::vector<std::string>{std::string("*") + kDrives});
+  EXPECT_EQ(View->NV_CANVAS.Width(), 900);
+  EXPECT_EQ(Window->Title().rfind("Norvo \u2014 ", 0), 0u) << Window->Title();
+  // A paint shows the canvas whole, in one piece.
+  View->OnPaint(*Window);
+  EXPECT_EQ(Window->Presented().Width(), 900);
+}
+
+TEST_F(NorViewTest, TheSessionComesBackWithItsLastTabActive) {
+  const std::string a = Tmp.Folder("A"), b = Tmp.Folder("B");
+  Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + Tmp.Path("gone") + ")\nTab(2)=Path(" + b + ")\n");
+  Start();
+  EXPECT_EQ(Tabs(), (std::vector<std::string>{kDrives, a, "*" + b}));
+}
+
+TEST_F(NorViewTest, ASessionWhoseLastFolderIsGoneLeavesTheDrivesActive) {
+  const std::string a = Tmp.Folder("A");
+  Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + Tmp.Path("gone") + ")\n");
+  Start();
+  EXPECT_EQ(Tabs(), (std::vector<std::string>{std::string("*") + kDrives, a}));
+}
+
+TEST_F(NorViewTest, TheSessionKeepsEachLocalFolderOnceAndNoDrivesOrSearchTabs) {
+  Settings("[General]\n");
+  const std::string a = Tmp.Folder("A"), b = Tmp.Folder("B"), odd = Tmp.Folder("odd)name");
+  Start();
+  for (const std::string& path : {a, b, a, odd}) View->AddFileTab(path, true);
+  View->AddSearchTab(a, true);
+  Stop();
+  const std::optional<config::TIniFile> ini = config::LoadIniFile(App.Path("Data/Settings.NVS"));
+  ASSERT_TRUE(ini);
+  std::vector<std::string> saved;
+  for (const config::TIniEntry& entry : ini->Entries())
+    if (entry.Section == "LastSession") saved.push_back(entry.Key + "=" + entry.Value);
+  EXPECT_EQ(saved, (std::vector<std::string>{"Tab(0)=Path(" + a + ")", "Tab(1)=Path(" + b + ")"}));
+}
+
+TEST_F(NorViewTest, WithoutRestoringTheSessionItsSectionIsLeftAlone) {
+  const std::string a = Tmp.Folder("A");
+  const std::string text = "[Norvo]\nStartUp=RestoreLastSession(0)\n[LastSession]\nTab(0)=Path(" + a + ")\n";
+  Settings(text);
+  Start();
+  EXPECT_EQ(Tabs(), std::vector<std::string>{std::string("*") + kDrives});
+  View->AddFileTab(Tmp.Folder("B"), true);
+  Stop();
+  const std::optional<config::TIniFile> ini = config::LoadIniFile(App.Path("Data/Settings.NVS"));
+  ASSERT_TRUE(ini);
+  std::vector<std::string> session;
+  for (const config::TIniEntry& entry : ini->Entries())
+    if (entry.Section == "LastSession") session.push_back(entry.Key + "=" + entry.Value);
+  EXPECT_EQ(session, std::vector<std::string>{"Tab(0)=Path(" + a + ")"});
+}
+
+TEST_F(NorViewTest, TheCommandLineOpensFoldersAndAFileInItsFolderSelected) {
+  const std::string folder = Tmp.Folder("docs");
+  const std::string file = Tmp.File("docs/letter.txt", "x");
+  Tmp.File("docs/other.txt", "y");
+  testing::internal::CaptureStderr();
+  Start({folder, file, Tmp.Path("missing")});
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find(Tmp.Path("missing")), std::string::npos);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1);
+  ASSERT_EQ(Tabs().size(), 3u);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return View->ActiveFolder()->SelCount() == 1; }, 5000));
+  EXPECT_EQ(View->ActiveFolder()->SelectedPaths(), std::vector<std::string>{file});
+}
+
+TEST_F(NorViewTest, AnOutsideDragOffersCopyOrWithShiftMoveAndReportsOnlyWhatWasDone) {
+  Start();
+  const std::string target = Tmp.Folder("target");
+  View->AddFileTab(target, true);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  const std::string source = Tmp.File("source.txt", "data");
+  // The tab under the point decides (a move within one file system); Shift always moves.
+  const platform::TDropEffect plain = data::DropEffectFor({source}, target);
+  EXPECT_EQ(View->OnDragEnter({source}, 600, 400, {}), plain);
+  EXPECT_EQ(View->OnDragOver(600, 400, platform::TShiftState{platform::TShiftState::ssShift}),
+            platform::TDropEffect::deMove);
+  View->OnDragLeave();
+  EXPECT_FALSE(View->Controls().Dragging());
+  EXPECT_EQ(View->OnDragEnter({source}, 600, 400, {}), plain);
+  EXPECT_EQ(View->OnDrop({source}, 600, 400, {}), plain);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(target + "/source.txt"); }, 5000));
+  // A drop of the folder into itself is refused, and says so.
+  EXPECT_EQ(View->OnDrop({target}, 600, 400, {}), platform::TDropEffect::deNone);
+}
+
+TEST_F(NorViewTest, TabCommandsCloseFromTheLastAndAlwaysLeaveADrivesTab) {
+  Start();
+  const std::string a = Tmp.Folder("A"), b = Tmp.Folder("B"), upper = Tmp.Folder("a-case/A");
+  for (const std::string& path : {a, b, a, upper}) View->AddFileTab(path, true);
+  View->RemHolder(std::string(), a);
+  EXPECT_EQ(Tabs(), (std::vector<std::string>{kDrives, b, "*" + upper}));
+  // Navigation is for browsing tabs only; the search tab ignores it.
+  View->AddSearchTab(a, true);
+  View->GoBack();
+  View->GoUp();
+  EXPECT_TRUE(View->ActiveHolder()->ClassIs<data::TSearchHolder>());
+  EXPECT_FALSE(View->OpenSelected("/bin/true", ""));
+  EXPECT_FALSE(View->RemoveTabs());
+  EXPECT_EQ(Tabs(), std::vector<std::string>{std::string("*") + kDrives});
+}
+
+TEST_F(NorViewTest, NavigationCommandsReachTheActiveBrowsingTab) {
+  Start();
+  const std::string a = Tmp.Folder("A"), inner = Tmp.Folder("A/inner");
+  View->AddFileTab(inner, true);
+  View->GoUp();
+  EXPECT_EQ(View->ActiveFolder()->vfPath, a);
+  View->GoBack();
+  EXPECT_EQ(View->ActiveFolder()->vfPath, inner);
+  View->GoFwrd();
+  EXPECT_EQ(View->ActiveFolder()->vfPath, a);
+  View->GoToPath(inner);
+  EXPECT_EQ(View->ActiveFolder()->vfPath, inner);
+  Backend.Loop.RunUntilIdle();  // the view repaints, and its title follows
+  EXPECT_EQ(Window->Title(), "Norvo \u2014 inner");
+}
+
+}  // namespace
