@@ -372,7 +372,8 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
   const gfx::TPoint sub = Middle(*Named(holder, "sub"));
   holder.On_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(Tmp.Path("files/sub/note.txt")); }, 10000));
+  ASSERT_TRUE(Backend.Loop.RunUntil(
+      [&] { return fstest::Exists(Tmp.Path("files/sub/note.txt")) && Backend.FileOps.Running() == 0; }, 10000));
   EXPECT_FALSE(fstest::Exists(outside));
 
   // The folder "sub" dropped onto itself: nothing starts, and the effect says so.
