@@ -321,21 +321,25 @@ void TFileHolder::On_Resize(int w, int h) {
   FArrangedFolder = folder;
   FArrangedArea = area;
   folder->Arrange();
-  ComposeBackground(255);
+  ComposeBackground();
 }
 
 // ---- Background ------------------------------------------------------------------------------------
 
-void TFileHolder::ComposeBackground(uint8_t alpha) {
+void TFileHolder::ComposeLook(gfx::TBitmap32& into) const {
+  into.SetSize(std::max(1, SC_WIDTH), std::max(1, SC_HEIGHT));
+  into.Clear(gfx::clWhite32);
+  into.SetMasterAlpha(255);
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr || !folder->vfTheme) return;
-  if (dhBackground.Width() != SC_WIDTH || dhBackground.Height() != SC_HEIGHT) {
-    dhBackground.SetSize(SC_WIDTH, SC_HEIGHT);
-    dhBackground.Clear(gfx::clWhite32);
-  }
-  folder->vfTheme->Resize(SC_WIDTH, SC_HEIGHT);
-  folder->vfTheme->Draw(dhBackground, alpha);
-  folder->vfTheme->DrawFade(dhBackground);
+  folder->vfTheme->Draw(into, 255);
+  folder->vfTheme->DrawFade(into);
+}
+
+void TFileHolder::ComposeBackground() {
+  // Made aside and swapped in: the background is never half drawn.
+  ComposeLook(FNextBackground);
+  std::swap(dhBackground, FNextBackground);
 }
 
 void TFileHolder::UpdateBack() {
@@ -346,11 +350,12 @@ void TFileHolder::UpdateBack() {
   const bool same = previous != nullptr && previous->vfTheme && folder->vfTheme &&
                     previous->vfTheme->ImagePath == folder->vfTheme->ImagePath;
   if (!options->Browsing.AnimBackground || previous == nullptr || previous == folder || same ||
-      dhBackground.Width() != SC_WIDTH || !platform::HasUiLoop()) {
+      dhBackground.Width() != SC_WIDTH || dhBackground.Height() != SC_HEIGHT || !platform::HasUiLoop()) {
     EndFade();
     return;
   }
-  // The new look is blended over the old one in frames of growing alpha.
+  // The new look, made once, is blended over what is shown in frames of growing alpha.
+  ComposeLook(FNextBackground);
   dhAnimating = true;
   FFadeFrame = 0;
   FFadeTimer.SetInterval(TVFolderTheme::kFadeFrameMs);
@@ -359,14 +364,19 @@ void TFileHolder::UpdateBack() {
 
 void TFileHolder::FadeStep() {
   const int alpha = config::Options()->Browsing.AnimBackgroundStep + FFadeFrame++;
-  if (ActiveFolder() == nullptr || alpha >= TVFolderTheme::kFadeEnd || alpha <= 0) return EndFade();
-  ComposeBackground(uint8_t(alpha));
+  if (ActiveFolder() == nullptr || alpha >= TVFolderTheme::kFadeEnd || alpha <= 0 ||
+      FNextBackground.Width() != dhBackground.Width() || FNextBackground.Height() != dhBackground.Height())
+    return EndFade();
+  FNextBackground.SetMasterAlpha(uint8_t(alpha));
+  FNextBackground.DrawTo(dhBackground, 0, 0);
   ReDraw();
+  // The step of 5 draws 45 frames, alpha 5 to 49; a larger step starts stronger and ends sooner.
+  if (alpha + 1 >= TVFolderTheme::kFadeEnd) EndFade();
 }
 
 void TFileHolder::EndFade() {
   FFadeTimer.Stop();
-  ComposeBackground(255);
+  ComposeBackground();
   dhAnimating = false;
   ReDraw();
 }

@@ -91,14 +91,17 @@ class TFileHolder : public TDataHolder {
   // The folder a drag over or a drop at (X, Y) aims at, and its label.
   std::string DropTarget(TVirtualFolder& folder, int x, int y, std::string* label) const;
   platform::TDropEffect EffectOf(const ctrl::TDragData& dragData, const std::string& target) const;
-  // The background at the holder's size, drawn from the folder's look.
-  void ComposeBackground(uint8_t alpha);
+  // The folder's look at the holder's size over white, drawn into Into.
+  void ComposeLook(gfx::TBitmap32& into) const;
+  // The background made anew from the folder's look.
+  void ComposeBackground();
   void FadeStep();
   void EndFade();
 
   ctrl::Weak<TVirtualFolder> FPrevHandle;
   platform::Timer FFadeTimer;
   int FFadeFrame = 0;
+  gfx::TBitmap32 FNextBackground;  // the look being faded in, or the next background being made
   gfx::TRect FArrangedArea;  // the item area the current folder was last laid out in
   TVirtualFolder* FArrangedFolder = nullptr;
 };

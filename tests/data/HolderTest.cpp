@@ -469,4 +469,27 @@ TEST_F(FileHolderTest, WithoutTheFadeTheNewBackgroundIsThereAtOnce) {
   EXPECT_EQ(holder.dhBackground.Height(), kHeight);
 }
 
+TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
+  // The drives view and the folders have pictures of their own: the default theme's.
+  std::filesystem::copy(std::string(NORVO_APP_FOLDER) + "/Data/Themes", App.Path("Data/Themes"),
+                        std::filesystem::copy_options::recursive);
+  data::TFileHolder& holder = OpenTab(data::TFolderMonitor::kDrivesPath);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
+  holder.Path_GoTo(Dir("A"));  // another picture than the drives view's
+  Settle(holder);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
+  Controls.Resize(kWidth, kHeight);
+  holder.UpdateBack();
+  EXPECT_TRUE(holder.dhAnimating);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !holder.dhAnimating; }, 5000));
+  EXPECT_EQ(holder.dhBackground.Width(), kWidth);
+  EXPECT_EQ(holder.dhBackground.MasterAlpha(), 255);
+  // Closing the tab while a fade runs stops it with the tab.
+  holder.Path_GoTo(data::TFolderMonitor::kDrivesPath);
+  holder.UpdateBack();
+  EXPECT_TRUE(holder.dhAnimating);
+  Manager->RemoveHolder(std::string(holder.SC_ID));
+  Backend.Loop.RunUntil([] { return false; }, 100);
+}
+
 }  // namespace
