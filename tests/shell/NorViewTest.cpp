@@ -93,6 +93,42 @@ TEST_F(NorViewTest, AFirstStartShowsOneDrivesTabInAWindowOf900By665) {
   EXPECT_EQ(Window->Presented().Width(), 900);
 }
 
+TEST_F(NorViewTest, ADamagedSettingsFileStartsWithDefaultsAndOneDrivesTab) {
+  for (const std::string& text : {std::string("\xff\xfe[\x01\x02 garbage\n=\n[[[\n"),
+                                   std::string("[Norvo]\nWindow=Width(wide), Height(x)\nStartUp=RestoreLastSession(maybe)\n"
+                                               "[LastSession]\nTab(0)=Path(\n")}) {
+    Settings(text);
+    Start();
+    EXPECT_EQ(Tabs(), std::vector<std::string>{std::string("*") + kDrives});
+    EXPECT_EQ(Window->ClientWidth(), 900);
+    Stop();
+  }
+}
+
+TEST_F(NorViewTest, AMaximizedWindowKeepsItsStoredPlaceAndSize) {
+  Settings("[Norvo]\nStartUp=RestoreLastSession(1), RestorePosition(1), RestoreWH(1)\n"
+           "Window=PosX(50), PosY(60), Width(700), Height(500), Maximized(1)\n");
+  Start();
+  EXPECT_TRUE(Window->IsMaximized());
+  EXPECT_EQ(Window->ClientWidth(), 900);  // neither the stored size nor place was applied
+  EXPECT_NE(Window->Position().X, 50);
+  Window->SetClientSize(1200, 900);
+  Stop();
+  const std::string window = config::TIniFile::FromBytes(SettingsText()).ReadString("Norvo", "Window", "");
+  EXPECT_NE(window.find("Width(700)"), std::string::npos) << window;
+  EXPECT_NE(window.find("Maximized(1)"), std::string::npos) << window;
+
+  // Not maximized, the place and size are applied, and stored again at the end.
+  Settings("[Norvo]\nStartUp=RestorePosition(1), RestoreWH(1)\nWindow=PosX(50), PosY(60), Width(700), Height(500)\n");
+  Start();
+  EXPECT_EQ(Window->ClientWidth(), 700);
+  EXPECT_EQ(Window->Position().X, 50);
+  Window->SetClientSize(800, 600);
+  Stop();
+  const std::string stored = config::TIniFile::FromBytes(SettingsText()).ReadString("Norvo", "Window", "");
+  EXPECT_NE(stored.find("Width(800)"), std::string::npos) << stored;
+}
+
 TEST_F(NorViewTest, TheSessionComesBackWithItsLastTabActive) {
   const std::string a = Tmp.Folder("A"), b = Tmp.Folder("B");
   Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + Tmp.Path("gone") + ")\nTab(2)=Path(" + b + ")\n");
