@@ -96,6 +96,16 @@ std::string BoolDefault(bool def) { return def ? "-1" : "0"; }
 
 }  // namespace
 
+bool StorableParamValue(std::string_view value) {
+  int depth = 0;
+  for (const char c : value) {
+    if (c == '\n' || c == '\r') return false;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
 std::string NormalizeDoubleCommas(std::string_view text) { return ReplaceAllDoubleCommas(text); }
 
 std::optional<TParamItem> LocateParam(std::string_view text, std::string_view paramID,

@@ -60,6 +60,10 @@ std::optional<TParamItem> LocateParam(std::string_view text, std::string_view pa
 std::string ReplaceParam(std::string_view text, std::string_view paramID, std::string_view value,
                          TParamDelimiter delimiter, bool deleteWhenEmpty);
 
+// Value can stand inside "Name(...)" of a settings entry and read back whole: no line break,
+// and its round brackets balanced.
+bool StorableParamValue(std::string_view value);
+
 // Text with every ",," turned into ", ", as SetParam does to the text before it changes it.
 std::string NormalizeDoubleCommas(std::string_view text);
 

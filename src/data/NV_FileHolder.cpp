@@ -9,6 +9,7 @@
 #include "base/Path.h"
 #include "config/NV_Ini.h"
 #include "config/NV_LocaleManager.h"
+#include "config/NV_ParamString.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
 #include "config/NV_System.h"
@@ -54,17 +55,6 @@ bool IsInside(const std::string& path, const std::string& folder) {
                              (parent == "/" || child[parent.size()] == '/'));
 }
 
-// A path that a recent-tab entry can hold and read back: no line break, brackets balanced.
-bool StorableInEntry(const std::string& path) {
-  int depth = 0;
-  for (const char c : path) {
-    if (c == '\n' || c == '\r') return false;
-    if (c == '(') ++depth;
-    if (c == ')' && --depth < 0) return false;
-  }
-  return depth == 0;
-}
-
 constexpr std::string_view kRecentSection = "RecentTabs";
 
 }  // namespace
@@ -90,7 +80,7 @@ TDropEffect DropEffectFor(const std::vector<std::string>& files, const std::stri
 }
 
 bool SaveRecentTab(const std::string& path, int maxRecent) {
-  if (!StorableInEntry(path)) return false;
+  if (!config::StorableParamValue(path)) return false;
   const std::string file = config::ResolvePath("SettingsFile:\\");
   std::optional<config::TIniFile> ini = config::LoadIniFile(file);
   if (!ini) return false;

@@ -22,6 +22,7 @@
 #include "data/NV_FolderMonitor.h"
 #include "data/NV_HolderManager.h"
 #include "data/NV_ItemData.h"
+#include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
 
@@ -33,36 +34,6 @@ TNorView* gView = nullptr;
 
 constexpr std::string_view kSessionSection = "LastSession";
 constexpr const char* kDrivesPath = data::TFolderMonitor::kDrivesPath;
-
-// The pictures of the file view's tiles: skin name, theme section and entry, picture file.
-struct TSkinPicture {
-  const char* Skin;
-  const char* Section;
-  const char* Entry;
-  const char* File;
-};
-constexpr TSkinPicture kSkinPictures[] = {
-    {"ItemNormalBack", "FileHolder", "Image(Item.Normal)", "ControlThemePath:\\Items\\ItemNormalBack.png"},
-    {"ItemHotBack", "FileHolder", "Image(Item.Hot)", "ControlThemePath:\\Items\\ItemHotBack.png"},
-    {"ItemSelBack", "FileHolder", "Image(Item.Selected)", "ControlThemePath:\\Items\\ItemSelBack.png"},
-    {"ItemHotSelBack", "FileHolder", "Image(Item.HotSelected)", "ControlThemePath:\\Items\\ItemHotSelBack.png"},
-    {"GroupNormalBack", "FileHolder", "Image(Group.Normal)", "ControlThemePath:\\Items\\GroupNormalBack.png"},
-    {"GroupHotBack", "FileHolder", "Image(Group.Hot)", "ControlThemePath:\\Items\\GroupHotBack.png"},
-    {"GroupSelBack", "FileHolder", "Image(Group.Selected)", "ControlThemePath:\\Items\\GroupSelBack.png"},
-    {"GroupHotSelBack", "FileHolder", "Image(Group.HotSelected)", "ControlThemePath:\\Items\\GroupHotSelBack.png"},
-    {"SelectTipBack", "SelectTip", "Image(Background)", "ControlThemePath:\\SelectTip\\Background.png"},
-};
-
-// A path a session entry can hold and read back: no line break, brackets balanced.
-bool StorableInEntry(const std::string& path) {
-  int depth = 0;
-  for (const char c : path) {
-    if (c == '\n' || c == '\r') return false;
-    if (c == '(') ++depth;
-    if (c == ')' && --depth < 0) return false;
-  }
-  return depth == 0;
-}
 
 std::string CurrentFolder() {
   char buffer[4096];
@@ -158,17 +129,7 @@ void TNorView::Detach() {
   if (gView == this) gView = nullptr;
 }
 
-void TNorView::LoadTheme() {
-  const std::string themeData = "ControlTheme:\\";
-  for (const TSkinPicture& picture : kSkinPictures) {
-    config::TResizeParams params;
-    config::LoadResizeParams(themeData, picture.Section, picture.Entry, "", params);
-    NV_SKIN.LoadImage(picture.Skin, config::ResolvePath(picture.File), params);
-  }
-  NV_SKIN.LoadFont("Tip.Text.Normal", themeData, "SelectTip", "Text.Normal",
-                   "Name(Calibri), Color($000000), Size(11), Bold(1)");
-  NV_SKIN.LoadImage("ItemNew", config::ResolvePath("ControlThemePath:\\Items\\ItemNew.png"), config::TResizeParams{});
-}
+void TNorView::LoadTheme() { data::LoadItemPictures(NV_SKIN); }
 
 // ---- Painting and input ---------------------------------------------------------------------------
 
@@ -338,7 +299,7 @@ void TNorView::SaveSession() {
     const auto* local = dynamic_cast<const data::TLocalFolder*>(holder->ActiveFolder());
     if (!holder->ClassIs<data::TFileHolder>() || local == nullptr || local->vfPathType != data::ptLocal) continue;
     const std::string& path = local->vfPath;
-    if (!StorableInEntry(path) || std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
+    if (!config::StorableParamValue(path) || std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
     paths.push_back(path);
   }
   const std::string file = config::ResolvePath("SettingsFile:\\");

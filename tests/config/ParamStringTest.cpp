@@ -189,3 +189,16 @@ TEST(ParamString, LocatorWithSquareBrackets) {
 
 }  // namespace
 }  // namespace config
+
+TEST(ParamString, AValueIsStorableWhenItReadsBackWhole) {
+  const std::pair<const char*, bool> cases[] = {
+      {"/home/a", true},      {"/odd/(balanced)", true}, {"", true},          {"/odd/a)b", false},
+      {"/odd/(open", false},  {"/line\nbreak", false},   {"/cr\rhere", false}, {")(", false}};
+  for (const auto& [value, storable] : cases) {
+    EXPECT_EQ(config::StorableParamValue(value), storable) << value;
+    // What is storable comes back from the entry as it went in.
+    if (storable) {
+      EXPECT_EQ(config::TParamString("Path(" + std::string(value) + ")").GetParam("Path", ""), value);
+    }
+  }
+}

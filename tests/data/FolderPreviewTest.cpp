@@ -9,6 +9,7 @@
 #include "config/NV_Entries.h"
 #include "config/NV_PathMacros.h"
 #include "data/NV_DeviceFolder.h"
+#include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "gfx/PngCodec.h"
@@ -18,8 +19,6 @@ namespace {
 using namespace foldertest;
 
 const std::string kApp = NORVO_APP_FOLDER;  // the build folder is an application folder
-const std::string kThemeData = kApp + "/Data/Themes/Controls/Default/ThemeData.NVS";
-const std::string kTheme = kApp + "/Data/Themes/Controls/Default/";
 
 class TSkinnedHost : public TFakeHost {
  public:
@@ -40,20 +39,6 @@ class TAppFolderScope {
  private:
   config::TPathContext FOld;
 };
-
-// The item and group pictures of the default theme, as the main view loads them.
-void LoadItemPictures(ctrl::TSkinBuffer& skinBuffer) {
-  const std::pair<const char*, const char*> pictures[] = {
-      {"ItemNormalBack", "Item.Normal"}, {"ItemHotBack", "Item.Hot"}, {"ItemSelBack", "Item.Selected"},
-      {"ItemHotSelBack", "Item.HotSelected"}, {"GroupNormalBack", "Group.Normal"}, {"GroupHotBack", "Group.Hot"},
-      {"GroupSelBack", "Group.Selected"}, {"GroupHotSelBack", "Group.HotSelected"}};
-  for (const auto& [skin, entry] : pictures) {
-    config::TResizeParams params;
-    config::LoadResizeParams(kThemeData, "FileHolder", std::string("Image(") + entry + ")", "", params);
-    ASSERT_GE(skinBuffer.LoadImage(skin, kTheme + "Items/" + std::string(skin) + ".png", params), 0) << skin;
-  }
-  skinBuffer.LoadImage("ItemNew", kTheme + "Items/ItemNew.png");
-}
 
 // Loads the folder's look (its background) as opening it does.
 void LoadLook(platform::headless::THeadlessBackend& backend, data::TVirtualFolder& folder) {
@@ -92,7 +77,7 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
   config::SetOptions(config::TOptions{});
   const TAppFolderScope appFolder;
   TSkinnedHost host;
-  LoadItemPictures(host.Pictures);
+  data::LoadItemPictures(host.Pictures);
   host.Area = {20, 20, 900, 400};
   host.Height = 420;
   for (const char* name : {"Budget 2026.pdf", "notes.txt", "a rather long file name that needs an ellipsis.md",
@@ -129,7 +114,7 @@ TEST(FolderPreview, DrivesDrawWithTheDefaultTheme) {
   config::SetOptions(config::TOptions{});
   const TAppFolderScope appFolder;
   TSkinnedHost host;
-  LoadItemPictures(host.Pictures);
+  data::LoadItemPictures(host.Pictures);
   host.Area = {20, 20, 1180, 560};
   host.Height = 580;
   const std::string stick = tmp.Folder("stick");
@@ -165,7 +150,7 @@ TEST(FolderPreview, AHolderDrawsItsBackgroundTilesAndBand) {
   {
     const TAppFolderScope appFolder;
     ctrl::TSkinBuffer pictures;
-    LoadItemPictures(pictures);
+    data::LoadItemPictures(pictures);
     for (const char* name : {"Budget 2026.pdf", "notes.txt", "holiday.jpg", "song.mp3", "archive.zip", "plan.md",
                              "report.pdf", "todo.txt"})
       tmp.File(name, "x");
