@@ -306,12 +306,13 @@ void TFileHolder::On_Resize(int w, int h) {
   if (folder == nullptr) return;
   // Showing a tab again at the size it had costs nothing: its layout and background still fit.
   const gfx::TRect area = ItemArea();
-  if (folder == FArrangedFolder && area == FArrangedArea && dhBackground.Width() == w && dhBackground.Height() == h)
-    return;
-  FArrangedFolder = folder;
-  FArrangedArea = area;
-  folder->Arrange();
-  ComposeBackground();
+  if (folder != FArrangedFolder || area != FArrangedArea) {
+    FArrangedFolder = folder;
+    FArrangedArea = area;
+    folder->Arrange();
+  }
+  // A new size needs a new background at once; a new folder's look comes with its fade.
+  if (dhBackground.Width() != w || dhBackground.Height() != h) EndFade();
 }
 
 // ---- Background ------------------------------------------------------------------------------------
@@ -319,6 +320,8 @@ void TFileHolder::On_Resize(int w, int h) {
 void TFileHolder::ComposeLook(gfx::TBitmap32& into) const {
   into.SetSize(std::max(1, SC_WIDTH), std::max(1, SC_HEIGHT));
   into.Clear(gfx::clWhite32);
+  // An opaque background is copied when painted, never blended.
+  into.SetDrawMode(gfx::TDrawMode::dmOpaque);
   into.SetMasterAlpha(255);
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr || !folder->vfTheme) return;
@@ -357,6 +360,7 @@ void TFileHolder::FadeStep() {
   if (ActiveFolder() == nullptr || alpha >= TVFolderTheme::kFadeEnd || alpha <= 0 ||
       FNextBackground.Width() != dhBackground.Width() || FNextBackground.Height() != dhBackground.Height())
     return EndFade();
+  FNextBackground.SetDrawMode(gfx::TDrawMode::dmBlend);
   FNextBackground.SetMasterAlpha(uint8_t(alpha));
   FNextBackground.DrawTo(dhBackground, 0, 0);
   ReDraw();

@@ -475,15 +475,37 @@ TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
                         std::filesystem::copy_options::recursive);
   data::TFileHolder& holder = OpenTab(data::TFolderMonitor::kDrivesPath);
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
-  holder.Path_GoTo(Dir("A"));  // another picture than the drives view's
-  Settle(holder);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
   Controls.Resize(kWidth, kHeight);
   holder.UpdateBack();
-  EXPECT_TRUE(holder.dhAnimating);
+  const gfx::TBitmap32 drives = holder.dhBackground;
+  const std::string folder = Dir("A");  // another picture than the drives view's
+  auto show = [&](const std::string& path) {
+    holder.Path_GoTo(path);
+    Settle(holder);
+    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
+    Controls.Resize(kWidth, kHeight);
+    holder.UpdateBack();
+  };
+  show(folder);
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !holder.dhAnimating; }, 5000));
-  EXPECT_EQ(holder.dhBackground.Width(), kWidth);
-  EXPECT_EQ(holder.dhBackground.MasterAlpha(), 255);
+  const gfx::TBitmap32 look = holder.dhBackground;
+  EXPECT_EQ(look.MasterAlpha(), 255);
+  // A place where the two looks differ shows neither while the fade runs.
+  gfx::TPoint differs{-1, -1};
+  for (int y = 0; y < kHeight && differs.X < 0; y += 7)
+    for (int x = 0; x < kWidth && differs.X < 0; x += 7)
+      if (drives.Pixel(x, y) != look.Pixel(x, y)) differs = {x, y};
+  ASSERT_GE(differs.X, 0) << "the two pictures look alike";
+  show(data::TFolderMonitor::kDrivesPath);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !holder.dhAnimating; }, 5000));
+  show(folder);
+  ASSERT_TRUE(holder.dhAnimating);
+  Backend.Loop.RunUntil([] { return false; }, 40);  // a frame or two of the 45
+  ASSERT_TRUE(holder.dhAnimating);
+  EXPECT_NE(holder.dhBackground.Pixel(differs.X, differs.Y), look.Pixel(differs.X, differs.Y));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !holder.dhAnimating; }, 5000));
+  EXPECT_EQ(holder.dhBackground.Pixel(differs.X, differs.Y), look.Pixel(differs.X, differs.Y));
+
   // Closing the tab while a fade runs stops it with the tab.
   holder.Path_GoTo(data::TFolderMonitor::kDrivesPath);
   holder.UpdateBack();
