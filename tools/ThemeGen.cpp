@@ -54,6 +54,26 @@ bool Bubble(const std::filesystem::path& file, int w, int h, bool header) {
   });
 }
 
+// The tip: a bubble in the accent colour (its text is white), with the floating shadow.
+bool AccentBubble(const std::filesystem::path& file, int w, int h) {
+  return Save(file, w, h, [&](cairo_t* cr) {
+    const double x = 6, y = 4, bw = w - 12, bh = h - 12;
+    Shadow(cr, x, y, bw, bh, kBubbleRadius, 6, 0.22);
+    Panel(cr, x, y, bw, bh, kBubbleRadius, kAccent, kAccentLine);
+  });
+}
+
+// The scroller's track, shown while the pointer is over it: a slim rounded groove of the hover
+// tint down the middle of the bar, nine-sliced in its length.
+bool ScrollTrack(const std::filesystem::path& file) {
+  return Save(file, 40, 40, [](cairo_t* cr) { Panel(cr, 12, 4, 16, 32, 8, kHover, kHoverLine); });
+}
+
+// The scroller's pan: a rounded knob of the selected tint, the accent line inside its edge.
+bool ScrollPan(const std::filesystem::path& file) {
+  return Save(file, 22, 22, [](cairo_t* cr) { Panel(cr, 4, 1, 14, 20, 7, kSelected, kSelectedLine); });
+}
+
 // The mark of a recently changed item: an orange dot with a white ring, drawn unscaled.
 bool NewMark(const std::filesystem::path& file) {
   return Save(file, 18, 18, [](cairo_t* cr) {
@@ -137,7 +157,11 @@ int main(int argc, char** argv) {
   ok &= GroupBack(items / "GroupHotSelBack.png", kAccent, 1, kAccentLine);
   ok &= NewMark(items / "ItemNew.png");
   ok &= Bubble(out / "SelectTip" / "Background.png", 44, 40, false);
+  ok &= Bubble(out / "SelectTip" / "ControlBack.png", 44, 40, false);
   ok &= Bubble(out / "SmartWindow" / "ControlBack.png", 72, 80, true);
+  ok &= AccentBubble(out / "SmartTip" / "ControlBack.png", 44, 40);
+  ok &= ScrollTrack(out / "SmartScroll" / "ControlBack.png");
+  ok &= ScrollPan(out / "SmartScroll" / "ScrollButton.png");
   ok &= FolderBackground(out / "Backgrounds" / "FileHolder.bmp");
   ok &= DrivesBackground(out / "Backgrounds" / "QuickDrive.bmp");
   ok &= DrawFileIcons(argv[2]);

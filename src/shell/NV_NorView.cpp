@@ -17,6 +17,9 @@
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
 #include "config/NV_System.h"
+#include "controls/NV_SelectTip.h"
+#include "controls/NV_SmartScroll.h"
+#include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
 #include "data/NV_FolderMonitor.h"
@@ -45,12 +48,16 @@ std::string CurrentFolder() {
 TNorView* NorView() { return gView; }
 
 const std::vector<TTopLevelControl>& TopLevelControls() {
-  // The holder manager lies at the bottom; the tab strip, bars, scroller, rename editor, tips
-  // and menu follow it here in that order as they come.
-  static const std::vector<TTopLevelControl> controls = {
+  // The holder manager lies at the bottom, the tip on top; the tab strip and bars come between
+  // the holder manager and the scroller, the rename editor after the scroller, the menu before
+  // the tip, as they are built.
+  static const std::vector<TTopLevelControl> table = {
       {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); }},
+      {"SmartScroll", [] { return ctrl::TSmartCtrl::Create<controls::TSmartScroll>(); }},
+      {"SelectTip", [] { return ctrl::TSmartCtrl::Create<controls::TSelectTip>(); }},
+      {"SmartTip", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTip>(); }},
   };
-  return controls;
+  return table;
 }
 
 TNorView::TNorView() = default;

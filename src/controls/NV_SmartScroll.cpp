@@ -1,0 +1,205 @@
+#include "controls/NV_SmartScroll.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "config/NV_Entries.h"
+#include "config/NV_LocaleManager.h"
+#include "config/NV_Settings.h"
+#include "controls/NV_SmartTip.h"
+#include "ctrl/NV_CtrlManager.h"
+#include "ctrl/NV_ThemeResult.h"
+#include "data/NV_DataHolder.h"
+#include "data/NV_HolderManager.h"
+#include "data/NV_VirtualFolder.h"
+
+namespace controls {
+
+namespace {
+
+constexpr const char* kButtonEntry = "Image(ScrollButton)";
+constexpr const char* kButtonDefault = "DrawMode(stretch), Width(22), Height(22)";
+
+// Rounds to the nearest whole number, halves to the even one.
+int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
+
+TSmartTip* Tip() {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("SmartTip") : nullptr;
+  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<TSmartTip*>(control) : nullptr;
+}
+
+}  // namespace
+
+TSmartScroll::~TSmartScroll() = default;
+
+void TSmartScroll::On_Create() {
+  TSmartCtrl::On_Create();
+  SetID("SmartScroll");
+  SC_WIDTH = 40;
+  SC_HEIGHT = 500;
+  SC_ALIGN = ctrl::asRight;
+  SC_CAN_FOCUS = false;
+  FSkin = std::make_unique<ctrl::TSkinBuffer>();
+  SetSkin(FSkin.get());
+  LoadTheme();
+}
+
+void TSmartScroll::On_LoadTheme(ctrl::TThemeResult& theme) {
+  theme.LoadStandardBackground("SmartScroll", "ControlThemePath:\\SmartScroll\\ControlBack.png");
+  config::TResizeParams params;
+  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, "SmartScroll", kButtonEntry, kButtonDefault, params);
+  theme.LoadImage("ScrollButton", "ControlThemePath:\\SmartScroll\\ScrollButton.png", params);
+  config::TParamString entry;
+  entry.LoadFromIni(ctrl::TThemeResult::kThemeData, "SmartScroll", kButtonEntry, kButtonDefault);
+  theme.SetParam("Pan.Width", entry.GetParam("Width", 22));
+  theme.SetParam("Pan.Height", entry.GetParam("Height", 22));
+}
+
+void TSmartScroll::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
+  TSmartCtrl::On_LoadThemeEnd(theme);
+  const config::TParamString& params = Parts().Parameters;
+  SS_PAN.SP_WIDTH = std::max(1, params.GetParam("Pan.Width", 22));
+  SS_PAN.SP_HEIGHT = std::max(1, params.GetParam("Pan.Height", 22));
+  On_Resize(SC_WIDTH, SC_HEIGHT);
+}
+
+data::TVirtualFolder* TSmartScroll::ActiveFolder() const {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
+  auto* holders = TSmartCtrl::Live(control) ? dynamic_cast<data::THolderManager*>(control) : nullptr;
+  data::TDataHolder* holder = holders != nullptr ? holders->ActiveHolder() : nullptr;
+  return holder != nullptr ? holder->ActiveFolder() : nullptr;
+}
+
+// ---- Geometry ---------------------------------------------------------------------------------
+
+int TSmartScroll::PosToPixels(int pos, int max, int heightMax) {
+  if (max <= 0) return pos;
+  const int percent = int(int64_t(std::abs(pos)) * 100 / max);
+  return RoundHalfEven(percent * heightMax * 0.01);
+}
+
+int TSmartScroll::PixelsToPos(const gfx::TRect& track, int y, int max) {
+  // A track with no height still divides by one.
+  const int height = std::max(1, track.Bottom - track.Top);
+  const int percent = (y - track.Top) * 100 / height;
+  SS_TIP = config::Localized("SmartScroll", "Scroll.Percent", "") + " " + std::to_string(percent);
+  return RoundHalfEven(max * 0.01 * percent);
+}
+
+void TSmartScroll::On_Resize(int w, int h) {
+  TSmartCtrl::On_Resize(w, h);
+  const gfx::TRect inner = Parts().SC_RECT.AsRect();
+  const int half = SS_PAN.SP_HEIGHT / 2;
+  SS_SCROLL_RECT = {inner.Left, inner.Top + half, inner.Right, inner.Bottom - half};
+  On_Update();
+}
+
+void TSmartScroll::On_Update() {
+  TSmartCtrl::On_Update();
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TSmartCtrl* holders = manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
+  auto* holderManager = TSmartCtrl::Live(holders) ? dynamic_cast<data::THolderManager*>(holders) : nullptr;
+  if (holderManager == nullptr || holderManager->ActiveHolder() == nullptr) return;
+  SS_DRAW_BTN = SS_CAN_DRAW = SC_ENABLED = false;
+  data::TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  SS_MAX = folder->vfScrollMax;
+  if (SS_MAX <= 0) return;
+  SS_DRAW_BTN = SS_CAN_DRAW = SC_ENABLED = true;
+  const gfx::TRect inner = Parts().SC_RECT.AsRect();
+  const int travel = (inner.Bottom - inner.Top) - SS_PAN.SP_HEIGHT;
+  const int top = inner.Top + PosToPixels(folder->vfScrollPos, SS_MAX, travel);
+  SS_PAN.SP_POS = {inner.Left, std::min(top, inner.Bottom - SS_PAN.SP_HEIGHT)};
+}
+
+void TSmartScroll::On_Notify(const ctrl::TEventObject& event) {
+  TSmartCtrl::On_Notify(event);
+  // The tab shown, its folder or its scroll range changed: the pan follows.
+  const bool moved = event.eoID == "ScrollRangeChanged" && !FSetting;
+  if (moved || event.eoID == "ActivatedHolder" || event.eoID == "FolderChanged") {
+    On_Update();
+    ReDraw();
+  }
+}
+
+// ---- Input -------------------------------------------------------------------------------------------
+
+bool TSmartScroll::IsPan(int x, int y) const {
+  return SS_DRAW_BTN && x >= SS_PAN.SP_POS.X && x <= SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH && y >= SS_PAN.SP_POS.Y &&
+         y <= SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT;
+}
+
+void TSmartScroll::SetPos(int y) {
+  y = std::clamp(y, SS_SCROLL_RECT.Top, std::max(SS_SCROLL_RECT.Top, SS_SCROLL_RECT.Bottom));
+  SS_PAN.SP_POS = {SS_SCROLL_RECT.Left, y - SS_PAN.SP_HEIGHT / 2};
+  if (data::TVirtualFolder* folder = ActiveFolder()) {
+    folder->vfScrollPos = PixelsToPos(SS_SCROLL_RECT, y, SS_MAX);
+    FSetting = true;
+    folder->Arrange();
+    FSetting = false;
+    folder->ReDraw();
+  }
+  if (TSmartTip* tip = Tip()) tip->PopUp(SS_TIP, SS_SCROLL_RECT.Left, podLeft, -1, y - tip->SC_HEIGHT / 2);
+  ReDraw();
+}
+
+ctrl::TSmartCtrl* TSmartScroll::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+  TSmartCtrl::On_MouseDown(button, shift, x, y);
+  if (button == ctrl::TMouseButton::mbMiddle) {
+    SetPos(y);
+  } else if (button == ctrl::TMouseButton::mbLeft) {
+    if (IsPan(x, y)) {
+      SS_SCROLLING = !SS_SCROLLING;
+      return this;
+    }
+    const TSmartTip* tip = Tip();
+    const int pivot = SS_PAN.SP_POS.Y + (tip != nullptr ? tip->SC_HEIGHT : 0) / 2;
+    const int step = config::Options()->Mouse.ClickScroll;
+    SetPos(y > pivot ? pivot + step : pivot - step / 2);
+  }
+  return this;
+}
+
+ctrl::TSmartCtrl* TSmartScroll::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
+  TSmartCtrl::On_MouseMove(shift, x, y);
+  if (config::Options()->Mouse.StickyScroll && IsPan(x, y)) SS_SCROLLING = true;
+  if (SS_SCROLLING) SetPos(y);
+  return this;
+}
+
+ctrl::TSmartCtrl* TSmartScroll::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+  TSmartCtrl::On_MouseUp(button, shift, x, y);
+  SS_SCROLLING = false;
+  if (TSmartTip* tip = Tip()) tip->PopDown();
+  return this;
+}
+
+void TSmartScroll::On_Enter(int x, int y) {
+  TSmartCtrl::On_Enter(x, y);
+  SS_DRAW_BACK = SS_CAN_DRAW;
+  SS_SCROLLING = false;
+  ReDraw();
+}
+
+void TSmartScroll::On_Leave(int x, int y) {
+  TSmartCtrl::On_Leave(x, y);
+  SS_DRAW_BACK = false;
+  SS_SCROLLING = false;
+  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("TipPopDown"));
+  ReDraw();
+}
+
+void TSmartScroll::On_Paint(gfx::TBitmap32& target) {
+  if (!SC_VISIBLE) return;
+  if (SS_DRAW_BACK) FSkin->DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
+  if (SS_DRAW_BTN)
+    FSkin->DrawImage("ScrollButton", target,
+                     gfx::TRect{SS_PAN.SP_POS.X, SS_PAN.SP_POS.Y, SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH,
+                                SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT},
+                     true);
+}
+
+}  // namespace controls

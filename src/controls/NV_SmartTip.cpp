@@ -1,0 +1,148 @@
+#include "controls/NV_SmartTip.h"
+
+#include <algorithm>
+
+#include "config/NV_Entries.h"
+#include "config/NV_Format.h"
+#include "config/NV_Settings.h"
+#include "ctrl/NV_CtrlManager.h"
+#include "ctrl/NV_ThemeResult.h"
+#include "gfx/Text.h"
+
+namespace controls {
+
+namespace {
+
+constexpr const char* kFontID = "Text.Normal";
+constexpr const char* kDefaultFont = "Name(Calibri), Color($FFFFFF), Size(11), Bold(1)";
+constexpr int kEdge = 5;  // the least room between a tip and the view's edge
+
+gfx::TRect InsetsOf(const ctrl::TSmartCtrl& control) {
+  const ctrl::TCtrlParts& parts = control.Parts();
+  return {parts.SC_OFFSET_LEFT, parts.SC_OFFSET_TOP, parts.SC_OFFSET_RIGHT, parts.SC_OFFSET_BOTTOM};
+}
+
+}  // namespace
+
+int ViewWidth() {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  return manager != nullptr ? manager->CM_PARENT_W : 0;
+}
+
+int ViewHeight() {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  return manager != nullptr ? manager->CM_PARENT_H : 0;
+}
+
+TSmartTip::~TSmartTip() = default;
+
+void TSmartTip::On_Create() {
+  TSmartCtrl::On_Create();
+  SC_ALIGN = ctrl::asNone;
+  SC_VISIBLE = false;
+  SC_CAN_FOCUS = false;
+  FSkin = std::make_unique<ctrl::TSkinBuffer>();
+  SetSkin(FSkin.get());
+  SC_HEIGHT = config::TextHeightOf("Text", TextFont());
+  LoadTheme();
+}
+
+void TSmartTip::On_LoadTheme(ctrl::TThemeResult& theme) {
+  theme.LoadStandardBackground("SmartTip", "ControlThemePath:\\SmartTip\\ControlBack.png");
+  theme.LoadFont(kFontID, ctrl::TThemeResult::kThemeData, "SmartTip", kFontID, kDefaultFont);
+}
+
+void TSmartTip::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
+  TSmartCtrl::On_LoadThemeEnd(theme);
+  const gfx::TRect insets = InsetsOf(*this);
+  SC_HEIGHT = config::TextHeightOf("Text", TextFont()) + insets.Top + insets.Bottom;
+}
+
+const gfx::TFont32* TSmartTip::TextFont() {
+  static const gfx::TFont32 fallback = [] {
+    gfx::TFont32 font;
+    config::ApplyFontSpec(font, kDefaultFont);
+    return font;
+  }();
+  ctrl::TFontData* data = FSkin ? FSkin->GetFontData(kFontID) : nullptr;
+  return data != nullptr ? &data->FD_FONT : &fallback;
+}
+
+gfx::TRect TSmartTip::Place(int x, int y, TPopUpDirection direction, int anchorWidth, int textW, int textH,
+                            const gfx::TRect& insets, int distance, int viewWidth) {
+  const int w = textW + insets.Left + insets.Right;
+  const int h = textH + insets.Top + insets.Bottom;
+  switch (direction) {
+    case podBott: y += distance; break;
+    case podTop: y -= h + distance; break;
+    case podLeft: x -= w + distance; break;
+    case podRight: x += distance; break;
+    case podTopLeft: y -= h + distance; break;
+  }
+  if ((direction == podBott || direction == podTop) && anchorWidth >= 0) x += (anchorWidth - w) / 2;
+  if (x <= kEdge) x = kEdge;
+  if (x + w > viewWidth - kEdge) x = viewWidth - w - kEdge;
+  return {x, y, x + w, y + h};
+}
+
+void TSmartTip::PopUp(const std::string& text, int x, TPopUpDirection direction, int anchorWidth, int y) {
+  ST_TEXT = text.empty() ? kEmptyText : text;
+  const gfx::TFont32* font = TextFont();
+  const gfx::TRect box = Place(x, y, direction, anchorWidth, config::TextWidthOf(text, font),
+                               config::TextHeightOf(text, font), InsetsOf(*this),
+                               config::Options()->General.TipDistance, ViewWidth());
+  SC_WIDTH = box.Right - box.Left;
+  SC_HEIGHT = box.Bottom - box.Top;
+  SetPosition({box.Left, box.Top});
+  ST_SHOWING = true;
+  SC_VISIBLE = true;
+  ReDraw();
+}
+
+void TSmartTip::PopUp(ctrl::TSmartCtrl* sender, const std::string& text) {
+  if (TSmartCtrl::Live(sender)) PopUp(sender, sender->SC_POS.X, text, sender->SC_POS.Y);
+}
+
+void TSmartTip::PopUp(ctrl::TSmartCtrl* sender, int x, TPopUpDirection direction, const std::string& text) {
+  if (TSmartCtrl::Live(sender)) PopUp(text, x, direction, -1, sender->SC_POS.Y);
+}
+
+void TSmartTip::PopUp(ctrl::TSmartCtrl* sender, int x, const std::string& text, int y) {
+  if (!TSmartCtrl::Live(sender)) return;
+  const TSmartCtrl* parent = sender->ExistingParts() != nullptr ? sender->ExistingParts()->SC_PARENT : nullptr;
+  const ctrl::TAlignSide align = TSmartCtrl::Live(parent) ? parent->SC_ALIGN : sender->SC_ALIGN;
+  switch (align) {
+    case ctrl::asBot: return PopUp(text, x, podTop, sender->SC_WIDTH, sender->SC_POS.Y);
+    case ctrl::asLeft: return PopUp(text, sender->SC_POS.X + sender->SC_WIDTH, podRight, -1, y);
+    case ctrl::asRight: return PopUp(text, sender->SC_POS.X, podLeft, -1, y);
+    default: return PopUp(text, x, podBott, sender->SC_WIDTH, sender->SC_POS.Y + sender->SC_HEIGHT);
+  }
+}
+
+void TSmartTip::PopUp(const std::string& text, int x, int y) { PopUp(text, x, podRight, -1, y); }
+
+void TSmartTip::PopDown() {
+  if (!ST_SHOWING && !SC_VISIBLE) return;
+  ST_SHOWING = false;
+  SC_VISIBLE = false;
+  SC_WIDTH = 20;
+  ST_TEXT = kEmptyText;
+  ReDraw();
+}
+
+void TSmartTip::On_Paint(gfx::TBitmap32& target) {
+  if (!ST_SHOWING && !SC_VISIBLE) return;
+  FSkin->DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
+  gfx::TTextFormat format;
+  format.Align = gfx::TTextAlign::taCenter;
+  format.VCenter = true;
+  target.Font() = *TextFont();
+  gfx::TextRect(target, Parts().SC_RECT.AsRect(), ST_TEXT, format);
+}
+
+void TSmartTip::On_Notify(const ctrl::TEventObject& event) {
+  TSmartCtrl::On_Notify(event);
+  if (event.eoID == "TipPopDown" || event.eoID == "Global.Dragg.Leave") PopDown();
+}
+
+}  // namespace controls
