@@ -219,6 +219,8 @@ void TDataHolder::PressOnItem(TMouseButton button, TVirtualFolder& folder, TItem
 }
 
 void TDataHolder::PressOnSpace(TMouseButton button, TVirtualFolder& folder, int x, int y) {
+  FBandFirst = 0;
+  FBandLast = -1;
   switch (button) {
     case TMouseButton::mbLeft:
       folder.ItemDeSelectAll();
@@ -279,18 +281,23 @@ void TDataHolder::SelRectangle(TShiftState shift) {
                       std::min(DH_SEL_RECT.Right(), SC_WIDTH - 1), std::min(DH_SEL_RECT.Bottom(), SC_HEIGHT - 1),
                       false);
   const bool onlyAdds = DH_BUTTON_STATE.BS_MIDDLE_DOWN || shift.Ctrl();
-  // Tiles outside the rows the band spans are outside it: only those rows are looked at, and
-  // the rest are let go all at once (unless the band only adds).
+  // Only the rows the band spans now or spanned at the last move can change: the press that
+  // began it let everything else go (or, when the band only adds, keeps it as it was).
   int first = 0, last = -1;
   folder->RowsBetween(DH_SEL_RECT.Top(), DH_SEL_RECT.Bottom(), first, last);
-  std::vector<TItemData*> inBand;
-  for (int i = std::max(first, 0); i <= last && i < int(folder->vfPointers.size()); ++i) {
+  const int count = int(folder->vfPointers.size());
+  const int from = std::max(0, FBandLast >= FBandFirst ? std::min(first, FBandFirst) : first);
+  const int to = std::min(count - 1, FBandLast >= FBandFirst ? std::max(last, FBandLast) : last);
+  FBandFirst = first;
+  FBandLast = last;
+  for (int i = from; i <= to; ++i) {
     TItemData* item = folder->vfPointers[size_t(i)].ItemData;
-    if (!IsGroupItem(item) && item->ID_VISIBLE && item->Showing() && DH_SEL_RECT.Intersects(item->ItemRect()))
-      inBand.push_back(item);
+    if (IsGroupItem(item)) continue;
+    const bool inBand = i >= first && i <= last && item->ID_VISIBLE && item->Showing() &&
+                        DH_SEL_RECT.Intersects(item->ItemRect());
+    if (inBand) folder->ItemSelect(item);
+    else if (!onlyAdds) folder->ItemDeSelect(item);
   }
-  if (!onlyAdds) folder->ItemDeSelectAll();
-  for (TItemData* item : inBand) folder->ItemSelect(item);
   if (folder->SelCount() > 0)
     ShowSelectionTip(folder->SelCount(), folder->vfSelectedSize, DH_SEL_END.X + 10, DH_SEL_END.Y + 10);
   ReDraw();

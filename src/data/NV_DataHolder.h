@@ -150,6 +150,7 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   void ReleaseOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void MaybeBeginDrag(TVirtualFolder& folder, int x, int y);
   int FPressSelCount = 0;  // the selection count when the last press came
+  int FBandFirst = 0, FBandLast = -1;  // the flat-list places the band spanned at its last move
   ctrl::Weak<TVirtualFolder> FFolderHandle;
 };
 

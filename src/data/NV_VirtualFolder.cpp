@@ -677,6 +677,8 @@ void TVirtualFolder::Items_SelectAll() {
 }
 
 void TVirtualFolder::ItemDeSelectAll() {
+  // The count is kept with every change: nothing selected needs no walk over a large folder.
+  if (vfSelCount == 0) return ReDraw();
   ++FBulk;
   for (const TItemPointer& entry : vfPointers) entry.ItemData->DeSelect();
   --FBulk;

@@ -83,6 +83,24 @@ TEST_F(DataHolderTest, APressOnSpaceDeselectsAndAMoveOfOnePixelStartsABand) {
   EXPECT_EQ(Controls.Captured(), nullptr);  // the band let the focus go
 }
 
+TEST_F(DataHolderTest, ABandThatShrinksLetsGoOfWhatItLeft) {
+  for (int i = 0; i < 200; ++i) Tmp.File("many/f" + std::to_string(1000 + i) + ".txt", "x");
+  data::TFileHolder& holder = OpenTab(Tmp.Path("many"));
+  data::TVirtualFolder& folder = *holder.ActiveFolder();
+  const gfx::TRect first = Named(holder, "f1000.txt")->ItemRect();
+  Controls.MouseDown(TMouseButton::mbLeft, kNone, first.Left + 2, first.Top - 2);  // just above it
+  ASSERT_EQ(folder.ItemAtXY(first.Left + 2, first.Top - 2) == Named(holder, "f1000.txt"), false);
+  Controls.MouseMove(kNone, kWidth - 20, kHeight - 20);  // over the rows in view
+  const int many = folder.SelCount();
+  EXPECT_GT(many, 20);
+  Controls.MouseMove(kNone, first.Right - 2, first.Bottom - 2);  // back over the first tile only
+  EXPECT_EQ(folder.SelCount(), 1);
+  EXPECT_EQ(Selected(holder), std::vector<std::string>{"f1000.txt"});
+  Controls.MouseUp(TMouseButton::mbLeft, kNone, first.Right - 2, first.Bottom - 2);
+  std::string why;
+  EXPECT_TRUE(folder.IsConsistent(&why)) << why;
+}
+
 TEST_F(DataHolderTest, ABandWithCtrlOrTheMiddleButtonOnlyAdds) {
   for (const TMouseButton button : {TMouseButton::mbLeft, TMouseButton::mbMiddle}) {
     data::TFileHolder& holder = Files();
