@@ -11,6 +11,7 @@
 #include "config/NV_Ini.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
+#include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
 #include "platform/Input.h"
@@ -222,6 +223,25 @@ TEST_F(NorViewTest, TabCommandsCloseFromTheLastAndAlwaysLeaveADrivesTab) {
   EXPECT_FALSE(View->OpenSelected("/bin/true", ""));
   EXPECT_FALSE(View->RemoveTabs());
   EXPECT_EQ(Tabs(), std::vector<std::string>{std::string("*") + kDrives});
+}
+
+TEST_F(NorViewTest, ASearchTabShowsTheSearchBarsAndABrowsingTabTheOthers) {
+  Start();
+  auto bar = [&](const char* name) {
+    return View->Controls().AddControl(name, ctrl::TSmartCtrl::Create<controls::TSmartTip>());
+  };
+  ctrl::TSmartCtrl* quick = bar("QuickBar");
+  ctrl::TSmartCtrl* path = bar("PathBar");
+  ctrl::TSmartCtrl* search = bar("SearchBarTop");
+  const std::string drives = View->ActiveHolder()->SC_ID;
+  View->AddSearchTab(Tmp.Folder("S"), true);
+  EXPECT_FALSE(quick->SC_VISIBLE || path->SC_VISIBLE);
+  EXPECT_TRUE(search->SC_VISIBLE);
+  View->ActivateHolder(drives);
+  EXPECT_TRUE(quick->SC_VISIBLE && path->SC_VISIBLE);
+  EXPECT_FALSE(search->SC_VISIBLE);
+  View->SwitchMode("Other");  // an unknown mode changes nothing
+  EXPECT_TRUE(quick->SC_VISIBLE);
 }
 
 TEST_F(NorViewTest, NavigationCommandsReachTheActiveBrowsingTab) {
