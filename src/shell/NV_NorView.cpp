@@ -186,14 +186,25 @@ void TNorView::OnMouseLeave() {
 }
 void TNorView::OnKeyDown(platform::TVirtualKey key, platform::TShiftState shift) {
   if (!FControls) return;
-  FControls->GlobalKeyDown(key, shift);
-  FControls->KeyDown(key, shift);
+  EnsureKeyTarget();
+  FControls->KeyDown(key, shift);  // the global key handlers follow from there
 }
 void TNorView::OnKeyUp(platform::TVirtualKey key, platform::TShiftState shift) {
-  if (FControls) FControls->KeyUp(key, shift);
+  if (!FControls) return;
+  EnsureKeyTarget();
+  FControls->KeyUp(key, shift);
 }
 void TNorView::OnKeyPress(char32_t key) {
-  if (FControls) FControls->KeyPress(key);
+  if (!FControls) return;
+  EnsureKeyTarget();
+  FControls->KeyPress(key);
+}
+
+void TNorView::EnsureKeyTarget() {
+  // Keys that no control has asked for (the pointer left the window, nothing was clicked
+  // yet) go to the tabs' content.
+  if (!FControls->CM_FOCUSE.Live())
+    if (data::THolderManager* manager = HolderManager()) FControls->CM_FOCUSE = manager;
 }
 
 bool TNorView::OnCloseQuery() {

@@ -15,6 +15,7 @@
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
 #include "platform/Input.h"
+#include "platform/Keys.h"
 #include "data/NV_FolderMonitor.h"
 #include "data/NV_HolderManager.h"
 #include "data/NV_SearchHolder.h"
@@ -242,6 +243,15 @@ TEST_F(NorViewTest, ASearchTabShowsTheSearchBarsAndABrowsingTabTheOthers) {
   EXPECT_FALSE(search->SC_VISIBLE);
   View->SwitchMode("Other");  // an unknown mode changes nothing
   EXPECT_TRUE(quick->SC_VISIBLE);
+}
+
+TEST_F(NorViewTest, KeysReachTheActiveTabAfterThePointerLeftTheWindow) {
+  Start();
+  const std::string a = Tmp.Folder("A"), inner = Tmp.Folder("A/inner");
+  View->AddFileTab(inner, true);
+  View->OnMouseLeave();
+  View->OnKeyUp(platform::VK_BACK, {});  // Backspace goes up
+  EXPECT_EQ(View->ActiveFolder()->vfPath, a);
 }
 
 TEST_F(NorViewTest, NavigationCommandsReachTheActiveBrowsingTab) {
