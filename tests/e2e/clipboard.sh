@@ -9,19 +9,19 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1" Clipboard
 
-work=$E2E_ROOT/work
-mkdir -p "$work/dest" "$work/src"
-head -c 300000 /dev/urandom >"$work/src/note.txt"
-echo "stays" >"$work/src/zeta.txt"
-uri="file://$work/src/note.txt"
+desk=$E2E_ROOT/desk
+mkdir -p "$desk/dest" "$desk/src"
+head -c 300000 /dev/urandom >"$desk/src/note.txt"
+echo "stays" >"$desk/src/zeta.txt"
+uri="file://$desk/src/note.txt"
 
-e2e_start "$work"
-e2e_wait_title "Norvo — work"
-e2e_wait_listed 15 "$work/dest" "$work/src"
+e2e_start "$desk"
+e2e_wait_title "Norvo — desk"
+e2e_wait_listed 15 "$desk/dest" "$desk/src"
 read -r x y < <(e2e_tile_center 1)
 e2e_double_click "$x" "$y"
 e2e_wait_title "Norvo — src" 10
-e2e_wait_listed 15 "$work/src/note.txt" "$work/src/zeta.txt"
+e2e_wait_listed 15 "$desk/src/note.txt" "$desk/src/zeta.txt"
 read -r x y < <(e2e_tile_center 0)
 e2e_click "$x" "$y"
 e2e_combo ctrl c
@@ -33,18 +33,18 @@ e2e_poll 10 gnome_form_is_note ||
 
 # Back in the folder listed before, "dest" is the first tile.
 e2e_combo alt Left
-e2e_wait_title "Norvo — work" 10
+e2e_wait_title "Norvo — desk" 10
 read -r x y < <(e2e_tile_center 0)
 e2e_double_click "$x" "$y"
 e2e_wait_title "Norvo — dest" 10
 e2e_combo ctrl v
 
-copied() { [[ -f "$work/dest/note.txt" ]] && cmp -s "$work/src/note.txt" "$work/dest/note.txt"; }
-e2e_poll 15 copied || e2e_fail "no complete copy in dest: $(ls -l "$work/dest")"
-e2e_wait_listed 15 "$work/dest/note.txt"
+copied() { [[ -f "$desk/dest/note.txt" ]] && cmp -s "$desk/src/note.txt" "$desk/dest/note.txt"; }
+e2e_poll 15 copied || e2e_fail "no complete copy in dest: $(ls -l "$desk/dest")"
+e2e_wait_listed 15 "$desk/dest/note.txt"
 e2e_shot
-[[ "$(ls -A "$work/src" | tr '\n' ' ')" == "note.txt zeta.txt " ]] || e2e_fail "src now holds: $(ls -A "$work/src")"
-[[ "$(ls -A "$work/dest")" == note.txt ]] || e2e_fail "dest holds: $(ls -A "$work/dest")"
-[[ "$(ls -A "$work" | tr '\n' ' ')" == "dest src " ]] || e2e_fail "the work folder now holds: $(ls -A "$work")"
+[[ "$(ls -A "$desk/src" | tr '\n' ' ')" == "note.txt zeta.txt " ]] || e2e_fail "src now holds: $(ls -A "$desk/src")"
+[[ "$(ls -A "$desk/dest")" == note.txt ]] || e2e_fail "dest holds: $(ls -A "$desk/dest")"
+[[ "$(ls -A "$desk" | tr '\n' ' ')" == "dest src " ]] || e2e_fail "desk now holds: $(ls -A "$desk")"
 e2e_close
 echo "ok: Ctrl+C offers the selected file in both clipboard forms; Ctrl+V makes an identical copy in the folder shown"

@@ -8,7 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1" DeleteToTrash
 
-folder=$E2E_ROOT/work/papers
+folder=$E2E_ROOT/desk/papers
 mkdir -p "$folder"
 echo "to keep" >"$folder/keep.txt"
 head -c 50000 /dev/urandom >"$folder/old.txt"

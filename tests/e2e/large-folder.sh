@@ -10,7 +10,7 @@ e2e_setup "$1" LargeFolder
 command -v xclip >/dev/null || e2e_fail "xclip is needed to read the clipboard"
 
 count=100000
-folder=$E2E_ROOT/work/many
+folder=$E2E_ROOT/desk/many
 mkdir -p "$folder"
 (cd "$folder" && seq -f 'file%06g.txt' 0 $((count - 1)) | xargs touch) || e2e_fail "the files could not be made"
 made=$(find "$folder" -type f | wc -l)
@@ -25,7 +25,7 @@ read -r x y < <(e2e_tile_center 0)
 e2e_click "$x" "$y"
 
 # Each round selects all and copies; the clipboard is served by the program's own loop, so an
-# answer is the program answering. Early rounds may see part of the listing.
+# answer is the program answering. Early rounds may see the listing unfinished.
 clip_count() { timeout 10 xclip -o -selection clipboard -t text/uri-list 2>/dev/null | grep -c '^file://'; }
 rounds=0
 first_seen=0

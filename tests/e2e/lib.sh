@@ -1,4 +1,4 @@
-# Shared part of the end-to-end scenarios; each scenario sources it after `set -uo pipefail`.
+# What the end-to-end scenarios share; each scenario sources it after `set -uo pipefail`.
 #
 # e2e_setup BUILD NAME   Skips (exit 77) without Xvfb or xdotool. Makes a scratch folder holding a
 #                        home, the XDG folders and an application folder (a copy of BUILD/Data),
@@ -17,7 +17,7 @@
 # e2e_clip TARGET        What the clipboard holds in the form TARGET (needs xclip).
 # e2e_wait_listed SECONDS PATH...
 #                        Waits until the view lists exactly these files: a click on the empty
-#                        lower part of the view gives it the keys, then Ctrl+A and Ctrl+C are
+#                        bottom of the view gives it the keys, then Ctrl+A and Ctrl+C are
 #                        repeated until the clipboard names them. Leaves them all selected.
 # e2e_shot               Writes the window's picture to BUILD/e2e/NAME.png.
 # e2e_poll SECONDS CMD...  Runs CMD until it succeeds; fails when SECONDS pass first.

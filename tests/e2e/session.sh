@@ -8,8 +8,8 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1" Session
 
-first=$E2E_ROOT/work/alpha
-second=$E2E_ROOT/work/beta
+first=$E2E_ROOT/desk/alpha
+second=$E2E_ROOT/desk/beta
 mkdir -p "$first" "$second"
 touch "$first/a.txt" "$second/b.txt"
 settings=$E2E_APP/Data/Settings.NVS
