@@ -506,6 +506,7 @@ void TGtkWindow::Present(const gfx::TBitmap32& canvas) {
     if (surface != FStaging) cairo_surface_destroy(surface);
   }
   cairo_restore(cr);
+  if (FPresentObserver) FPresentObserver();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class TGtkWindow : public Window {
   bool CaptureClientArea(gfx::TBitmap32& out) const;
   // The GtkWindow*, for dialogs that must be modal to it.
   void* NativeWindow() const { return FWindow; }
+  // Runs after each Present has put a canvas into the frame being drawn, on the interface
+  // thread: how a measurement learns that a frame reached the window. Nothing by default.
+  void SetPresentObserver(std::function<void()> observer) { FPresentObserver = std::move(observer); }
 
  private:
   struct TSignals;  // the GTK signal handlers, friends of this class
@@ -81,6 +85,7 @@ class TGtkWindow : public Window {
   std::vector<std::string> FDragOutPaths;
   TDropEffect FDragOutResult = deNone;
   void* FDragOutLoop = nullptr;  // GMainLoop*
+  std::function<void()> FPresentObserver;
 };
 
 }  // namespace platform::gtk
