@@ -64,7 +64,10 @@ class TGtkWindow : public Window {
   };
 
   void ConnectSignals();
+  // The staging surface when it holds Width x Height; otherwise nullptr, and a big enough one
+  // is made after the frame.
   void* StagingSurfaceFor(int width, int height);  // cairo_surface_t*, or nullptr
+  void MakeStagingSurface(int width, int height);
   TShiftState PointerShiftState() const;
 
   WindowEvents& FEvents;
@@ -74,6 +77,8 @@ class TGtkWindow : public Window {
   DropTarget* FDropTarget = nullptr;
   void* FPaintContext = nullptr;  // cairo_t* while OnPaint runs
   void* FStaging = nullptr;       // cairo_surface_t* the canvas is copied into for the display
+  bool FStagingPending = false;   // its making is queued
+  bool FStagingUnavailable = false;
   std::atomic<bool> FInvalidatePending{false};
   std::shared_ptr<std::atomic<bool>> FAlive;  // tells queued idle callbacks the window is gone
   TWheelAccumulator FWheel;  // smooth scrolling not yet a whole notch
