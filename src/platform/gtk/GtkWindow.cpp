@@ -451,22 +451,56 @@ bool TGtkWindow::IsMaximized() const {
   return FWindow && (FMaximized || gtk_window_is_maximized(GTK_WINDOW(FWindow)));
 }
 
+namespace {
+struct TStagingRequest {
+  std::shared_ptr<std::atomic<bool>> Alive;
+  TGtkWindow* Window;
+};
+
+void FreeStagingRequest(gpointer data) { delete static_cast<TStagingRequest*>(data); }
+}  // namespace
+
 void* TGtkWindow::StagingSurfaceFor(int width, int height) {
   auto* staging = static_cast<cairo_surface_t*>(FStaging);
   if (staging && cairo_image_surface_get_width(staging) >= width && cairo_image_surface_get_height(staging) >= height)
     return staging;
+  // Making shared memory with the display server costs a round trip and more than a frame's
+  // copy: a window's first frame, or the first after it grew, goes without it, and the surface
+  // is made once the frame is out.
+  if (!FStagingPending && !FStagingUnavailable) {
+    FStagingPending = true;
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT_IDLE,
+        [](gpointer data) -> gboolean {
+          auto* request = static_cast<TStagingRequest*>(data);
+          if (request->Alive->load()) {
+            TGtkWindow& self = *request->Window;
+            self.FStagingPending = false;
+            self.MakeStagingSurface(std::max(self.FWidth, 1), std::max(self.FHeight, 1));
+          }
+          return G_SOURCE_REMOVE;
+        },
+        new TStagingRequest{FAlive, this}, FreeStagingRequest);
+  }
+  return nullptr;
+}
+
+void TGtkWindow::MakeStagingSurface(int width, int height) {
+  auto* staging = static_cast<cairo_surface_t*>(FStaging);
+  if (staging && cairo_image_surface_get_width(staging) >= width && cairo_image_surface_get_height(staging) >= height)
+    return;
   if (staging) cairo_surface_destroy(staging);
   FStaging = nullptr;
   GdkWindow* window = FArea ? gtk_widget_get_window(W(FArea)) : nullptr;
-  if (!window) return nullptr;
+  if (!window) return;
   staging = gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_ARGB32, width, height, 1);
   if (!staging || cairo_surface_status(staging) != CAIRO_STATUS_SUCCESS ||
       cairo_image_surface_get_format(staging) != CAIRO_FORMAT_ARGB32) {
     if (staging) cairo_surface_destroy(staging);
-    return nullptr;
+    FStagingUnavailable = true;  // the canvas goes to the display directly from now on
+    return;
   }
   FStaging = staging;
-  return staging;
 }
 
 void TGtkWindow::Present(const gfx::TBitmap32& canvas) {
@@ -506,6 +540,7 @@ void TGtkWindow::Present(const gfx::TBitmap32& canvas) {
     if (surface != FStaging) cairo_surface_destroy(surface);
   }
   cairo_restore(cr);
+  if (FPresentObserver) FPresentObserver();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class TGtkWindow : public Window {
   bool CaptureClientArea(gfx::TBitmap32& out) const;
   // The GtkWindow*, for dialogs that must be modal to it.
   void* NativeWindow() const { return FWindow; }
+  // Runs after each Present has put a canvas into the frame being drawn, on the interface
+  // thread: how a measurement learns that a frame reached the window. Nothing by default.
+  void SetPresentObserver(std::function<void()> observer) { FPresentObserver = std::move(observer); }
 
  private:
   struct TSignals;  // the GTK signal handlers, friends of this class
@@ -60,7 +64,10 @@ class TGtkWindow : public Window {
   };
 
   void ConnectSignals();
+  // The staging surface when it holds Width x Height; otherwise nullptr, and a big enough one
+  // is made after the frame.
   void* StagingSurfaceFor(int width, int height);  // cairo_surface_t*, or nullptr
+  void MakeStagingSurface(int width, int height);
   TShiftState PointerShiftState() const;
 
   WindowEvents& FEvents;
@@ -70,6 +77,8 @@ class TGtkWindow : public Window {
   DropTarget* FDropTarget = nullptr;
   void* FPaintContext = nullptr;  // cairo_t* while OnPaint runs
   void* FStaging = nullptr;       // cairo_surface_t* the canvas is copied into for the display
+  bool FStagingPending = false;   // its making is queued
+  bool FStagingUnavailable = false;
   std::atomic<bool> FInvalidatePending{false};
   std::shared_ptr<std::atomic<bool>> FAlive;  // tells queued idle callbacks the window is gone
   TWheelAccumulator FWheel;  // smooth scrolling not yet a whole notch
@@ -81,6 +90,7 @@ class TGtkWindow : public Window {
   std::vector<std::string> FDragOutPaths;
   TDropEffect FDragOutResult = deNone;
   void* FDragOutLoop = nullptr;  // GMainLoop*
+  std::function<void()> FPresentObserver;
 };
 
 }  // namespace platform::gtk
