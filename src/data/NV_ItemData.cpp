@@ -38,6 +38,9 @@ struct TCaptionLayout {
 // What only some items need: made on first use (see the file's note).
 struct TItemData::TItemParts {
   TItemList SubItems;
+  // How many sub-items from the first are known to be in ascending name order: entries added
+  // at the end leave it as it is, so the next sort need not look at them again.
+  size_t SortedPrefix = 0;
   ctrl::Weak<ctrl::TSmartCtrl> ItemActive;  // the sub-item under the mouse
   ctrl::Weak<ctrl::TSmartCtrl> ItemTry;     // the sub-item found by the last hit test
   std::vector<std::unique_ptr<TFileIcon>> Icons;
@@ -448,6 +451,12 @@ void TItemData::ReleaseViewParts() {
 
 TItemData::TItemList& TItemData::SubItems() { return ItemParts().SubItems; }
 
+void TItemData::SubItemsReordered() {
+  if (FItemParts) FItemParts->SortedPrefix = 0;
+}
+
+size_t TItemData::SortedPrefix() const { return FItemParts ? std::min(FItemParts->SortedPrefix, FItemParts->SubItems.size()) : 0; }
+
 const TItemData::TItemList* TItemData::ExistingSubItems() const {
   return FItemParts != nullptr ? &FItemParts->SubItems : nullptr;
 }
@@ -531,8 +540,14 @@ void TItemData::SubItems_Sort() { SubItems_Sort(idSortMode, idSortAscending); }
 void TItemData::SubItems_Sort(TSortMode sortMode, bool ascending) {
   idSortMode = sortMode;
   idSortAscending = ascending;
-  if (idFolder != nullptr && FItemParts != nullptr)
+  if (idFolder == nullptr || FItemParts == nullptr) return;
+  if (sortMode == smName && ascending) {
+    idFolder->SortByNameFrom(FItemParts->SubItems, SortedPrefix());
+    FItemParts->SortedPrefix = FItemParts->SubItems.size();
+  } else {
     idFolder->Sort_By(FItemParts->SubItems, sortMode, ascending);
+    FItemParts->SortedPrefix = 0;
+  }
 }
 
 // ---- State and place --------------------------------------------------------------------------

@@ -123,6 +123,11 @@ class TItemData : public ctrl::TSmartCtrl {
   // Made on first use. Whoever gives sub-items to an item of a folder's flat list (not a group
   // header) tells the folder (FilterStale): its quick filter asks such items too.
   TItemList& SubItems();
+  // The sub-items changed other than by being added at the end: their order is looked at
+  // whole by the next sort.
+  void SubItemsReordered();
+  // How many sub-items from the first are known to be in ascending name order.
+  size_t SortedPrefix() const;
   const TItemList* ExistingSubItems() const;
   int SubItem_Count(bool onlyVisible = false) const;
   bool SubItem_Get(int index, TItemData*& item) const;

@@ -203,11 +203,12 @@ class TNameSorter {
 namespace {
 
 // The places First..Last of Named in name order (reversed when not ascending).
-std::vector<uint32_t> OrderOfRange(const std::vector<TNamedKey>& named, uint32_t first, uint32_t last, bool ascending) {
+std::vector<uint32_t> OrderOfRange(const std::vector<TNamedKey>& named, uint32_t first, uint32_t last, bool ascending,
+                                   uint32_t knownSorted = 0) {
   const TNameSorter whole(named);
   auto before = [&](uint32_t a, uint32_t b) { return ascending ? whole.FullLess(a, b) : whole.FullLess(b, a); };
   // A run in order already (a listing added in name order) is only checked.
-  uint32_t sorted = first + 1;
+  uint32_t sorted = std::min(last, first + std::max<uint32_t>(1, knownSorted));
   while (sorted < last && !before(sorted, sorted - 1)) ++sorted;
   std::vector<uint32_t> order(last - first);
   if (sorted >= last) {
@@ -247,12 +248,12 @@ std::vector<uint32_t> OrderOfRange(const std::vector<TNamedKey>& named, uint32_t
 
 }  // namespace
 
-std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending) {
+std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending, size_t knownSorted) {
   if (named.empty()) return {};
-  return OrderOfRange(named, 0, uint32_t(named.size()), ascending);
+  return OrderOfRange(named, 0, uint32_t(named.size()), ascending, uint32_t(std::min(knownSorted, named.size())));
 }
 
-void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys) {
+void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys, size_t knownSorted) {
   auto placed = [&](const TItemData& item) { return item.idSortKey < keys.size(); };
   // Entries without a slot get keys of their own, kept where growing never moves them (the
   // views point into them).
@@ -271,7 +272,7 @@ void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::st
     if (key.empty()) key = NameSortKey(name);
     named.push_back({key, name});
   }
-  const std::vector<uint32_t> order = NameOrder(named, ascending);
+  const std::vector<uint32_t> order = NameOrder(named, ascending, ascending ? knownSorted : 0);
   bool moved = false;
   for (size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != i;
   if (!moved) return;

@@ -219,6 +219,7 @@ void TVirtualFolder::TakeOutOfGroup(TItemData& item, std::unique_ptr<TItemData>*
   if (found == list->end()) return;
   if (owned != nullptr) *owned = std::move(*found);
   list->erase(found);
+  if (item.idGroupData != nullptr) item.idGroupData->SubItemsReordered();
   item.idGroupData = nullptr;
 }
 
@@ -267,6 +268,7 @@ void TVirtualFolder::Group_By(TGroupMode groupMode) {
     TItemList& sub = group->SubItems();
     for (auto& item : sub) items.push_back(std::move(item));
     sub.clear();
+    group->SubItemsReordered();
   }
   ++FBulk;
   Regroup(std::move(items), groupMode);
@@ -301,8 +303,10 @@ int TVirtualFolder::Items_Rem(const std::vector<TItemData*>& items) {
   for (TGroupData* group : groups) {
     if (group == nullptr)
       std::erase_if(FUngrouped, leaves);
-    else
+    else {
       std::erase_if(group->SubItems(), leaves);
+      group->SubItemsReordered();
+    }
   }
   for (TGroupData* group : groups)
     if (group != nullptr && group->SubItem_Count() == 0) FGroupIndex.erase(group->gdID);
@@ -333,6 +337,7 @@ TItemData* TVirtualFolder::Item_ByPath(const std::string& path) {
 }
 
 void TVirtualFolder::ItemRenamed(TItemData& item, const std::string& oldName) {
+  if (item.idGroupData != nullptr) item.idGroupData->SubItemsReordered();  // its place in the order may move
   if (item.idSortKey < FSortKeys.size()) FSortKeys[item.idSortKey].clear();
   if (!FNameIndex.empty()) {
     ForgetName(item, oldName);
@@ -505,6 +510,15 @@ void TVirtualFolder::Sort_By(TItemList& list, TSortMode sortMode, bool ascending
       return order < 0;
     };
     std::sort(list.begin(), list.end(), compare);
+  } catch (...) {
+    // A failed sort leaves the list in some order of its items; nothing is lost.
+  }
+}
+
+void TVirtualFolder::SortByNameFrom(TItemList& list, size_t knownSorted) {
+  if (list.size() < 2) return;
+  try {
+    SortByName(list, true, FSortKeys, knownSorted);
   } catch (...) {
     // A failed sort leaves the list in some order of its items; nothing is lost.
   }
@@ -922,7 +936,11 @@ bool TVirtualFolder::IsConsistent(std::string* why) const {
     const auto found = FGroupIndex.find(group->gdID);
     if (found == FGroupIndex.end() || found->second != group.get()) return fail("group " + group->gdID + " is not indexed");
     if (!check(*group)) return false;
-    if (const TItemList* items = group->ExistingSubItems())
+    if (const TItemList* items = group->ExistingSubItems()) {
+      // What the group trusts to be in name order is.
+      for (size_t i = 1; i < group->SortedPrefix(); ++i)
+        if (CompareName(*(*items)[i - 1], *(*items)[i], true) > 0)
+          return fail("group " + group->gdID + " trusts an order it does not have at " + std::to_string(i));
       for (const auto& item : *items) {
         if (item->idGroupData != group.get()) return fail("an item names another group: " + item->ID_FILE_DATA.FD_NAME);
         if (!check(*item)) return false;
@@ -931,6 +949,7 @@ bool TVirtualFolder::IsConsistent(std::string* why) const {
           selectedSize += item->ID_FILE_DATA.FD_SIZE;
         }
       }
+    }
   }
   for (const auto& item : FUngrouped) {
     if (item->idHasPointer && !check(*item)) return false;

@@ -137,6 +137,8 @@ class TVirtualFolder {
   void Group_By(TGroupMode groupMode);
   void Sort_By(TSortMode sortMode, bool ascending);
   void Sort_By(TItemList& list, TSortMode sortMode, bool ascending);
+  // Sorts List by name, ascending, trusting that its first KnownSorted entries are in order.
+  void SortByNameFrom(TItemList& list, size_t knownSorted);
   void UpdatePointers();
   int Count(bool pointers) const { return int(pointers ? vfPointers.size() : vfGroups.size()); }
   // Removes every item and group.

@@ -141,7 +141,8 @@ void TNorView::LoadTheme() { data::LoadItemPictures(NV_SKIN); }
 // ---- Painting and input ---------------------------------------------------------------------------
 
 void TNorView::OnPaint(platform::Window& window) {
-  NV_CANVAS.Clear(gfx::clWhite32);
+  // The white ground is only needed where the tab's background does not cover the canvas.
+  if (!BackgroundCoversCanvas()) NV_CANVAS.Clear(gfx::clWhite32);
   try {
     if (FControls) FControls->PaintControls(NV_CANVAS);
   } catch (...) {
@@ -149,6 +150,14 @@ void TNorView::OnPaint(platform::Window& window) {
   }
   window.Present(NV_CANVAS);
   UpdateTitle();
+}
+
+bool TNorView::BackgroundCoversCanvas() const {
+  const data::TDataHolder* holder = ActiveHolder();
+  if (holder == nullptr || !holder->SC_VISIBLE) return false;
+  const gfx::TBitmap32& back = holder->dhBackground;
+  return back.DrawMode() == gfx::TDrawMode::dmOpaque && back.Width() >= NV_CANVAS.Width() &&
+         back.Height() >= NV_CANVAS.Height();
 }
 
 void TNorView::OnResize(int clientWidth, int clientHeight) {

@@ -146,6 +146,7 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
  private:
   void ApplyPlacement();
   void EnsureKeyTarget();
+  bool BackgroundCoversCanvas() const;
   void CreateControls();
   void UpdateTitle();
   void SelectWhenListed(const std::string& folder, const std::string& file);
