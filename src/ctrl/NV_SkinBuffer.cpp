@@ -117,6 +117,8 @@ void TImageData::Build(int w, int h) {
 const TBitmap32& TImageData::ResizeLocked(int width, int height) {
   if (width <= 0 || height <= 0 || IMD_LOADING || IMD_INPROGRESS) return IMD_Dest;
   if (width == FRequestW && height == FRequestH && IMD_SKIN_W != 0) return IMD_Dest;
+  KeepCurrentRendition();
+  if (TakeKeptRendition(width, height)) return IMD_Dest;
   IMD_INPROGRESS = true;
   int w = width, h = height;
   if (IMD_PARAMS.ResizeType == config::TResizeMode::rmFull) {
@@ -134,6 +136,28 @@ const TBitmap32& TImageData::ResizeLocked(int width, int height) {
   return IMD_Dest;
 }
 
+void TImageData::KeepCurrentRendition() {
+  if (IMD_SKIN_W == 0) return;
+  if (FKept.size() >= kKeptRenditions) FKept.erase(FKept.begin());
+  FKept.push_back({FRequestW, FRequestH, IMD_SKIN_W, IMD_SKIN_H, std::move(IMD_Dest)});
+  IMD_Dest = TBitmap32(5, 5);
+  IMD_SKIN_W = IMD_SKIN_H = 0;
+}
+
+bool TImageData::TakeKeptRendition(int width, int height) {
+  for (auto it = FKept.begin(); it != FKept.end(); ++it) {
+    if (it->RequestW != width || it->RequestH != height) continue;
+    IMD_Dest = std::move(it->Picture);
+    IMD_SKIN_W = it->SkinW;
+    IMD_SKIN_H = it->SkinH;
+    FRequestW = width;
+    FRequestH = height;
+    FKept.erase(it);
+    return true;
+  }
+  return false;
+}
+
 const TBitmap32& TImageData::Resize(int width, int height) {
   std::lock_guard<std::mutex> guard(FLock);
   return ResizeLocked(width, height);
@@ -143,6 +167,7 @@ void TImageData::ResetSize() {
   std::lock_guard<std::mutex> guard(FLock);
   IMD_SKIN_W = IMD_SKIN_H = 0;
   FRequestW = FRequestH = 0;
+  FKept.clear();
 }
 
 namespace {
@@ -200,6 +225,10 @@ void TImageData::FinishLoad(TBitmap32&& picture) {
     auto sourceLock = IMD_Source.Locked();
     IMD_Source.SwapPixels(picture);
   }
+  // Renditions of the picture before are of no use any more.
+  IMD_SKIN_W = IMD_SKIN_H = 0;
+  FRequestW = FRequestH = 0;
+  FKept.clear();
   IMD_LOADING = false;
 }
 
@@ -213,6 +242,7 @@ void TImageData::CopyFrom(TImageData& other) {
   IMD_SKIN_H = other.IMD_SKIN_H;
   FRequestW = other.FRequestW;
   FRequestH = other.FRequestH;
+  FKept.clear();
   IMD_OFFSET_L = other.IMD_OFFSET_L;
   IMD_OFFSET_T = other.IMD_OFFSET_T;
   IMD_OFFSET_R = other.IMD_OFFSET_R;

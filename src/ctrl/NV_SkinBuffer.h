@@ -87,7 +87,18 @@ class TImageData : public TSkinData {
   void BuildVertical(int width, int height);
   void BuildStretchProp(int width, int height);
 
+  // Renditions made before the current one, most recent last: a picture drawn at a few sizes
+  // in turn (a drive tile and its rows) is not made anew for every draw.
+  struct TRendition {
+    int RequestW = 0, RequestH = 0, SkinW = 0, SkinH = 0;
+    gfx::TBitmap32 Picture;
+  };
+  static constexpr size_t kKeptRenditions = 3;
+  bool TakeKeptRendition(int width, int height);
+  void KeepCurrentRendition();
+
   std::mutex FLock;
+  std::vector<TRendition> FKept;
   int FRequestW = 0, FRequestH = 0;  // the request the rendition was built for
 };
 

@@ -330,6 +330,13 @@ void TFileHolder::ComposeLook(gfx::TBitmap32& into) const {
 }
 
 void TFileHolder::ComposeBackground() {
+  // A look still loading gives nothing to compose: its load asks again when it is done, and
+  // meanwhile the view shows its white ground.
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder != nullptr && folder->vfTheme && !folder->vfTheme->ImageLoaded) {
+    dhBackground = gfx::TBitmap32();
+    return;
+  }
   // Made aside and swapped in: the background is never half drawn.
   ComposeLook(FNextBackground);
   std::swap(dhBackground, FNextBackground);

@@ -138,6 +138,34 @@ TEST(SkinBuffer, RenditionBuiltOnceForRepeatedDrawsOfOneSize) {
   EXPECT_EQ(canvas.Pixel(12, 12), kCorner);  // rebuilt: the mark is gone
 }
 
+TEST(SkinBuffer, APictureDrawnAtSizesInTurnKeepsARenditionOfEach) {
+  TSkinBuffer skin;
+  skin.LoadImage("Back", NineSlice(), Params(TResizeMode::rmFull, 10));
+  TImageData* data = skin.GetImageData("Back");
+  TBitmap32 canvas(80, 80);
+  // Each size's rendition carries a mark that a rebuild would wipe.
+  const std::pair<int, TColor32> sizes[] = {{40, 0xFF111111}, {60, 0xFF222222}, {70, 0xFF333333}};
+  for (const auto& [size, mark] : sizes) {
+    skin.DrawImage("Back", canvas, 0, 0, size, size, false);
+    data->IMD_Dest.SetPixel(size / 2, size / 2, mark);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (const auto& [size, mark] : sizes) {
+      canvas.Clear(0);
+      skin.DrawImage("Back", canvas, 0, 0, size, size, false);
+      EXPECT_EQ(canvas.Pixel(size / 2, size / 2), mark) << size;
+      EXPECT_EQ(Ink(canvas), (gfx::TRect{0, 0, size, size})) << size;  // the rendition of that size
+    }
+  // A new picture leaves none of the old renditions behind.
+  TBitmap32 plain(30, 30);
+  plain.Clear(kCentre);
+  data->BeginLoad("", Params(TResizeMode::rmFull, 10));
+  data->FinishLoad(std::move(plain));
+  skin.DrawImage("Back", canvas, 0, 0, 40, 40, false);
+  EXPECT_EQ(canvas.Pixel(20, 20), kCentre);
+  EXPECT_EQ(canvas.Pixel(1, 1), kCentre);
+}
+
 // A draw into an empty or negative size draws nothing, and the rendition it had stays.
 TEST(SkinBuffer, DrawsNothingIntoAnEmptySizeAndKeepsTheRendition) {
   TSkinBuffer skin;
