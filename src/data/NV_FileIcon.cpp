@@ -67,7 +67,16 @@ void TFileIcon::Resize(int width, int height) {
   fiReady = false;
   fiIconReady = false;
   fiResizing = true;
-  uint64_t version = 0;
+  uint64_t version = fiSourceData->Version();
+  if (fiSourceData->sdLoaded && fiSourceData->FindScaled(width, height, version, fiDest)) {
+    FCopyVersion = version;
+    fiIconReady = true;
+    fiResizing = false;
+    fiNeedResize = false;
+    fiReady = true;
+    AskRepaint();
+    return;
+  }
   if (!fiSourceData->CopyImage(fiBufferIcon, version)) {
     // The picture was let go since the draw looked; the copy is built once it is back.
     fiResizing = false;
@@ -78,6 +87,7 @@ void TFileIcon::Resize(int width, int height) {
   else
     fiDest = std::move(fiBufferIcon);
   fiBufferIcon = gfx::TBitmap32();
+  fiSourceData->KeepScaled(width, height, version, fiDest);
   FCopyVersion = version;
   fiIconReady = true;
   fiResizing = false;

@@ -13,6 +13,23 @@ bool TSourceData::CopyImage(gfx::TBitmap32& into, uint64_t& version) const {
   });
 }
 
+bool TSourceData::FindScaled(int width, int height, uint64_t version, gfx::TBitmap32& into) const {
+  for (const TScaled& scaled : FScaled)
+    if (scaled.Width == width && scaled.Height == height && scaled.Version == version) {
+      into = scaled.Picture;
+      return true;
+    }
+  return false;
+}
+
+void TSourceData::KeepScaled(int width, int height, uint64_t version, const gfx::TBitmap32& picture) {
+  // A file's own picture belongs to one tile: nothing to share.
+  if (PathKeyed() || picture.Empty()) return;
+  std::erase_if(FScaled, [&](const TScaled& s) { return (s.Width == width && s.Height == height) || s.Version != version; });
+  if (FScaled.size() >= kScaledSizes) FScaled.erase(FScaled.begin());
+  FScaled.push_back({width, height, version, picture});
+}
+
 int TSourceData::OwnerCount() const {
   return sdOwners.WithLock([](const TOwners& owners) { return int(owners.size()); });
 }

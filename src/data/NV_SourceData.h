@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 #include "gfx/Bitmap32.h"
 #include "tasks/NV_Locked.h"
@@ -53,6 +54,11 @@ class TSourceData {
   // Gives a taken load back unfinished (the worker was stopped first).
   void ReturnLoad() { FTaken.store(false, std::memory_order_release); }
 
+  // Copies of a shared picture (a file type's icon) at the sizes tiles draw it: made once for
+  // all the tiles of one size instead of once for each. Interface thread only.
+  bool FindScaled(int width, int height, uint64_t version, gfx::TBitmap32& into) const;
+  void KeepScaled(int width, int height, uint64_t version, const gfx::TBitmap32& picture);
+
   // The paint frame that last drew the source (0: never); the cache keeps what is in view.
   uint64_t LastDrawn() const { return FLastDrawn.load(std::memory_order_relaxed); }
   // True when the picture was let go to keep the cache within its budget and no reload has
@@ -71,6 +77,14 @@ class TSourceData {
   bool TakeReload() { return FDropped.exchange(false, std::memory_order_acq_rel); }
   enum class TState { Loaded, Failed, Dropped };
   void Change(gfx::TBitmap32& picture, TState state);
+
+  struct TScaled {
+    int Width = 0, Height = 0;
+    uint64_t Version = 0;
+    gfx::TBitmap32 Picture;
+  };
+  static constexpr size_t kScaledSizes = 4;
+  std::vector<TScaled> FScaled;  // most recent last
 
   std::atomic<uint64_t> FVersion{0};
   std::atomic<uint64_t> FLastDrawn{0};

@@ -255,3 +255,25 @@ TEST_F(IconCacheBudget, ADroppedSourceDrawnAgainIsLoadedOnce) {
 }
 
 }  // namespace
+
+TEST(IconCache, ATypeIconKeepsItsScaledCopiesForEveryTileAndAFilesPictureNone) {
+  TSourceData type(".txt");
+  gfx::TBitmap32 small(32, 32), into;
+  small.Clear(gfx::clWhite32);
+  type.KeepScaled(32, 32, 1, small);
+  EXPECT_TRUE(type.FindScaled(32, 32, 1, into));
+  EXPECT_EQ(into.Width(), 32);
+  EXPECT_FALSE(type.FindScaled(32, 32, 2, into));  // a newer picture is scaled anew
+  EXPECT_FALSE(type.FindScaled(48, 48, 1, into));
+  // At most four sizes are kept, the oldest going first; a new version replaces the rest.
+  for (int size : {16, 24, 48, 64}) type.KeepScaled(size, size, 1, small);
+  EXPECT_FALSE(type.FindScaled(32, 32, 1, into));
+  EXPECT_TRUE(type.FindScaled(64, 64, 1, into));
+  type.KeepScaled(64, 64, 2, small);
+  EXPECT_FALSE(type.FindScaled(16, 16, 1, into));
+  EXPECT_TRUE(type.FindScaled(64, 64, 2, into));
+  // A file's own picture belongs to one tile.
+  TSourceData own("/pictures/cat.jpg");
+  own.KeepScaled(32, 32, 1, small);
+  EXPECT_FALSE(own.FindScaled(32, 32, 1, into));
+}
