@@ -481,6 +481,8 @@ TEST_F(FileHolderTest, WithoutTheFadeTheNewBackgroundIsThereAtOnce) {
   data::TFileHolder& holder = OpenTab(Dir("A"));
   holder.Path_GoTo(Dir("B"));
   Settle(holder);
+  // The folder's look loads on its own task; its end asks for the background.
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
   holder.UpdateBack();
   EXPECT_FALSE(holder.dhAnimating);
   EXPECT_EQ(holder.dhBackground.Width(), kWidth);
