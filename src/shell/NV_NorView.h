@@ -90,6 +90,8 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   // The paths of the command line, opened right after the session is restored.
   void OpenArgumentsAfterSession(std::vector<std::string> paths) { FArguments = std::move(paths); }
   bool Restoring() const override { return NV_RESTORING; }
+  // The session (and the command line after it) is still to be opened.
+  bool SessionPending() const { return FSessionTimer.Enabled(); }
   platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) override;
   ctrl::TSkinBuffer* Skin() override { return &NV_SKIN; }
   // The title for the active tab's folder: "Norvo — Pictures".

@@ -52,7 +52,8 @@ class NorViewTest : public ::testing::Test {
     Window = Backend.CreateMainWindow(*View, 640, 480);
     View->Attach(*Window);
     View->OpenArgumentsAfterSession(std::move(arguments));
-    Backend.Loop.RunUntil([] { return false; }, 350);
+    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !View->SessionPending(); }, 10000));
+    Backend.Loop.RunUntilIdle();
   }
   void Stop() {
     if (View) View->Detach();
