@@ -68,15 +68,7 @@ void TFileIcon::Resize(int width, int height) {
   fiIconReady = false;
   fiResizing = true;
   uint64_t version = fiSourceData->Version();
-  if (fiSourceData->sdLoaded && fiSourceData->FindScaled(width, height, version, fiDest)) {
-    FCopyVersion = version;
-    fiIconReady = true;
-    fiResizing = false;
-    fiNeedResize = false;
-    fiReady = true;
-    AskRepaint();
-    return;
-  }
+  if (fiSourceData->sdLoaded && fiSourceData->FindScaled(width, height, version, fiDest)) return CopyMade(version);
   if (!fiSourceData->CopyImage(fiBufferIcon, version)) {
     // The picture was let go since the draw looked; the copy is built once it is back.
     fiResizing = false;
@@ -88,6 +80,10 @@ void TFileIcon::Resize(int width, int height) {
     fiDest = std::move(fiBufferIcon);
   fiBufferIcon = gfx::TBitmap32();
   fiSourceData->KeepScaled(width, height, version, fiDest);
+  CopyMade(version);
+}
+
+void TFileIcon::CopyMade(uint64_t version) {
   FCopyVersion = version;
   fiIconReady = true;
   fiResizing = false;

@@ -68,6 +68,8 @@ class TFileIcon {
   bool MayDraw();
   bool CopyIsStale(int width, int height) const;
   void AskRepaint();
+  // The copy at the asked size is ready (from the picture of Version): it may be drawn.
+  void CopyMade(uint64_t version);
 
   TIconClaim FClaim;
   uint64_t FCopyVersion = 0;  // the source publication the copy was built from
