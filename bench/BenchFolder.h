@@ -16,16 +16,33 @@
 
 namespace bench {
 
+// A temporary folder made for the run and removed with everything in it at its end.
+class TScratchFolder {
+ public:
+  explicit TScratchFolder(const std::string& prefix) {
+    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    FPath = pattern;
+  }
+  ~TScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(FPath, ignored);
+  }
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+  const std::string& Path() const { return FPath; }
+
+ private:
+  std::string FPath;
+};
+
 class TBenchFolder {
  public:
   TBenchFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/norvo-listing-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    FPath = pattern;
     const int count = bench::Smoke() ? 200 : 100000;
     for (int i = 0; i < count; ++i) {
       const std::string path =
-          FPath + "/document-" + std::to_string(i) + (i % 3 ? ".txt" : ".jpeg");
+          Path() + "/document-" + std::to_string(i) + (i % 3 ? ".txt" : ".jpeg");
       if (i % 50 == 0) {
         mkdir(path.c_str(), 0755);
       } else if (i % 97 == 0) {
@@ -37,14 +54,10 @@ class TBenchFolder {
       }
     }
   }
-  ~TBenchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  const std::string& Path() const { return FPath; }
+  const std::string& Path() const { return FScratch.Path(); }
 
  private:
-  std::string FPath;
+  TScratchFolder FScratch{"norvo-listing"};
 };
 
 inline const TBenchFolder& Folder() {

@@ -60,54 +60,44 @@ double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 class TAppFolder {
  public:
   TAppFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/norvo-appfolder-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    FPath = pattern;
-    std::filesystem::copy(std::string(NORVO_APP_FOLDER) + "/Data", FPath + "/Data",
+    const std::string& path = FScratch.Path();
+    std::filesystem::copy(std::string(NORVO_APP_FOLDER) + "/Data", path + "/Data",
                           std::filesystem::copy_options::recursive);
     // A session left in the build's settings would open its tabs in every view made here.
-    const std::string settings = FPath + "/Data/Settings.NVS";
+    const std::string settings = path + "/Data/Settings.NVS";
     if (std::optional<config::TIniFile> ini = config::LoadIniFile(settings)) {
       ini->EraseSection("LastSession");
       base::WriteFileAtomically(settings, ini->ToBytes());
     }
     char old[4096];
     FOldFolder = ::getcwd(old, sizeof old) != nullptr ? old : "/";
-    if (::chdir(FPath.c_str()) != 0) std::abort();  // the application folder is the current one
+    if (::chdir(path.c_str()) != 0) std::abort();  // the application folder is the current one
   }
   ~TAppFolder() {
     if (::chdir(FOldFolder.c_str()) != 0) std::perror("chdir");
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
   }
 
  private:
-  std::string FPath, FOldFolder;
+  bench::TScratchFolder FScratch{"norvo-appfolder"};
+  std::string FOldFolder;
 };
 
 // A folder of 84 files of a few common kinds (no pictures: their thumbnails are another matter).
 class TTileFolder {
  public:
   TTileFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/norvo-tiles-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    FPath = pattern;
     const char* const kinds[] = {".txt", ".pdf", ".odt", ".zip", ".mp3", ".html", ".cpp"};
     for (int i = 0; i < kTileCount; ++i) {
-      const std::string path = FPath + "/document-" + std::to_string(i) + kinds[i % std::size(kinds)];
+      const std::string path = Path() + "/document-" + std::to_string(i) + kinds[i % std::size(kinds)];
       const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
       if (fd >= 0 && ftruncate(fd, 1000 + i * 37) != 0) std::perror("ftruncate");
       if (fd >= 0) close(fd);
     }
   }
-  ~TTileFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  const std::string& Path() const { return FPath; }
+  const std::string& Path() const { return FScratch.Path(); }
 
  private:
-  std::string FPath;
+  bench::TScratchFolder FScratch{"norvo-tiles"};
 };
 
 // ---- The loop -------------------------------------------------------------------------------------

@@ -51,23 +51,16 @@ class TQuietView : public data::TViewLink {
 class TSmallFolder {
  public:
   TSmallFolder() {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/norvo-tabs-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    FPath = pattern;
     for (int i = 0; i < kSmallCount; ++i) {
-      const std::string path = FPath + "/document-" + std::to_string(i) + (i % 3 ? ".txt" : ".jpeg");
+      const std::string path = Path() + "/document-" + std::to_string(i) + (i % 3 ? ".txt" : ".jpeg");
       if (i % 50 == 0) mkdir(path.c_str(), 0755);
       else close(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     }
   }
-  ~TSmallFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(FPath, ignored);
-  }
-  const std::string& Path() const { return FPath; }
+  const std::string& Path() const { return FScratch.Path(); }
 
  private:
-  std::string FPath;
+  bench::TScratchFolder FScratch{"norvo-tabs"};
 };
 
 // The program's parts a tab lives in, with two tabs on Path, both listed and laid out.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "config/NV_Entries.h"
 #include "config/NV_Format.h"
 #include "config/NV_LocaleManager.h"
 #include "controls/NV_SmartTip.h"
@@ -42,13 +41,8 @@ void TSelectTip::On_LoadTheme(ctrl::TThemeResult& theme) {
 }
 
 const gfx::TFont32& TSelectTip::TextFont() {
-  static const gfx::TFont32 fallback = [] {
-    gfx::TFont32 font;
-    config::ApplyFontSpec(font, kDefaultFont);
-    return font;
-  }();
   ctrl::TFontData* data = FSkin ? FSkin->GetFontData(kFontID) : nullptr;
-  return data != nullptr ? data->FD_FONT : fallback;
+  return data != nullptr ? data->FD_FONT : DefaultTipFont();
 }
 
 std::string TSelectTip::SizeText(int64_t size) {

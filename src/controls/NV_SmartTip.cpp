@@ -58,14 +58,18 @@ void TSmartTip::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   SC_HEIGHT = config::TextHeightOf("Text", TextFont()) + insets.Top + insets.Bottom;
 }
 
-const gfx::TFont32* TSmartTip::TextFont() {
-  static const gfx::TFont32 fallback = [] {
-    gfx::TFont32 font;
-    config::ApplyFontSpec(font, kDefaultFont);
-    return font;
+const gfx::TFont32& DefaultTipFont() {
+  static const gfx::TFont32 font = [] {
+    gfx::TFont32 made;
+    config::ApplyFontSpec(made, kDefaultFont);
+    return made;
   }();
+  return font;
+}
+
+const gfx::TFont32* TSmartTip::TextFont() {
   ctrl::TFontData* data = FSkin ? FSkin->GetFontData(kFontID) : nullptr;
-  return data != nullptr ? &data->FD_FONT : &fallback;
+  return data != nullptr ? &data->FD_FONT : &DefaultTipFont();
 }
 
 gfx::TRect TSmartTip::Place(int x, int y, TPopUpDirection direction, int anchorWidth, int textW, int textH,

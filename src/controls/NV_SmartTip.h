@@ -58,6 +58,9 @@ class TSmartTip : public ctrl::TSmartCtrl, public data::TTipRole {
   std::unique_ptr<ctrl::TSkinBuffer> FSkin;
 };
 
+// The tips' font when the theme gives none: bold 11-point Calibri.
+const gfx::TFont32& DefaultTipFont();
+
 // The main view's width, for the tips and menus that stay inside it.
 int ViewWidth();
 int ViewHeight();

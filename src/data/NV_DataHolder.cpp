@@ -1,10 +1,10 @@
 #include "data/NV_DataHolder.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 #include "config/NV_Format.h"
 #include "config/NV_Settings.h"
+#include "config/NV_System.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "data/NV_FolderMonitor.h"
 #include "data/NV_GroupData.h"
@@ -44,11 +44,6 @@ void Toggle(TVirtualFolder& folder, TItemData& item) {
 }
 
 }  // namespace
-
-bool IsExistingFolder(const std::string& path) {
-  struct stat info {};
-  return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 TDataHolder::~TDataHolder() {
   // The folder may outlive this holder for a moment (its owner frees it after this base): it
@@ -209,7 +204,7 @@ void TDataHolder::PressOnItem(TMouseButton button, TVirtualFolder& folder, TItem
     case TMouseButton::mbMiddle: {
       const std::string path = item.ID_FILE_DATA.FD_PATH();
       TViewLink* view = ViewLink();
-      if (folder.SelCount() == 0 && view != nullptr && IsExistingFolder(path)) view->AddFileTab(path, true);
+      if (folder.SelCount() == 0 && view != nullptr && config::PathExists(path, 1)) view->AddFileTab(path, true);
       else Toggle(folder, item);
       break;
     }

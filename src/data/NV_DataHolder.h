@@ -154,7 +154,5 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   ctrl::Weak<TVirtualFolder> FFolderHandle;
 };
 
-// Whether a folder at Path exists, for the middle click that opens a folder in a new tab.
-bool IsExistingFolder(const std::string& path);
 
 }  // namespace data

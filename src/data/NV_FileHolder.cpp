@@ -445,7 +445,7 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
     const std::string target = DropTarget(*folder, x, y, nullptr);
     const TDropEffect effect = EffectOf(dragData, target);
     // A target that is gone, or a folder dropped into itself, takes nothing.
-    if (effect != TDropEffect::deNone && IsExistingFolder(target)) {
+    if (effect != TDropEffect::deNone && config::PathExists(target, 1)) {
       platform::TFileOpRequest request;
       request.Kind = effect == TDropEffect::deMove ? platform::TFileOpKind::okMove : platform::TFileOpKind::okCopy;
       request.Sources = dragData.ddFiles;

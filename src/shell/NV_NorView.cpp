@@ -226,6 +226,13 @@ void TNorView::OnDestroyed() { platform::TheUiLoop().Quit(); }
 
 void TNorView::UpdateTitle() {
   if (FWindow == nullptr) return;
+  // Every paint asks, but the title's name is looked up on disk only when the folder shown or
+  // its path changed.
+  data::TVirtualFolder* shown = ActiveFolder();
+  const std::string shownPath = shown != nullptr ? shown->vfPath : std::string();
+  if (!FTitle.empty() && FTitleFolder.Same(shown) && shownPath == FTitlePath) return;
+  FTitleFolder = shown;
+  FTitlePath = shownPath;
   std::string title = TitleText();
   if (title == FTitle) return;
   FTitle = std::move(title);

@@ -159,6 +159,8 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   platform::Timer FSessionTimer;
   platform::Timer FSelectTimer;
   std::string FTitle;
+  ctrl::Weak<data::TVirtualFolder> FTitleFolder;  // what the title was made for
+  std::string FTitlePath;
   std::vector<std::string> FArguments;
   std::atomic<bool> NV_INVALIDATING{false};
 };
