@@ -39,6 +39,24 @@ class TQuietView : public data::TViewLink {
   void GoUp() override {}
   void ClipboardCopy() override {}
   void ClipboardPaste() override {}
+  void GoToPath(const std::string&) override {}
+  bool RemoveTabs() override { return true; }
+  void DuplicateHolder(const std::string&) override {}
+  void OpenInNewTab() override {}
+  void ClipboardCut() override {}
+  void FilesRename(bool) override {}
+  void SystemMenu(int, int) override {}
+  void DialogFolder() override {}
+  void DialogOpenWith() override {}
+  void DialogSearchFolder() override {}
+  void FilesSelectAll() override {}
+  void CreateFolder() override {}
+  void GroupItems(std::string_view) override {}
+  void OpenInExplorer() override {}
+  void ShowAboutDialog() override {}
+  void ToggleSearch() override {}
+  bool OpenSelected(const std::string&, const std::string&) override { return false; }
+  void Eject() override {}
   void InvalidateGL() override {}
   bool Restoring() const override { return true; }  // no navigation sound
   platform::TDropEffect StartFileDrag(const std::vector<std::string>&, uint8_t) override {

@@ -85,12 +85,17 @@ bool TThemeResult::HasImage(std::string_view id) const {
   return false;
 }
 
+void TThemeResult::PublishPictures(TSkinBuffer& skin) {
+  NV_ASSERT_UI_THREAD();
+  for (TImage& entry : FImages) skin.PutImage(entry.ID, std::move(entry.Image));
+  for (const TFont& entry : FFonts) skin.PutFont(entry.ID, entry.Font);
+  FImages.clear();
+  FFonts.clear();
+}
+
 void TThemeResult::ApplyTo(TSmartCtrl& control) {
   NV_ASSERT_UI_THREAD();
-  if (TSkinBuffer* skin = control.Parts().SC_SKIN) {
-    for (TImage& entry : FImages) skin->PutImage(entry.ID, std::move(entry.Image));
-    for (const TFont& entry : FFonts) skin->PutFont(entry.ID, entry.Font);
-  }
+  if (TSkinBuffer* skin = control.Parts().SC_SKIN) PublishPictures(*skin);
   FImages.clear();
   FFonts.clear();
   if (FOffsets) {

@@ -76,6 +76,9 @@ class TThemeResult {
   // skin buffer (none without one), insets and parameters into the control. Pictures and fonts
   // are moved out; applying twice publishes them once.
   void ApplyTo(TSmartCtrl& control);
+  // Publishes only the pictures and fonts, into Skin (a control's own store rather than the
+  // skin its owner lends it); they are moved out, so a later ApplyTo publishes them no more.
+  void PublishPictures(TSkinBuffer& skin);
 
  private:
   struct TImage {

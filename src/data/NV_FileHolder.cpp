@@ -409,6 +409,10 @@ std::string TFileHolder::DropTarget(TVirtualFolder& folder, int x, int y, std::s
 }
 
 TDropEffect TFileHolder::EffectOf(const ctrl::TDragData& dragData, const std::string& target) const {
+  return DropEffectFor(dragData, target);
+}
+
+TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const std::string& target) {
   TDropEffect effect = DropEffectFor(dragData.ddFiles, target);
   const bool forcedMove = dragData.ddShift.Shift() || dragData.ddButton == ctrl::TMouseButton::mbRight;
   if (effect != TDropEffect::deNone && forcedMove) effect = TDropEffect::deMove;

@@ -24,6 +24,9 @@ namespace data {
 // target's file system, a copy otherwise or when they already lie in Target; none when Target
 // is one of the files or lies inside one of them (a folder never goes into itself).
 platform::TDropEffect DropEffectFor(const std::vector<std::string>& files, const std::string& target);
+// The effect of dropping a drag's files into Target: as above, a move with Shift or the right
+// button, none for a folder dropped into itself.
+platform::TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const std::string& target);
 
 // Writes Path among the recent tabs of the settings file: no duplicates, at most MaxRecent
 // entries (the oldest go first). False when nothing was written.

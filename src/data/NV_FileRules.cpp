@@ -1,6 +1,10 @@
 #include "data/NV_FileRules.h"
 
+#include <sys/stat.h>
+
 #include <string_view>
+
+#include "config/NV_System.h"
 
 namespace data {
 
@@ -15,6 +19,12 @@ bool IsHiddenEntry(const platform::Fs::TFileEntry& entry) {
 
 bool HiddenByOptions(const TFileData& data, const config::TOptions& options) {
   return (data.FD_HIDDEN && options.Browsing.HideHidden) || (data.FD_SYSTEM && options.Browsing.HideSystem);
+}
+
+bool IsProgramPath(const std::string& path) {
+  if (config::NameExtension(path) == ".desktop") return true;
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
 }
 
 }  // namespace data

@@ -2,6 +2,8 @@
 // folder model asks here while it lists a folder.
 #pragma once
 
+#include <string>
+
 #include "config/NV_Settings.h"
 #include "data/NV_FileData.h"
 #include "platform/Fs.h"
@@ -16,5 +18,9 @@ bool IsHiddenEntry(const platform::Fs::TFileEntry& entry);
 // The options keep the entry out of view: it is hidden and "HideHidden" is on, or it is a
 // system entry and "HideSystem" is on.
 bool HiddenByOptions(const TFileData& data, const config::TOptions& options);
+
+// A program: a regular file with execute permission, or a ".desktop" launcher. A file named
+// ".exe" is no program here; it opens with its default application like any other file.
+bool IsProgramPath(const std::string& path);
 
 }  // namespace data

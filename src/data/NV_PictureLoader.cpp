@@ -11,6 +11,7 @@
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
 #include "config/NV_System.h"
+#include "data/NV_FileRules.h"
 #include "data/NV_ResizeBitmap.h"
 #include "data/NV_ThumbnailCache.h"
 #include "gfx/Draw.h"
@@ -163,11 +164,6 @@ TPictureLoad LoadPictureFile(const TPictureSources& sources, const std::string& 
   return TPictureLoad::plPicture;
 }
 
-bool IsExecutableFile(const std::string& file) {
-  struct stat st {};
-  return stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
-}
-
 bool IsSymbolicLink(const std::string& file) {
   struct stat st {};
   return lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -177,7 +173,7 @@ bool IsSymbolicLink(const std::string& file) {
 // theme's picture of the extension, the content type's icon, the opening program's icon.
 TPictureLoad LoadOtherFile(const TPictureSources& sources, const std::string& file, const std::string& ext,
                            gfx::TBitmap32& target, int width, int height) {
-  if ((ext == ".desktop" || IsExecutableFile(file)) && DesktopIcon(sources, file, width, height, target))
+  if (IsProgramPath(file) && DesktopIcon(sources, file, width, height, target))
     return TPictureLoad::plPicture;
   if (ext.size() > 1) {
     const std::string themed = config::ExistingPathIgnoringCase(

@@ -39,6 +39,27 @@ class TViewLink {
   virtual void ClipboardCopy() = 0;
   virtual void ClipboardPaste() = 0;
 
+  // The rest of the view commands, as the command buttons run them on the active tab.
+  virtual void GoToPath(const std::string& path) = 0;
+  virtual bool RemoveTabs() = 0;
+  virtual void DuplicateHolder(const std::string& id) = 0;
+  virtual void OpenInNewTab() = 0;
+  virtual void ClipboardCut() = 0;
+  virtual void FilesRename(bool fromClipboard) = 0;
+  virtual void SystemMenu(int x, int y) = 0;
+  virtual void DialogFolder() = 0;
+  virtual void DialogOpenWith() = 0;
+  virtual void DialogSearchFolder() = 0;
+  virtual void FilesSelectAll() = 0;
+  virtual void CreateFolder() = 0;
+  virtual void GroupItems(std::string_view by) = 0;
+  virtual void OpenInExplorer() = 0;
+  virtual void ShowAboutDialog() = 0;
+  virtual void ToggleSearch() = 0;
+  // Offers the program AppPath to the active tab; false when the tab did nothing with it.
+  virtual bool OpenSelected(const std::string& appPath, const std::string& param1) = 0;
+  virtual void Eject() = 0;
+
   // Asks for a repaint of the whole view (any thread).
   virtual void InvalidateGL() = 0;
   // The session is being restored: navigation stays silent meanwhile.

@@ -17,7 +17,12 @@
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
 #include "config/NV_System.h"
+#include "controls/NV_ControlCatalog.h"
+#include "controls/NV_ExtManager.h"
+#include "controls/NV_ItemBars.h"
+#include "controls/NV_MenuManager.h"
 #include "controls/NV_SelectTip.h"
+#include "controls/NV_SmartMenu.h"
 #include "controls/NV_SmartScroll.h"
 #include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
@@ -48,13 +53,16 @@ std::string CurrentFolder() {
 TNorView* NorView() { return gView; }
 
 const std::vector<TTopLevelControl>& TopLevelControls() {
-  // The holder manager lies at the bottom, the tip on top; the tab strip and bars come between
-  // the holder manager and the scroller, the rename editor after the scroller, the menu before
-  // the tip, as they are built.
+  // The holder manager lies at the bottom, the tip on top; the tab strip comes right after the
+  // holder manager and the rename editor after the scroller, as they are built.
   static const std::vector<TTopLevelControl> table = {
       {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); }},
+      {"QuickBar", [] { return ctrl::TSmartCtrl::Create<controls::TQuickBar>(); }},
+      {"PathBar", [] { return ctrl::TSmartCtrl::Create<controls::TPathBar>(); }},
+      {"ActionBar", [] { return ctrl::TSmartCtrl::Create<controls::TActionBar>(); }},
       {"SmartScroll", [] { return ctrl::TSmartCtrl::Create<controls::TSmartScroll>(); }},
       {"SelectTip", [] { return ctrl::TSmartCtrl::Create<controls::TSelectTip>(); }},
+      {"SmartMenu", [] { return ctrl::TSmartCtrl::Create<controls::TSmartMenu>(); }},
       {"SmartTip", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTip>(); }},
   };
   return table;
@@ -79,6 +87,11 @@ void TNorView::Attach(platform::Window& window) {
   ApplyPlacement();
   FLanguage = std::make_unique<config::TLocaleManager>();
   config::SetLocaleManager(FLanguage.get());
+  controls::RegisterControlMakers();
+  FTypes = std::make_unique<controls::TExtManager>();
+  controls::SetExtManager(FTypes.get());
+  FMenus = std::make_unique<controls::TMenuManager>();
+  controls::SetMenuManager(FMenus.get());
   FControls = std::make_unique<ctrl::TCtrlManager>();
   FControls->SetHostWindow(&window);
   data::SetViewLink(this);
@@ -129,6 +142,10 @@ void TNorView::Detach() {
   // Controls and their tasks end before the managers they call; browsing tabs record their
   // folders among the recent tabs as they go.
   FControls.reset();
+  controls::SetMenuManager(nullptr);
+  FMenus.reset();
+  controls::SetExtManager(nullptr);
+  FTypes.reset();
   data::SetViewLink(nullptr);
   config::SetLocaleManager(nullptr);
   FLanguage.reset();

@@ -29,6 +29,11 @@ class THolderManager;
 class TVirtualFolder;
 }  // namespace data
 
+namespace controls {
+class TExtManager;
+class TMenuManager;
+}  // namespace controls
+
 namespace shell {
 
 // One top-level control of the main view: its registration name and how it is made. The
@@ -102,32 +107,33 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   void AddSearchTab(const std::string& path, bool activate) override;
   void RemHolder();
   void RemHolder(const std::string& id, const std::string& currentPath) override;
-  bool RemoveTabs();
-  void DuplicateHolder(const std::string& id);
+  bool RemoveTabs() override;
+  void DuplicateHolder(const std::string& id) override;
   void ActivateHolder(const std::string& id);
-  void OpenInNewTab();
+  void OpenInNewTab() override;
   void GoBack() override;
   void GoFwrd() override;
   void GoUp() override;
-  void GoToPath(const std::string& path);
+  void GoToPath(const std::string& path) override;
   void ClipboardCopy() override;
-  void ClipboardCut();
+  void ClipboardCut() override;
   void ClipboardPaste() override;
   void FilesDelete() override;
-  void FilesRename(bool fromClipboard);
+  void FilesRename(bool fromClipboard) override;
   void ShowPropDialog() override;
   void SystemMenu(gfx::TPoint pos);
-  void DialogFolder();
-  void DialogOpenWith();
-  void DialogSearchFolder();
-  void FilesSelectAll();
-  void CreateFolder();
-  void GroupItems(std::string_view by);
-  void OpenInExplorer();
-  void ShowAboutDialog();
-  void ToggleSearch();
-  bool OpenSelected(const std::string& appPath, const std::string& param1);
-  void Eject();
+  void SystemMenu(int x, int y) override { SystemMenu(gfx::TPoint{x, y}); }
+  void DialogFolder() override;
+  void DialogOpenWith() override;
+  void DialogSearchFolder() override;
+  void FilesSelectAll() override;
+  void CreateFolder() override;
+  void GroupItems(std::string_view by) override;
+  void OpenInExplorer() override;
+  void ShowAboutDialog() override;
+  void ToggleSearch() override;
+  bool OpenSelected(const std::string& appPath, const std::string& param1) override;
+  void Eject() override;
   void ReloadTheme() {}
 
   // ---- Parts ------------------------------------------------------------------------------
@@ -155,6 +161,8 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
 
   platform::Window* FWindow = nullptr;
   std::unique_ptr<config::TLocaleManager> FLanguage;
+  std::unique_ptr<controls::TExtManager> FTypes;
+  std::unique_ptr<controls::TMenuManager> FMenus;
   std::unique_ptr<ctrl::TCtrlManager> FControls;
   platform::Timer FSessionTimer;
   platform::Timer FSelectTimer;

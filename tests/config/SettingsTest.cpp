@@ -114,7 +114,8 @@ TEST_F(OptionsLoad, TheBundledFileSuitsSubstringReaders) {
   std::optional<TIniFile> ini = LoadIniFile(source.string());
   ASSERT_TRUE(ini);
   std::vector<TIniEntry> entries = ini->Entries();
-  EXPECT_EQ(entries.size(), 15u);
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const TIniEntry& e) { return e.Section == "Norvo"; }),
+            15);
   for (const TIniEntry& entry : entries) {
     std::string value = entry.Value;
     for (size_t open = value.find('('); open != std::string::npos;

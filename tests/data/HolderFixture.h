@@ -36,6 +36,7 @@ class TFakeView : public data::TViewLink {
   platform::TDropEffect DragResult = platform::TDropEffect::deCopy;
   std::vector<std::string> Dragged;
   ctrl::TSkinBuffer* Pictures = nullptr;
+  bool OpenSelectedResult = false;
 
   void AddFileTab(const std::string& path, bool activate) override {
     Calls.push_back("AddFileTab " + path);
@@ -64,6 +65,34 @@ class TFakeView : public data::TViewLink {
   void GoUp() override { Calls.push_back("GoUp"); }
   void ClipboardCopy() override { Calls.push_back("ClipboardCopy"); }
   void ClipboardPaste() override { Calls.push_back("ClipboardPaste"); }
+  void GoToPath(const std::string& path) override { Calls.push_back("GoToPath " + path); }
+  bool RemoveTabs() override {
+    Calls.push_back("RemoveTabs");
+    return true;
+  }
+  void DuplicateHolder(const std::string& id) override { Calls.push_back("DuplicateHolder " + id); }
+  void OpenInNewTab() override { Calls.push_back("OpenInNewTab"); }
+  void ClipboardCut() override { Calls.push_back("ClipboardCut"); }
+  void FilesRename(bool fromClipboard) override {
+    Calls.push_back(fromClipboard ? "FilesRename clipboard" : "FilesRename");
+  }
+  void SystemMenu(int x, int y) override {
+    Calls.push_back("SystemMenu " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void DialogFolder() override { Calls.push_back("DialogFolder"); }
+  void DialogOpenWith() override { Calls.push_back("DialogOpenWith"); }
+  void DialogSearchFolder() override { Calls.push_back("DialogSearchFolder"); }
+  void FilesSelectAll() override { Calls.push_back("FilesSelectAll"); }
+  void CreateFolder() override { Calls.push_back("CreateFolder"); }
+  void GroupItems(std::string_view by) override { Calls.push_back("GroupItems " + std::string(by)); }
+  void OpenInExplorer() override { Calls.push_back("OpenInExplorer"); }
+  void ShowAboutDialog() override { Calls.push_back("ShowAboutDialog"); }
+  void ToggleSearch() override { Calls.push_back("ToggleSearch"); }
+  bool OpenSelected(const std::string& appPath, const std::string&) override {
+    Calls.push_back("OpenSelected " + appPath);
+    return OpenSelectedResult;
+  }
+  void Eject() override { Calls.push_back("Eject"); }
   void InvalidateGL() override {}
   bool Restoring() const override { return IsRestoring; }
   platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t) override {

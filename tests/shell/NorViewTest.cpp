@@ -229,12 +229,10 @@ TEST_F(NorViewTest, TabCommandsCloseFromTheLastAndAlwaysLeaveADrivesTab) {
 
 TEST_F(NorViewTest, ASearchTabShowsTheSearchBarsAndABrowsingTabTheOthers) {
   Start();
-  auto bar = [&](const char* name) {
-    return View->Controls().AddControl(name, ctrl::TSmartCtrl::Create<controls::TSmartTip>());
-  };
-  ctrl::TSmartCtrl* quick = bar("QuickBar");
-  ctrl::TSmartCtrl* path = bar("PathBar");
-  ctrl::TSmartCtrl* search = bar("SearchBarTop");
+  ctrl::TSmartCtrl* quick = View->Controls().GetControlData("QuickBar");
+  ctrl::TSmartCtrl* path = View->Controls().GetControlData("PathBar");
+  ctrl::TSmartCtrl* search = View->Controls().AddControl("SearchBarTop", ctrl::TSmartCtrl::Create<controls::TSmartTip>());
+  ASSERT_TRUE(quick != nullptr && path != nullptr);
   const std::string drives = View->ActiveHolder()->SC_ID;
   View->AddSearchTab(Tmp.Folder("S"), true);
   EXPECT_FALSE(quick->SC_VISIBLE || path->SC_VISIBLE);

@@ -1,0 +1,55 @@
+#include "controls/NV_CommandButtons.h"
+
+#include "config/NV_LocaleManager.h"
+#include "ctrl/NV_CtrlManager.h"
+#include "data/NV_HolderManager.h"
+
+namespace controls {
+
+bool FileDragRunning() {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  return manager != nullptr && manager->Dragging() && manager->DragData && manager->DragData->ddType == ctrl::dtFiles;
+}
+
+data::THolderManager* Holders() {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
+  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<data::THolderManager*>(control) : nullptr;
+}
+
+data::TDataHolder* ActiveTab() {
+  data::THolderManager* holders = Holders();
+  return holders != nullptr ? holders->ActiveHolder() : nullptr;
+}
+
+std::unique_ptr<TActionButton> TCommandButton::Make(TCommandSpec spec) {
+  return ctrl::TSmartCtrl::Create<TCommandButton>(std::move(spec));
+}
+
+void TCommandButton::SetParams(std::string_view params) {
+  TActionButton::SetParams(params);
+  const config::TParamString text{std::string(params)};
+  if (!FSpec.DefaultCaption.empty() && !text.ParamExists("Caption"))
+    SetCaption(config::Localized("Buttons", Command(), FSpec.DefaultCaption));
+  if (!FSpec.DefaultMenu.empty() && Param("Menu").empty()) Parts().Parametrs->SetParam("Menu", FSpec.DefaultMenu.c_str(), true);
+}
+
+ctrl::TSmartCtrl* TCommandButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+  ctrl::Weak<TSmartCtrl> life(this);
+  ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
+  if (life.Get() != nullptr && FSpec.Action) FSpec.Action(*this, button, x, y);
+  return handled;
+}
+
+void TCommandButton::On_Enter(int x, int y) {
+  TActionButton::On_Enter(x, y);
+  if (FSpec.ActOnDragEnter && FSpec.Action && FileDragRunning()) FSpec.Action(*this, ctrl::TMouseButton::mbLeft, x, y);
+}
+
+void TCommandButton::On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
+  TActionButton::On_GlobalKeyDown(key, shift);
+  if (FSpec.ActOnDragCtrl && FSpec.Action && shift.Ctrl() && AB_State == bsHot && FileDragRunning())
+    FSpec.Action(*this, ctrl::TMouseButton::mbLeft, SC_POS.X, SC_POS.Y);
+}
+
+}  // namespace controls

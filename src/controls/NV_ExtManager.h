@@ -1,0 +1,68 @@
+// The file types of "TypesFile:\": one section per extension (".txt", ".folder") or type name
+// ("FILE", the drive keys), each with its menu entries and an optional parent type whose
+// entries come first. A right click on items asks for the menu of their types. The program has
+// one type manager (ExtManager()); the settings dialog reloads it after each change it writes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/NV_ParamString.h"
+
+namespace ctrl {
+class TSmartCtrl;
+}
+
+namespace controls {
+
+class TMenuHolder;
+class TSmartMenu;
+
+struct TExtItemData {
+  std::string MI_ID;
+  config::TParamString MI_PARAMS;
+};
+
+struct TExtData {
+  std::string ED_EXTENSION;
+  std::string ED_TYPE;
+  std::string ED_DESC;
+  bool ED_ISTYPE = false;
+  std::vector<TExtItemData> ED_MENU_ITEMS;
+};
+
+class TExtManager {
+ public:
+  // The type every key without a section of its own falls back to.
+  static constexpr const char* kFallbackType = "FILE";
+
+  TExtManager();
+  ~TExtManager();
+
+  // Reads the file anew; a missing or unreadable file gives no types.
+  void Load();
+  // The first type whose key is Key, without regard to A-Z case; none when missing.
+  const TExtData* GetExtData(std::string_view key) const;
+  // A level with the entries of every key's type (its parent types' first), each distinct
+  // (CMD, P1, P2) once; its identifier is the keys joined.
+  std::unique_ptr<TMenuHolder> GetMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu,
+                                       const std::vector<std::string>& keys) const;
+  void PopUpMenu(TSmartMenu* menu, int x, const std::vector<std::string>& keys, int y) const;
+  void PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu, int x, const std::vector<std::string>& keys, int y) const;
+
+  const std::vector<TExtData>& EM_LIST() const { return FTypes; }
+
+ private:
+  void AddEntries(TMenuHolder& holder, ctrl::TSmartCtrl* sender, std::string_view key,
+                  std::vector<const TExtData*>& seen) const;
+
+  std::vector<TExtData> FTypes;
+};
+
+// The program's type manager, or none.
+TExtManager* ExtManager();
+void SetExtManager(TExtManager* manager);
+
+}  // namespace controls
