@@ -18,7 +18,7 @@ using namespace themegen;
 
 constexpr uint32_t kInk = 0x2B2B2B;
 constexpr double kLine = 2;              // stroke width in grid units
-constexpr double kBadgeX = 23, kBadgeY = 23;  // centre of a corner badge
+constexpr double kBadgeX = 22.5, kBadgeY = 22.5;  // centre of a corner badge
 
 using TGlyph = std::function<void(cairo_t*)>;
 
@@ -90,12 +90,19 @@ void Folder(cairo_t* cr) {
   Line(cr, 4, 14, 28, 14);
 }
 
-// A tab of the tab strip: a trapezoid standing on the strip's line.
+// A tab of the tab strip: a trapezoid standing on the strip's line, roomy enough for a mark.
+constexpr double kTabMarkX = 16, kTabMarkY = 17;
 void Tab(cairo_t* cr, double dx = 0, double dy = 0) {
-  Polyline(cr, {{6 + dx, 25 + dy}, {8.5 + dx, 9 + dy}, {23.5 + dx, 9 + dy}, {26 + dx, 25 + dy}}, true);
+  Polyline(cr, {{5.5 + dx, 25 + dy}, {8.5 + dx, 8 + dy}, {23.5 + dx, 8 + dy}, {26.5 + dx, 25 + dy}}, true);
   Solid(cr);
 }
-void TabLine(cairo_t* cr) { Line(cr, 3, 25, 29, 25); }
+void TabLine(cairo_t* cr) { Line(cr, 4, 25, 28, 25); }
+// One tab with a mark inside it.
+void MarkedTab(cairo_t* cr, void (*mark)(cairo_t*, double, double)) {
+  Tab(cr);
+  TabLine(cr);
+  mark(cr, kTabMarkX, kTabMarkY);
+}
 
 void Magnifier(cairo_t* cr, double x, double y, double r, uint32_t colour, double width) {
   Circle(cr, x, y, r);
@@ -176,41 +183,39 @@ void Gear(cairo_t* cr) {
   Stroke(cr, kAccent);
 }
 
-// --- Badges in the bottom-right corner ---------------------------------------------------------
+// --- Marks: inside a shape, or as a badge in the bottom-right corner ------------------------------
 
-void PlusBadge(cairo_t* cr) {
-  Knockout(cr, kBadgeX, kBadgeY, 8);
-  Line(cr, kBadgeX, kBadgeY - 5, kBadgeX, kBadgeY + 5, kAccent, 2.5);
-  Line(cr, kBadgeX - 5, kBadgeY, kBadgeX + 5, kBadgeY, kAccent, 2.5);
+void PlusMark(cairo_t* cr, double x, double y) {
+  Line(cr, x, y - 4.5, x, y + 4.5, kAccent, 2.5);
+  Line(cr, x - 4.5, y, x + 4.5, y, kAccent, 2.5);
 }
 
-void CrossBadge(cairo_t* cr) {
-  Knockout(cr, kBadgeX, kBadgeY, 8);
-  Line(cr, kBadgeX - 4, kBadgeY - 4, kBadgeX + 4, kBadgeY + 4);
-  Line(cr, kBadgeX + 4, kBadgeY - 4, kBadgeX - 4, kBadgeY + 4);
+void CrossMark(cairo_t* cr, double x, double y) {
+  Line(cr, x - 4, y - 4, x + 4, y + 4);
+  Line(cr, x + 4, y - 4, x - 4, y + 4);
 }
 
-void MagnifierBadge(cairo_t* cr) {
-  Knockout(cr, kBadgeX, kBadgeY, 8.5);
-  Magnifier(cr, kBadgeX - 1.5, kBadgeY - 1.5, 3.8, kAccent, 2);
-}
+void MagnifierMark(cairo_t* cr, double x, double y) { Magnifier(cr, x - 1.5, y - 1.5, 3.8, kAccent, 2); }
 
-void ArrowBadge(cairo_t* cr) {
-  Knockout(cr, kBadgeX, kBadgeY, 8.5);
-  Line(cr, kBadgeX - 4.5, kBadgeY + 4.5, kBadgeX + 4, kBadgeY - 4, kAccent);
-  Polyline(cr, {{kBadgeX - 2, kBadgeY - 4.5}, {kBadgeX + 4.5, kBadgeY - 4.5}, {kBadgeX + 4.5, kBadgeY + 2}});
+void ArrowMark(cairo_t* cr, double x, double y) {
+  Line(cr, x - 4.5, y + 4.5, x + 4, y - 4, kAccent);
+  Polyline(cr, {{x - 2, y - 4.5}, {x + 4.5, y - 4.5}, {x + 4.5, y + 2}});
   Stroke(cr, kAccent);
 }
 
-void PencilBadge(cairo_t* cr) {
-  Knockout(cr, kBadgeX, kBadgeY, 8.5);
+void PencilMark(cairo_t* cr, double x, double y) {
   cairo_save(cr);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  Line(cr, kBadgeX - 2.5, kBadgeY + 2.5, kBadgeX + 5, kBadgeY - 5, kAccent, 4);
+  Line(cr, x - 2.5, y + 2.5, x + 5, y - 5, kAccent, 4);
   cairo_restore(cr);
-  Polyline(cr, {{kBadgeX - 4, kBadgeY + 1}, {kBadgeX - 6, kBadgeY + 6}, {kBadgeX - 1, kBadgeY + 4}}, true);
+  Polyline(cr, {{x - 4, y + 1}, {x - 6, y + 6}, {x - 1, y + 4}}, true);
   SetColour(cr, kInk);
   cairo_fill(cr);
+}
+
+void Badge(cairo_t* cr, void (*mark)(cairo_t*, double, double)) {
+  Knockout(cr, kBadgeX, kBadgeY, 8.5);
+  mark(cr, kBadgeX, kBadgeY);
 }
 
 // --- The commands ----------------------------------------------------------------------------
@@ -226,8 +231,8 @@ void Arrow(cairo_t* cr, double angle) {
 }
 
 void TwoTabs(cairo_t* cr) {
-  Tab(cr, 3, -4);
-  Tab(cr, -1, 0);
+  Tab(cr, 1.5, -4);
+  Tab(cr, -1.5, 0);
   TabLine(cr);
 }
 
@@ -251,20 +256,25 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
        }},
       {"Places.MyDocuments",
        [](cairo_t* cr) {
-         Polyline(cr, {{4, 14}, {4, 7}, {11, 7}, {13.5, 10}, {28, 10}, {28, 14}});
-         Stroke(cr);
-         RoundedRect(cr, 9, 4.5, 14, 14, 1);
+         Polyline(cr, {{4, 26}, {4, 7}, {11, 7}, {14, 10}, {28, 10}, {28, 26}}, true);
          Solid(cr);
-         Line(cr, 12.5, 9, 19.5, 9, kAccent);
-         RoundedRect(cr, 4, 14, 24, 12.5, 1);
+         RoundedRect(cr, 14.5, 5, 11, 13, 1);
+         Solid(cr);
+         Line(cr, 17.5, 9, 22.5, 9, kAccent);
+         RoundedRect(cr, 4, 14, 24, 12, 1);
          Solid(cr);
        }},
       {"RecycleBin.Empty",
        [](cairo_t* cr) {
+         cairo_save(cr);
+         cairo_translate(cr, 13.5, 27);  // a little smaller, standing on the same floor
+         cairo_scale(cr, 0.85, 0.85);
+         cairo_translate(cr, -16, -27);
          Bin(cr, true);
-         Knockout(cr, kBadgeX, kBadgeY, 8);
+         cairo_restore(cr);
          // A sparkle: the bin is left clean.
-         const double x = kBadgeX, y = kBadgeY, arm = 5.5, waist = 1.2;
+         const double x = 24.5, y = 8, arm = 4, waist = 1;
+         Knockout(cr, x, y, arm + 1.5);
          Polyline(cr, {{x, y - arm}, {x + waist, y - waist}, {x + arm, y}, {x + waist, y + waist}, {x, y + arm},
                        {x - waist, y + waist}, {x - arm, y}, {x - waist, y - waist}},
                   true);
@@ -302,13 +312,13 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
        }},
       {"Item.SysMenu",
        [](cairo_t* cr) {
-         RoundedRect(cr, 11, 11, 17, 17, 2);
+         RoundedRect(cr, 11, 11, 16, 16, 2);
          Solid(cr);
-         RoundedRect(cr, 13.5, 14, 12, 3.5, 1);
+         RoundedRect(cr, 13.5, 14, 11, 3.5, 1);
          SetColour(cr, kAccent);
          cairo_fill(cr);
-         TextLines(cr, 15, 21, 3.5, {9, 6});
-         Polyline(cr, {{4, 3.5}, {4, 16.5}, {7.2, 13.4}, {9.4, 18.2}, {11.6, 17.2}, {9.4, 12.6}, {13.6, 12.4}}, true);
+         TextLines(cr, 15, 21, 3.5, {8, 5});
+         Polyline(cr, {{4.5, 4.5}, {4.5, 17.5}, {7.7, 14.4}, {9.9, 19.2}, {12.1, 18.2}, {9.9, 13.6}, {14.1, 13.4}}, true);
          Solid(cr);
        }},
       {"Item.Group",
@@ -362,54 +372,34 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
          Polyline(cr, {{10.5, 16}, {14.5, 20}, {22, 12}});
          Stroke(cr, kAccent, 2.5);
        }},
-      {"Item.InTab",
-       [](cairo_t* cr) {
-         Tab(cr);
-         TabLine(cr);
-         ArrowBadge(cr);
-       }},
+      {"Item.InTab", [](cairo_t* cr) { MarkedTab(cr, ArrowMark); }},
       {"Item.InExplorer",
        [](cairo_t* cr) {
          RoundedRect(cr, 4, 5, 24, 21, 2);
          Solid(cr);
          Line(cr, 4, 10.5, 28, 10.5);
-         ArrowBadge(cr);
+         Badge(cr, ArrowMark);
        }},
       {"Navigate.Back", [](cairo_t* cr) { Arrow(cr, 0); }},
       {"Navigate.Forward", [](cairo_t* cr) { Arrow(cr, M_PI); }},
       {"Navigate.Up", [](cairo_t* cr) { Arrow(cr, M_PI / 2); }},
-      {"Tabs.AddSearch",
-       [](cairo_t* cr) {
-         Tab(cr);
-         TabLine(cr);
-         MagnifierBadge(cr);
-       }},
-      {"Tabs.AddFile",
-       [](cairo_t* cr) {
-         Tab(cr);
-         TabLine(cr);
-         PlusBadge(cr);
-       }},
-      {"Tabs.Close",
-       [](cairo_t* cr) {
-         Tab(cr);
-         TabLine(cr);
-         CrossBadge(cr);
-       }},
+      {"Tabs.AddSearch", [](cairo_t* cr) { MarkedTab(cr, MagnifierMark); }},
+      {"Tabs.AddFile", [](cairo_t* cr) { MarkedTab(cr, PlusMark); }},
+      {"Tabs.Close", [](cairo_t* cr) { MarkedTab(cr, CrossMark); }},
       {"Tabs.CloseAll",
        [](cairo_t* cr) {
          TwoTabs(cr);
-         CrossBadge(cr);
+         CrossMark(cr, kTabMarkX - 2, kTabMarkY);
        }},
       {"Tabs.Clone", TwoTabs},
       {"Create.Folder",
        [](cairo_t* cr) {
          Folder(cr);
-         PlusBadge(cr);
+         Badge(cr, PlusMark);
        }},
       {"Show.Menu",
        [](cairo_t* cr) {
-         for (double y : {8.0, 16.0, 24.0}) Dot(cr, 16, y, 2.4, kInk);
+         for (double y : {8.0, 16.0, 24.0}) Dot(cr, 16, y, 2.6, kInk);
        }},
       {"SmartMenu.Back",
        [](cairo_t* cr) {
@@ -420,12 +410,12 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
       {"Dialog.SearchBrowse",
        [](cairo_t* cr) {
          Folder(cr);
-         MagnifierBadge(cr);
+         Badge(cr, MagnifierMark);
        }},
       {"Dialog.OpenWith",
        [](cairo_t* cr) {
          Sheet(cr, 7, 4, 17, 23);
-         ArrowBadge(cr);
+         Badge(cr, ArrowMark);
        }},
       {"Control.Settings",
        [](cairo_t* cr) {
@@ -461,16 +451,17 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
       {"Text.Cut",
        [](cairo_t* cr) {
          cairo_save(cr);
-         cairo_translate(cr, 16, 11);
+         // The scissors lie on their side above the line they cut.
+         const double scale = 0.7;
+         cairo_translate(cr, 16, 12);
          cairo_rotate(cr, -M_PI / 2);
-         cairo_scale(cr, 0.75, 0.75);
+         cairo_scale(cr, scale, scale);
          cairo_translate(cr, -16, -16);
-         cairo_set_line_width(cr, kLine / 0.75);
          Circle(cr, 10, 23.5, 4);
          Circle(cr, 22, 23.5, 4);
-         Stroke(cr, kInk, kLine / 0.75);
-         Line(cr, 12.2, 20.1, 22, 4.5, kInk, kLine / 0.75);
-         Line(cr, 19.8, 20.1, 10, 4.5, kInk, kLine / 0.75);
+         Stroke(cr, kInk, kLine / scale);
+         Line(cr, 12.2, 20.1, 22, 4.5, kInk, kLine / scale);
+         Line(cr, 19.8, 20.1, 10, 4.5, kInk, kLine / scale);
          cairo_restore(cr);
          const double dashes[] = {2.5, 3};
          cairo_save(cr);
@@ -494,13 +485,13 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
       {"Customize.Folder",
        [](cairo_t* cr) {
          Folder(cr);
-         PencilBadge(cr);
+         Badge(cr, PencilMark);
        }},
       {"Recent.Tabs", History},
       {"Recent.Tabs.Clear",
        [](cairo_t* cr) {
          History(cr);
-         CrossBadge(cr);
+         Badge(cr, CrossMark);
        }},
       {"Control.RemoveItem",
        [](cairo_t* cr) {
@@ -517,7 +508,7 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
       {"Create.New",
        [](cairo_t* cr) {
          Sheet(cr, 7, 4, 17, 23);
-         PlusBadge(cr);
+         Badge(cr, PlusMark);
        }},
       {"Drives",
        [](cairo_t* cr) {
@@ -549,25 +540,25 @@ bool Icon(const std::filesystem::path& file, const TGlyph& glyph) {
 void OpenBin(cairo_t* cr, bool full) {
   if (full) {
     cairo_save(cr);
-    cairo_translate(cr, 12, 9);
+    cairo_translate(cr, 12, 10.5);
     cairo_rotate(cr, -0.35);
-    RoundedRect(cr, -4.5, -6, 9, 11, 1);
+    RoundedRect(cr, -4.5, -5, 9, 10, 1);
     Solid(cr, kAccentLine);
     cairo_restore(cr);
     cairo_save(cr);
-    cairo_translate(cr, 19.5, 8.5);
+    cairo_translate(cr, 19.5, 11);
     cairo_rotate(cr, 0.3);
-    RoundedRect(cr, -4.5, -6.5, 9, 12, 1);
+    RoundedRect(cr, -4.5, -5.5, 9, 11, 1);
     SetColour(cr, kSelected);
     cairo_fill_preserve(cr);
     Stroke(cr, kAccentLine);
     cairo_restore(cr);
   }
-  Polyline(cr, {{7, 11}, {9.5, 28}, {22.5, 28}, {25, 11}}, true);
+  Polyline(cr, {{7, 13}, {9.5, 27.5}, {22.5, 27.5}, {25, 13}}, true);
   Solid(cr);
-  Line(cr, 5, 11, 27, 11);
-  Line(cr, 13.5, 15.5, 13.5, 23.5);
-  Line(cr, 18.5, 15.5, 18.5, 23.5);
+  Line(cr, 5, 13, 27, 13);
+  Line(cr, 13.5, 17.5, 13.5, 23.5);
+  Line(cr, 18.5, 17.5, 18.5, 23.5);
 }
 
 // The count badge behind the number of items: a small accent pill ringed in white.
