@@ -24,9 +24,15 @@ bool BarBack(const std::filesystem::path& file, uint32_t fill, TEdge divider) {
     SetColour(cr, fill);
     cairo_paint(cr);
     switch (divider) {
-      case TEdge::Top: cairo_rectangle(cr, 0, 0, 8, 1); break;
-      case TEdge::Bottom: cairo_rectangle(cr, 0, 7, 8, 1); break;
-      case TEdge::Right: cairo_rectangle(cr, 7, 0, 1, 8); break;
+      case TEdge::Top:
+        cairo_rectangle(cr, 0, 0, 8, 1);
+        break;
+      case TEdge::Bottom:
+        cairo_rectangle(cr, 0, 7, 8, 1);
+        break;
+      case TEdge::Right:
+        cairo_rectangle(cr, 7, 0, 1, 8);
+        break;
     }
     SetColour(cr, kDivider);
     cairo_fill(cr);

@@ -17,7 +17,7 @@ namespace {
 using namespace themegen;
 
 constexpr uint32_t kInk = 0x2B2B2B;
-constexpr double kLine = 2;              // stroke width in grid units
+constexpr double kLine = 2;                       // stroke width in grid units
 constexpr double kBadgeX = 22.5, kBadgeY = 22.5;  // centre of a corner badge
 
 using TGlyph = std::function<void(cairo_t*)>;
@@ -35,17 +35,21 @@ void Solid(cairo_t* cr, uint32_t line = kInk) {
   Stroke(cr, line);
 }
 
-void Line(cairo_t* cr, double x1, double y1, double x2, double y2, uint32_t colour = kInk, double width = kLine) {
+void Line(cairo_t* cr, double x1, double y1, double x2, double y2, uint32_t colour = kInk,
+          double width = kLine) {
   cairo_move_to(cr, x1, y1);
   cairo_line_to(cr, x2, y2);
   Stroke(cr, colour, width);
 }
 
-void Polyline(cairo_t* cr, std::initializer_list<std::pair<double, double>> points, bool closed = false) {
+void Polyline(cairo_t* cr, std::initializer_list<std::pair<double, double>> points,
+              bool closed = false) {
   bool first = true;
   for (const auto& [x, y] : points) {
-    if (first) cairo_move_to(cr, x, y);
-    else cairo_line_to(cr, x, y);
+    if (first)
+      cairo_move_to(cr, x, y);
+    else
+      cairo_line_to(cr, x, y);
     first = false;
   }
   if (closed) cairo_close_path(cr);
@@ -93,7 +97,8 @@ void Folder(cairo_t* cr) {
 // A tab of the tab strip: a trapezoid standing on the strip's line, roomy enough for a mark.
 constexpr double kTabMarkX = 16, kTabMarkY = 17;
 void Tab(cairo_t* cr, double dx = 0, double dy = 0) {
-  Polyline(cr, {{5.5 + dx, 25 + dy}, {8.5 + dx, 8 + dy}, {23.5 + dx, 8 + dy}, {26.5 + dx, 25 + dy}}, true);
+  Polyline(cr, {{5.5 + dx, 25 + dy}, {8.5 + dx, 8 + dy}, {23.5 + dx, 8 + dy}, {26.5 + dx, 25 + dy}},
+           true);
   Solid(cr);
 }
 void TabLine(cairo_t* cr) { Line(cr, 4, 25, 28, 25); }
@@ -108,7 +113,8 @@ void Magnifier(cairo_t* cr, double x, double y, double r, uint32_t colour, doubl
   Circle(cr, x, y, r);
   Stroke(cr, colour, width);
   const double d = r * M_SQRT1_2;
-  Line(cr, x + d + width / 2, y + d + width / 2, x + d + r * 0.85, y + d + r * 0.85, colour, width + 0.5);
+  Line(cr, x + d + width / 2, y + d + width / 2, x + d + r * 0.85, y + d + r * 0.85, colour,
+       width + 0.5);
 }
 
 void Bin(cairo_t* cr, bool lid) {
@@ -183,7 +189,8 @@ void Gear(cairo_t* cr) {
   Stroke(cr, kAccent);
 }
 
-// --- Marks: inside a shape, or as a badge in the bottom-right corner ------------------------------
+// --- Marks: inside a shape, or as a badge in the bottom-right corner
+// ------------------------------
 
 void PlusMark(cairo_t* cr, double x, double y) {
   Line(cr, x, y - 4.5, x, y + 4.5, kAccent, 2.5);
@@ -195,7 +202,9 @@ void CrossMark(cairo_t* cr, double x, double y) {
   Line(cr, x + 4, y - 4, x - 4, y + 4);
 }
 
-void MagnifierMark(cairo_t* cr, double x, double y) { Magnifier(cr, x - 1.5, y - 1.5, 3.8, kAccent, 2); }
+void MagnifierMark(cairo_t* cr, double x, double y) {
+  Magnifier(cr, x - 1.5, y - 1.5, 3.8, kAccent, 2);
+}
 
 void ArrowMark(cairo_t* cr, double x, double y) {
   Line(cr, x - 4.5, y + 4.5, x + 4, y - 4, kAccent);
@@ -275,8 +284,15 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
          // A sparkle: the bin is left clean.
          const double x = 24.5, y = 8, arm = 4, waist = 1;
          Knockout(cr, x, y, arm + 1.5);
-         Polyline(cr, {{x, y - arm}, {x + waist, y - waist}, {x + arm, y}, {x + waist, y + waist}, {x, y + arm},
-                       {x - waist, y + waist}, {x - arm, y}, {x - waist, y - waist}},
+         Polyline(cr,
+                  {{x, y - arm},
+                   {x + waist, y - waist},
+                   {x + arm, y},
+                   {x + waist, y + waist},
+                   {x, y + arm},
+                   {x - waist, y + waist},
+                   {x - arm, y},
+                   {x - waist, y - waist}},
                   true);
          SetColour(cr, kAccent);
          cairo_fill(cr);
@@ -318,7 +334,15 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
          SetColour(cr, kAccent);
          cairo_fill(cr);
          TextLines(cr, 15, 21, 3.5, {8, 5});
-         Polyline(cr, {{4.5, 4.5}, {4.5, 17.5}, {7.7, 14.4}, {9.9, 19.2}, {12.1, 18.2}, {9.9, 13.6}, {14.1, 13.4}}, true);
+         Polyline(cr,
+                  {{4.5, 4.5},
+                   {4.5, 17.5},
+                   {7.7, 14.4},
+                   {9.9, 19.2},
+                   {12.1, 18.2},
+                   {9.9, 13.6},
+                   {14.1, 13.4}},
+                  true);
          Solid(cr);
        }},
       {"Item.Group",
@@ -431,7 +455,10 @@ const std::vector<std::pair<const char*, TGlyph>>& Commands() {
            Stroke(cr, s.Accent ? kAccentLine : kInk);
          }
        }},
-      {"Norvo.Menu", [](cairo_t* cr) { TextLines(cr, 6, 9, 7, {20, 20, 20}); }},
+      {"Norvo.Menu",
+       [](cairo_t* cr) {
+         TextLines(cr, 6, 9, 7, {20, 20, 20});
+       }},
       {"Norvo.Settings", Gear},
       {"Norvo.About",
        [](cairo_t* cr) {
@@ -577,7 +604,8 @@ bool CountBadge(const std::filesystem::path& file) {
 
 bool DrawButtonIcons(const std::filesystem::path& buttonsTheme) {
   bool ok = true;
-  for (const auto& [command, glyph] : Commands()) ok &= Icon(buttonsTheme / (std::string(command) + ".png"), glyph);
+  for (const auto& [command, glyph] : Commands())
+    ok &= Icon(buttonsTheme / (std::string(command) + ".png"), glyph);
   const std::filesystem::path bin = buttonsTheme / "Places.RecycleBin";
   ok &= Icon(bin / "RecycleBin.Empty.png", [](cairo_t* cr) { OpenBin(cr, false); });
   ok &= Icon(bin / "RecycleBin.Full.png", [](cairo_t* cr) { OpenBin(cr, true); });

@@ -30,16 +30,54 @@ const std::string kBin = kButtons + "Places.RecycleBin/";
 
 // Every command a user can meet on a bar, in a menu or on a window.
 const char* const kCommands[] = {
-    "Places.Computer",  "Places.MyDocuments", "RecycleBin.Empty",    "Item.Properties",  "Item.Copy",
-    "Item.Cut",         "Item.Delete",        "Item.Paste",          "Item.Rename",      "Item.SysMenu",
-    "Item.Group",       "Item.Group.Name",    "Item.Group.Ext",      "Item.Group.Path",  "Item.Group.None",
-    "Item.SelectAll",   "Item.InTab",         "Item.InExplorer",     "Navigate.Back",    "Navigate.Forward",
-    "Navigate.Up",      "Tabs.AddSearch",     "Tabs.AddFile",        "Tabs.Close",       "Tabs.CloseAll",
-    "Tabs.Clone",       "Create.Folder",      "Show.Menu",           "SmartMenu.Back",   "Search.Toggle",
-    "Dialog.SearchBrowse", "Dialog.OpenWith", "Control.Settings",    "Norvo.Menu",       "Norvo.Settings",
-    "Norvo.About",      "Text.Copy",          "Text.Cut",            "Text.Paste",       "Text.Delete",
-    "Customize.Folder", "Recent.Tabs",        "Recent.Tabs.Clear",   "Control.RemoveItem", "Device.Eject",
-    "Create.New",       "Drives",             "Int.Window.Close",
+    "Places.Computer",
+    "Places.MyDocuments",
+    "RecycleBin.Empty",
+    "Item.Properties",
+    "Item.Copy",
+    "Item.Cut",
+    "Item.Delete",
+    "Item.Paste",
+    "Item.Rename",
+    "Item.SysMenu",
+    "Item.Group",
+    "Item.Group.Name",
+    "Item.Group.Ext",
+    "Item.Group.Path",
+    "Item.Group.None",
+    "Item.SelectAll",
+    "Item.InTab",
+    "Item.InExplorer",
+    "Navigate.Back",
+    "Navigate.Forward",
+    "Navigate.Up",
+    "Tabs.AddSearch",
+    "Tabs.AddFile",
+    "Tabs.Close",
+    "Tabs.CloseAll",
+    "Tabs.Clone",
+    "Create.Folder",
+    "Show.Menu",
+    "SmartMenu.Back",
+    "Search.Toggle",
+    "Dialog.SearchBrowse",
+    "Dialog.OpenWith",
+    "Control.Settings",
+    "Norvo.Menu",
+    "Norvo.Settings",
+    "Norvo.About",
+    "Text.Copy",
+    "Text.Cut",
+    "Text.Paste",
+    "Text.Delete",
+    "Customize.Folder",
+    "Recent.Tabs",
+    "Recent.Tabs.Clear",
+    "Control.RemoveItem",
+    "Device.Eject",
+    "Create.New",
+    "Drives",
+    "Int.Window.Close",
 };
 
 std::vector<std::string> IconFiles() {
@@ -99,11 +137,13 @@ struct TWorkArea {
 };
 TWorkArea WorkArea(const char* section, const char* entry = "Image(Background)") {
   TWorkArea area;
-  config::LoadWorkArea(area.Left, area.Top, area.Right, area.Bottom, kThemeData, section, entry, "");
+  config::LoadWorkArea(area.Left, area.Top, area.Right, area.Bottom, kThemeData, section, entry,
+                       "");
   return area;
 }
 
-void UseFont(gfx::TBitmap32& canvas, const std::string& file, const char* section, const char* name) {
+void UseFont(gfx::TBitmap32& canvas, const std::string& file, const char* section,
+             const char* name) {
   canvas.Font() = gfx::TFont32();
   config::LoadFontEntry(canvas.Font(), file, section, name, "");
 }
@@ -168,7 +208,8 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
   TSkinBuffer skin;
   for (const TPicture& p : kPictures) {
     SCOPED_TRACE(p.File);
-    ASSERT_FALSE(config::IniReadString(kThemeData, p.Section, p.Entry, "").empty()) << "no entry " << p.Entry;
+    ASSERT_FALSE(config::IniReadString(kThemeData, p.Section, p.Entry, "").empty())
+        << "no entry " << p.Entry;
     config::TResizeParams params;
     config::LoadResizeParams(kThemeData, p.Section, p.Entry, "", params);
     ASSERT_GE(skin.LoadImage(p.Skin, kTheme + p.File, params), 0);
@@ -187,7 +228,8 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
   TSkinBuffer icons;
   for (const std::string& file : IconFiles()) {
     const std::string name = std::filesystem::path(file).stem().string();
-    const std::string id = file.find("Places.RecycleBin") != std::string::npos ? "Bin." + name : name;
+    const std::string id =
+        file.find("Places.RecycleBin") != std::string::npos ? "Bin." + name : name;
     ASSERT_GE(icons.LoadImage(id, file, Stretch()), 0) << file;
   }
   ASSERT_GE(icons.LoadImage("TipBack", kBin + "TipBack.png", Stretch()), 0);
@@ -200,7 +242,8 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
   const std::vector<std::string> files = IconFiles();
   for (size_t i = 0; i < files.size(); ++i) {
     const std::string name = std::filesystem::path(files[i]).stem().string();
-    const std::string id = files[i].find("Places.RecycleBin") != std::string::npos ? "Bin." + name : name;
+    const std::string id =
+        files[i].find("Places.RecycleBin") != std::string::npos ? "Bin." + name : name;
     const int x = int(i % 10) * kCell, y = int(i / 10) * 100;
     icons.DrawImage(id, canvas, x + 4, y + 4, 64, 64, true);
     icons.DrawImage(id, canvas, x + 74, y + 4, 24, 24, true);
@@ -210,7 +253,8 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
     canvas.Font() = gfx::TFont32();
     canvas.Font().Size = 7;
     canvas.Font().Color = 0x6B6B6B;
-    gfx::TextRect(canvas, gfx::Bounds(x + 2, y + 80, kCell - 4, 16), name, {gfx::TTextAlign::taLeft, true, true});
+    gfx::TextRect(canvas, gfx::Bounds(x + 2, y + 80, kCell - 4, 16), name,
+                  {gfx::TTextAlign::taLeft, true, true});
   }
 
   // A window: tab strip, quick bar, action bar, path bar, an open menu and a skinned window.
@@ -240,35 +284,40 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
     skin.DrawImage(tab.Glyph, canvas, gfx::Bounds(tabX + 2, tabY + 2, box, box), true, true);
     if (*tab.Caption) {
       UseFont(canvas, kThemeData, "SmartTabs", tab.Font);
-      gfx::TextRect(canvas, gfx::Rect(tabX + 2 + box + 4, tabY, tabX + tab.Width - 2, tabY + tabH), tab.Caption,
-                    {gfx::TTextAlign::taCenter, true, true});
+      gfx::TextRect(canvas, gfx::Rect(tabX + 2 + box + 4, tabY, tabX + tab.Width - 2, tabY + tabH),
+                    tab.Caption, {gfx::TTextAlign::taCenter, true, true});
     }
     tabX += tab.Width + 2;
   }
   const int searchX = kW - strip.Right - 2 * 26 - 4 - 120;
   skin.DrawImage("TabNormal", canvas, gfx::Bounds(searchX, tabY, 120, tabH), true);
-  skin.DrawImage("SearchTab", canvas, gfx::Bounds(searchX + 2, tabY + 2, tabH - 4, tabH - 4), true, true);
+  skin.DrawImage("SearchTab", canvas, gfx::Bounds(searchX + 2, tabY + 2, tabH - 4, tabH - 4), true,
+                 true);
   UseFont(canvas, kThemeData, "SmartTabs", "Tab.Normal");
-  gfx::TextRect(canvas, gfx::Rect(searchX + tabH + 2, tabY, searchX + 118, tabY + tabH), "Searching",
-                {gfx::TTextAlign::taCenter, true, true});
+  gfx::TextRect(canvas, gfx::Rect(searchX + tabH + 2, tabY, searchX + 118, tabY + tabH),
+                "Searching", {gfx::TTextAlign::taCenter, true, true});
   const TWorkArea button = WorkArea("SmartTabs", "Image(Button.Normal)");
   for (int i = 0; i < 2; ++i) {
     const int bx = kW - strip.Right - (2 - i) * 26;
-    skin.DrawImage(i == 0 ? "TabButtonHot" : "TabButtonNormal", canvas, gfx::Bounds(bx, tabY, 24, tabH), true);
-    icons.DrawImage(i == 0 ? "Tabs.AddFile" : "Norvo.Menu", canvas, bx + button.Left, tabY + button.Top,
-                    24 - button.Left - button.Right, tabH - button.Top - button.Bottom, true);
+    skin.DrawImage(i == 0 ? "TabButtonHot" : "TabButtonNormal", canvas,
+                   gfx::Bounds(bx, tabY, 24, tabH), true);
+    icons.DrawImage(i == 0 ? "Tabs.AddFile" : "Norvo.Menu", canvas, bx + button.Left,
+                    tabY + button.Top, 24 - button.Left - button.Right,
+                    tabH - button.Top - button.Bottom, true);
   }
 
   // The quick bar: 48-pixel items, 10 apart, one of them hot; the bin shows its count.
   const TWorkArea quick = WorkArea("QuickBar");
   const int quickY = top + stripH, quickH = 48 + quick.Top + quick.Bottom;
   skin.DrawImage("QuickBack", canvas, gfx::Bounds(0, quickY, kW, quickH), true);
-  const char* quickItems[] = {"Navigate.Back", "Navigate.Forward", "Navigate.Up", "Places.Computer",
-                              "Places.MyDocuments", "Bin.RecycleBin.Full", "Item.Copy", "Item.Cut",
-                              "Item.Paste", "Item.Delete", "Create.Folder", "Recent.Tabs"};
+  const char* quickItems[] = {"Navigate.Back",   "Navigate.Forward",   "Navigate.Up",
+                              "Places.Computer", "Places.MyDocuments", "Bin.RecycleBin.Full",
+                              "Item.Copy",       "Item.Cut",           "Item.Paste",
+                              "Item.Delete",     "Create.Folder",      "Recent.Tabs"};
   int itemX = quick.Left;
   for (const char* item : quickItems) {
-    if (std::string(item) == "Item.Cut") skin.DrawImage("QuickHot", canvas, gfx::Bounds(itemX, quickY + quick.Top, 48, 48), true);
+    if (std::string(item) == "Item.Cut")
+      skin.DrawImage("QuickHot", canvas, gfx::Bounds(itemX, quickY + quick.Top, 48, 48), true);
     icons.DrawImage(item, canvas, itemX, quickY + quick.Top, 48, 48, true);
     if (std::string(item) == "Bin.RecycleBin.Full") {
       const gfx::TRect badge = gfx::Bounds(itemX + 48 - 25, quickY + quick.Top + 48 - 20, 15, 16);
@@ -286,8 +335,8 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
 
   // The action bar down the left, as tall as its items.
   const TWorkArea action = WorkArea("ActionBar");
-  const char* actionItems[] = {"Item.Properties", "Item.Rename", "Item.SelectAll", "Item.Group", "Item.InTab",
-                               "Tabs.Clone", "Text.Copy"};
+  const char* actionItems[] = {"Item.Properties", "Item.Rename", "Item.SelectAll", "Item.Group",
+                               "Item.InTab",      "Tabs.Clone",  "Text.Copy"};
   const int actionY = quickY + quickH, actionW = 24 + action.Left + action.Right;
   const int actionH = 7 * (24 + 10) + action.Top + action.Bottom - 10;
   skin.DrawImage("ActionBack", canvas, gfx::Bounds(0, actionY, actionW, actionH), true);
@@ -304,11 +353,13 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
   const int itemY = pathY + path.Top;
   itemX = path.Left;
   for (const char* item : {"Navigate.Up", "Create.New", "Item.SysMenu", "Show.Menu"}) {
-    if (std::string(item) == "Create.New") skin.DrawImage("PathHot", canvas, gfx::Bounds(itemX, itemY, 24, 24), true);
+    if (std::string(item) == "Create.New")
+      skin.DrawImage("PathHot", canvas, gfx::Bounds(itemX, itemY, 24, 24), true);
     icons.DrawImage(item, canvas, itemX, itemY, 24, 24, true);
     itemX += 34;
   }
-  gfx::FillRect(canvas, gfx::Bounds(itemX, itemY + 1, 500, 22), Argb(0xFFF5F6F8));  // the path editor's place
+  gfx::FillRect(canvas, gfx::Bounds(itemX, itemY + 1, 500, 22),
+                Argb(0xFFF5F6F8));  // the path editor's place
   itemX = kW - path.Right - 3 * 50;
   const char* drives[] = {"C", "D", "E"};
   for (int i = 0; i < 3; ++i) {
@@ -325,28 +376,34 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
     const char* Command;
     const char* Caption;
   };
-  const TEntry entries[] = {{"Item.Copy", "Copy"},         {"Item.Cut", "Cut"},        {"Item.Paste", "Paste"},
-                            {"Item.Rename", "Rename"},     {"Item.Group", "Group by"}, {"Item.Delete", "Delete"},
+  const TEntry entries[] = {{"Item.Copy", "Copy"},
+                            {"Item.Cut", "Cut"},
+                            {"Item.Paste", "Paste"},
+                            {"Item.Rename", "Rename"},
+                            {"Item.Group", "Group by"},
+                            {"Item.Delete", "Delete"},
                             {"Item.Properties", "Properties"}};
   const int menuX = 640, menuY = top + 110, menuW = 250;
   const int menuH = menu.Top + 7 * (23 + 5) + menu.Bottom;
   skin.DrawImage("MenuBack", canvas, gfx::Bounds(menuX, menuY, menuW, menuH), true);
   canvas.Font() = gfx::TFont32();  // the menu's title font is its own, not the theme's
   canvas.Font().Bold = true;
-  const gfx::TRect title = gfx::Rect(menuX + menu.Left, menuY + 11, menuX + menuW - menu.Right, menuY + 30);
-  gfx::TextRect(canvas, gfx::Rect(title.Left + 35, title.Top, title.Right - 35, title.Bottom), "Files",
-                {gfx::TTextAlign::taCenter, false, true});
+  const gfx::TRect title =
+      gfx::Rect(menuX + menu.Left, menuY + 11, menuX + menuW - menu.Right, menuY + 30);
+  gfx::TextRect(canvas, gfx::Rect(title.Left + 35, title.Top, title.Right - 35, title.Bottom),
+                "Files", {gfx::TTextAlign::taCenter, false, true});
   icons.DrawImage("SmartMenu.Back", canvas, title.Left, title.Top, 22, 22, true);
   gfx::TextOut(canvas, title.Left + 26, title.Top, "1");
   for (int i = 0; i < 7; ++i) {
-    const gfx::TRect entry =
-        gfx::Bounds(menuX + menu.Left, menuY + menu.Top + i * 28, menuW - menu.Left - menu.Right, 23);
+    const gfx::TRect entry = gfx::Bounds(menuX + menu.Left, menuY + menu.Top + i * 28,
+                                         menuW - menu.Left - menu.Right, 23);
     if (i == 1) skin.DrawImage("MenuHot", canvas, entry, true);
     icons.DrawImage(entries[i].Command, canvas, entry.Left, entry.Top, 23, 23, true);
     UseFont(canvas, kThemeData, "SmartMenu", i == 1 ? "Button.Hot" : "Button.Normal");
-    gfx::TextRect(canvas, gfx::Rect(entry.Left + 28, entry.Top, entry.Right - 2, entry.Bottom), entries[i].Caption,
-                  {gfx::TTextAlign::taLeft, true, true});
-    if (i == 4) skin.DrawImage("SubMenu", canvas, gfx::Bounds(entry.Right - 23, entry.Top, 23, 23), true);
+    gfx::TextRect(canvas, gfx::Rect(entry.Left + 28, entry.Top, entry.Right - 2, entry.Bottom),
+                  entries[i].Caption, {gfx::TTextAlign::taLeft, true, true});
+    if (i == 4)
+      skin.DrawImage("SubMenu", canvas, gfx::Bounds(entry.Right - 23, entry.Top, 23, 23), true);
   }
 
   // A skinned window with its close button.
@@ -355,7 +412,8 @@ TEST(CommandThemePreview, MenuBarsAndTabsDrawAtTheirSizes) {
   UseFont(canvas, kThemeData, "SmartWindow", "Window.Caption");
   gfx::TextRect(canvas, gfx::Bounds(windowX + 12, windowY + 6, 296, 20), "Customize folder",
                 {gfx::TTextAlign::taCenter, false, true});
-  skin.DrawImage("WindowClose", canvas, gfx::Bounds(windowX + 320 - 50, windowY + 10, 40, 20), true);
+  skin.DrawImage("WindowClose", canvas, gfx::Bounds(windowX + 320 - 50, windowY + 10, 40, 20),
+                 true);
 
   ASSERT_TRUE(gfx::SavePngFile(canvas, kApp + "/command-theme-preview.png"));
 
