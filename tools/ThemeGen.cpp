@@ -7,6 +7,8 @@
 #include <initializer_list>
 
 #include "FileIconGen.h"
+#include "ThemeGenBars.h"
+#include "ThemeGenButtons.h"
 #include "ThemePaint.h"
 
 namespace {
@@ -165,5 +167,7 @@ int main(int argc, char** argv) {
   ok &= FolderBackground(out / "Backgrounds" / "FileHolder.bmp");
   ok &= DrivesBackground(out / "Backgrounds" / "QuickDrive.bmp");
   ok &= DrawFileIcons(argv[2]);
+  ok &= DrawBarPictures(out);
+  ok &= DrawButtonIcons(out.parent_path().parent_path() / "Buttons" / out.filename());  // Themes/Buttons/<name>
   return ok ? 0 : 1;
 }
