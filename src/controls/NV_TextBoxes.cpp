@@ -73,8 +73,14 @@ std::vector<std::string> TTextBox::WrapLine(std::string_view line, const gfx::TF
     size_t cut = 0;
     for (size_t k = std::min(reaching, count - 1); k >= 1 && cut == 0; --k)
       if (rest[ends[k - 1]] == ' ') cut = ends[k - 1];
+    if (cut != 0) {
+      // The space of the break goes, so the next line does not start indented.
+      wrapped.emplace_back(rest.substr(0, cut));
+      rest.remove_prefix(cut + 1);
+      continue;
+    }
     // A word wider than the box breaks before the code point that reached the limit.
-    if (cut == 0) cut = ends[std::max<size_t>(reaching, 2) - 2];
+    cut = ends[std::max<size_t>(reaching, 2) - 2];
     wrapped.emplace_back(rest.substr(0, cut));
     rest.remove_prefix(cut);
   }

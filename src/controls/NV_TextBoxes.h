@@ -24,10 +24,10 @@ class TTextBox : public ctrl::TSmartCtrl {
   static constexpr int kTextLeft = 10;
 
   // Wraps one loaded line into display lines no wider than Limit in Font where spaces allow:
-  // a line breaks at the last space before the first prefix that reaches Limit, and the space
-  // starts the rest. A word wider than Limit breaks just before the character that reaches it,
-  // so every display line takes at least one character and wrapping always ends. An empty line
-  // gives no display line.
+  // a line breaks at the last space up to the character after the first prefix that reaches
+  // Limit, and that space is dropped. A word wider than Limit breaks just before the character
+  // that reaches it, so every display line takes at least one character and wrapping always
+  // ends. An empty line gives no display line.
   static std::vector<std::string> WrapLine(std::string_view line, const gfx::TFont32& font, int limit);
 
   ~TTextBox() override;

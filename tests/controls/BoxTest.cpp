@@ -20,9 +20,14 @@ using controls::TTextBox;
 
 gfx::TFont32 BodyFont() { return gfx::TFont32{"Carlito", 11, 0, false, false}; }
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string Joined(const std::vector<std::string>& lines, const std::string& between = "") {
   std::string text;
-  for (const std::string& line : lines) text += line;
+  for (const std::string& line : lines) text += (text.empty() ? "" : between) + line;
+  return text;
+}
+
+std::string WithoutSpaces(std::string text) {
+  std::erase(text, ' ');
   return text;
 }
 
@@ -32,10 +37,10 @@ TEST(WordWrap, LinesBreakAtTheLastSpaceBeforeTheLimitAndKeepEveryCharacter) {
   const int limit = gfx::TextWidth(font, "The quick brown fox");
   const std::vector<std::string> lines = TTextBox::WrapLine(text, font, limit);
   ASSERT_GT(lines.size(), 2u);
-  EXPECT_EQ(Joined(lines), text);
+  EXPECT_EQ(Joined(lines, " "), text) << "each break takes one space";
   // The first prefix to reach the limit is followed by a space: it is the first line.
   EXPECT_EQ(lines[0], "The quick brown fox");
-  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i][0], ' ') << "the space starts the rest: " << lines[i];
+  for (const std::string& line : lines) EXPECT_NE(line[0], ' ') << "no line starts indented: " << line;
   // A line that fits stays whole; an empty line gives no display line.
   EXPECT_EQ(TTextBox::WrapLine("short", font, 500), std::vector<std::string>{"short"});
   EXPECT_TRUE(TTextBox::WrapLine("", font, 500).empty());
@@ -56,7 +61,7 @@ TEST(WordWrap, AWordWiderThanTheBoxBreaksAndWrappingAlwaysEnds) {
   };
   for (const TCase& each : cases) {
     const std::vector<std::string> lines = TTextBox::WrapLine(each.Text, font, each.Limit);
-    EXPECT_EQ(Joined(lines), each.Text) << each.Limit;
+    EXPECT_EQ(WithoutSpaces(Joined(lines)), WithoutSpaces(each.Text)) << each.Limit;
     for (const std::string& line : lines) {
       EXPECT_FALSE(line.empty());
       EXPECT_EQ(gfx::SanitizeUtf8(line), line) << "broken inside a character";
@@ -128,7 +133,7 @@ TEST_F(BoxFixture, TinyAndZeroSizedBoxesStillWrapAndPaint) {
     box->SetWidth(width);
     box->SetHeight(width);
     ASSERT_TRUE(box->LoadFromFile(Tmp.File("t.txt", "ab cd")));
-    EXPECT_EQ(Joined(box->tbText), "ab cd") << width;
+    EXPECT_EQ(Joined(box->tbText), "abcd") << width;  // one character a line, the break space dropped
     gfx::TBitmap32 canvas(100, 100);
     box->On_Paint(canvas);
   }
