@@ -9,7 +9,9 @@
 #include "config/NV_Settings.h"
 #include "controls/NV_ColorPicker.h"
 #include "controls/NV_FontPicker.h"
+#include "controls/NV_ImageView.h"
 #include "controls/NV_SmartTrack.h"
+#include "controls/NV_TextBoxes.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "gfx/Text.h"
 #include "platform/headless/HeadlessBackend.h"
@@ -333,6 +335,32 @@ TEST_F(FontPickerTest, AnEmptyListSelectsNothing) {
   EXPECT_TRUE(Picked.empty());
   EXPECT_EQ(Picker->LastFont(), "");
   EXPECT_EQ(Picker->Count(), 0);
+}
+
+// ---- Every control ----------------------------------------------------------------------------------
+
+TEST_F(PickerFixture, ControlsOfNoSizeTakeInputAndPaintQuietly) {
+  std::vector<ctrl::TSmartCtrl*> controls = {Add<TSmartTrack>({10, 10}), Add<TColorPicker>({10, 10}),
+                                             Add<TFontPicker>({10, 10}), Add<controls::TImageView>({10, 10}),
+                                             Add<controls::TTextBox>({10, 10}), Add<controls::TImageBox>({10, 10}),
+                                             Add<controls::TLabelBox>({10, 10})};
+  static_cast<TSmartTrack*>(controls[0])->SetMax(100);
+  static_cast<controls::TImageView*>(controls[3])->AddThumb("/x.jpg", gfx::TBitmap32(96, 96));
+  for (ctrl::TSmartCtrl* control : controls) {
+    control->SetWidth(0);
+    control->SetHeight(0);
+  }
+  gfx::TBitmap32 canvas(50, 50);
+  for (ctrl::TSmartCtrl* control : controls) {
+    Controls.MouseMove({}, 10, 10);
+    Controls.MouseDown(TMouseButton::mbLeft, {}, 10, 10);
+    Controls.MouseMove({}, 11, 10);
+    Controls.MouseUp(TMouseButton::mbLeft, {}, 10, 10);
+    Wheel(-120, {10, 10});
+    control->On_Paint(canvas);
+    Backend.Loop.Advance(500);
+  }
+  EXPECT_EQ(static_cast<TSmartTrack*>(controls[0])->GetPercent(), 0);
 }
 
 }  // namespace
