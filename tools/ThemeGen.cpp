@@ -9,6 +9,7 @@
 #include "FileIconGen.h"
 #include "ThemeGenBars.h"
 #include "ThemeGenButtons.h"
+#include "ThemeGenPickers.h"
 #include "ThemePaint.h"
 
 namespace {
@@ -166,6 +167,7 @@ int main(int argc, char** argv) {
   ok &= ScrollPan(out / "SmartScroll" / "ScrollButton.png");
   ok &= FolderBackground(out / "Backgrounds" / "FileHolder.bmp");
   ok &= DrivesBackground(out / "Backgrounds" / "QuickDrive.bmp");
+  ok &= DrawPickerPictures(out);
   ok &= DrawFileIcons(argv[2]);
   ok &= DrawBarPictures(out);
   ok &= DrawButtonIcons(out.parent_path().parent_path() / "Buttons" / out.filename());  // Themes/Buttons/<name>

@@ -400,6 +400,29 @@ std::string ResolvedFaceName(const TFont32& font) {
   return name;
 }
 
+std::vector<std::string> FontFamilies() {
+  PangoFontFamily** families = nullptr;
+  int count = 0;
+  pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+  std::vector<std::string> names;
+  names.reserve(size_t(std::max(count, 0)));
+  for (int i = 0; i < count; ++i)
+    if (const char* name = pango_font_family_get_name(families[i]); name != nullptr && *name != 0)
+      names.emplace_back(name);
+  g_free(families);
+  const auto folded = [](std::string name) {
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = char(c + 32);
+    return name;
+  };
+  std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+    const std::string fa = folded(a), fb = folded(b);
+    return fa != fb ? fa < fb : a < b;
+  });
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
 size_t NextCodePoint(std::string_view s, size_t pos) {
   if (pos >= s.size()) return s.size();
   return pos + DecodeUnit(s, pos).Length;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gfx/Bitmap32.h"
 #include "gfx/Font.h"
@@ -62,6 +63,10 @@ std::string EllipsizedText(const TFont32& font, std::string_view text, int maxWi
 // The family name of the face Font's name resolves to on this system (a missing face is
 // replaced by a similar one), e.g. "Carlito" for "Calibri" where only Carlito is installed.
 std::string ResolvedFaceName(const TFont32& font);
+
+// The family names of the fonts installed on this system, each once, sorted by name without
+// regard to A-Z case (ties in byte order); empty when the system offers none.
+std::vector<std::string> FontFamilies();
 
 // UTF-8 stepping. A code point is a well-formed sequence or one malformed piece (the longest
 // start of a sequence that cannot be completed, or a stray byte), exactly as the text is drawn.
