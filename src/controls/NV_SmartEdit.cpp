@@ -433,6 +433,7 @@ bool Plain(ctrl::TShiftState shift) { return !shift.Ctrl() && !shift.Shift(); }
 ctrl::TSmartCtrl* TSmartEdit::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   if (shift.Ctrl()) return this;
   TSmartCtrl::On_MouseDown(button, shift, x, y);
+  TakeFocus();
   if (button != ctrl::TMouseButton::mbLeft) return this;
   SE_LEFTDOWN = true;
   StopBlink();
@@ -475,6 +476,7 @@ ctrl::TSmartCtrl* TSmartEdit::On_MouseUp(ctrl::TMouseButton button, ctrl::TShift
 }
 
 ctrl::TSmartCtrl* TSmartEdit::On_MouseDouble(ctrl::TMouseButton, ctrl::TShiftState, int x, int y) {
+  TakeFocus();
   SelectText(1, int(FLength), y, x);
   if (config::Options()->SmartEdit.MenuAutoShow) PopUpMenu(x, SC_POS.Y + SC_HEIGHT);
   return this;
@@ -515,6 +517,12 @@ ctrl::TSmartCtrl* TSmartEdit::On_UnFocus(ctrl::TMouseButton button, ctrl::TShift
   StopBlink();
   ReDraw();
   return this;
+}
+
+void TSmartEdit::TakeFocus() {
+  // The manager lets go of a control without children on every press, also of one pressed
+  // while it has the focus: the editor takes it back.
+  if (!SC_FOCUSED && SC_CAN_FOCUS) Focus();
 }
 
 void TSmartEdit::DropFocus() {

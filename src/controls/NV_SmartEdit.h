@@ -104,7 +104,8 @@ class TSmartEdit : public ctrl::TSmartCtrl {
   int TextWidth(std::string_view text) const;
   // The editor's menu opens at (X, Y) when the program has one.
   void PopUpMenu(int x, int y);
-  // Gives up the focus (the editor no longer takes keys).
+  // Takes the focus when it does not have it; gives it up (the editor no longer takes keys).
+  void TakeFocus();
   void DropFocus();
 
   // ---- Fields ---------------------------------------------------------------------------
