@@ -17,6 +17,7 @@
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
 #include "config/NV_System.h"
+#include "controls/NV_RenameEdit.h"
 #include "controls/NV_SelectTip.h"
 #include "controls/NV_SmartScroll.h"
 #include "controls/NV_SmartTip.h"
@@ -54,6 +55,7 @@ const std::vector<TTopLevelControl>& TopLevelControls() {
   static const std::vector<TTopLevelControl> table = {
       {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); }},
       {"SmartScroll", [] { return ctrl::TSmartCtrl::Create<controls::TSmartScroll>(); }},
+      {"RenameEdit", [] { return ctrl::TSmartCtrl::Create<controls::TRenameEdit>(); }},
       {"SelectTip", [] { return ctrl::TSmartCtrl::Create<controls::TSelectTip>(); }},
       {"SmartTip", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTip>(); }},
   };
