@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "FileIconGen.h"
+#include "ThemeGenEditors.h"
 #include "ThemePaint.h"
 
 namespace {
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
   ok &= ScrollPan(out / "SmartScroll" / "ScrollButton.png");
   ok &= FolderBackground(out / "Backgrounds" / "FileHolder.bmp");
   ok &= DrivesBackground(out / "Backgrounds" / "QuickDrive.bmp");
+  ok &= DrawEditorPictures(out);
   ok &= DrawFileIcons(argv[2]);
   return ok ? 0 : 1;
 }
