@@ -32,21 +32,16 @@ constexpr size_t kMostVisible = 400;
 bool IsControlCharacter(char32_t c) { return c < 32 || c == 127; }
 
 void AppendUtf8(std::string& out, char32_t c) {
+  if (c > 0x10FFFF) return;  // no character
   if (c < 0x80) {
     out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
+    return;
   }
+  // Continuation bytes after a lead byte that tells how many follow.
+  const int follow = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  static constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
+  out += char(kLead[follow] | (c >> (6 * follow)));
+  for (int i = follow - 1; i >= 0; --i) out += char(0x80 | ((c >> (6 * i)) & 0x3F));
 }
 
 // Text without its control characters. Only single bytes can be control characters, so the
@@ -125,9 +120,7 @@ void TSmartEdit::SetText(std::string_view text) {
   FLength = gfx::CodePointCount(SE_TEXT);
   FOffset = 0;
   FCaret = FAnchor = FLength;
-  ScrollToCaret();
-  SyncSelection();
-  UpdateCursor();
+  Refresh();
 }
 
 void TSmartEdit::EraseRange(size_t from, size_t to) {
@@ -142,9 +135,7 @@ void TSmartEdit::ReplaceSelection(std::string_view text) {
   SE_TEXT.insert(ByteAt(start), text);
   FLength = gfx::CodePointCount(SE_TEXT);
   FCaret = FAnchor = std::min(FLength, start + gfx::CodePointCount(text));
-  ScrollToCaret();
-  SyncSelection();
-  UpdateCursor();
+  Refresh();
 }
 
 size_t TSmartEdit::WordGap(size_t from, bool right) const {
@@ -219,12 +210,16 @@ void TSmartEdit::SyncSelection() {
   SE_DRAW_SEL_RECT = count > 0 && right > left;
 }
 
-void TSmartEdit::MoveCaret(size_t gap, bool extend) {
-  FCaret = std::min(gap, FLength);
-  if (!extend) FAnchor = FCaret;
+void TSmartEdit::Refresh() {
   ScrollToCaret();
   SyncSelection();
   UpdateCursor();
+}
+
+void TSmartEdit::MoveCaret(size_t gap, bool extend) {
+  FCaret = std::min(gap, FLength);
+  if (!extend) FAnchor = FCaret;
+  Refresh();
 }
 
 void TSmartEdit::SelectGaps(size_t first, size_t last) {
@@ -292,6 +287,11 @@ void TSmartEdit::TextChanged() {
   if (On_TextChangedEvent) On_TextChangedEvent();
 }
 
+void TSmartEdit::Edited() {
+  TextEdited();
+  TextChanged();
+}
+
 void TSmartEdit::TypeText(char32_t key) {
   std::string text;
   AppendUtf8(text, key);
@@ -303,8 +303,7 @@ void TSmartEdit::TypeText(std::string_view text) {
   if (typed.empty()) return;
   ReplaceSelection(typed);
   if (SC_FOCUSED) StartBlink();
-  TextEdited();
-  TextChanged();
+  Edited();
 }
 
 bool TSmartEdit::DeleteSelected() {
@@ -312,11 +311,8 @@ bool TSmartEdit::DeleteSelected() {
   const size_t start = SelStart();
   EraseRange(start, start + SelLength());
   FCaret = FAnchor = start;
-  ScrollToCaret();
-  SyncSelection();
-  UpdateCursor();
-  TextEdited();
-  TextChanged();
+  Refresh();
+  Edited();
   return true;
 }
 
@@ -324,11 +320,8 @@ bool TSmartEdit::ClearText() {
   if (DeleteSelected()) return true;
   SE_TEXT.clear();
   FLength = FCaret = FAnchor = FOffset = 0;
-  ScrollToCaret();
-  SyncSelection();
-  UpdateCursor();
-  TextEdited();
-  TextChanged();
+  Refresh();
+  Edited();
   return true;
 }
 
@@ -408,12 +401,9 @@ void TSmartEdit::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
       const size_t at = back ? FCaret - 1 : FCaret;
       EraseRange(at, at + 1);
       FCaret = FAnchor = at;
-      ScrollToCaret();
-      SyncSelection();
-      UpdateCursor();
+      Refresh();
       if (On_KeyDownEvent) On_KeyDownEvent(key, shift);
-      TextEdited();
-      TextChanged();
+      Edited();
       break;
     }
     case platform::VK_RETURN: ApplyText(); break;
@@ -554,9 +544,7 @@ void TSmartEdit::Blink() {
 
 void TSmartEdit::On_Resize(int w, int h) {
   TSmartCtrl::On_Resize(w, h);
-  ScrollToCaret();
-  SyncSelection();
-  UpdateCursor();
+  Refresh();
 }
 
 void TSmartEdit::On_Update() {

@@ -158,6 +158,10 @@ class TSmartEdit : public ctrl::TSmartCtrl {
 
  private:
   void Blink();
+  // After the text, caret or selection changed: scrolled, highlight and caret placed, redrawn.
+  void Refresh();
+  // After the user changed the text.
+  void Edited();
   void SyncSelection();
   void ReplaceSelection(std::string_view text);
   void EraseRange(size_t from, size_t to);
