@@ -7,6 +7,7 @@
 #include "controls/NV_CommandButtons.h"
 #include "controls/NV_ExecButton.h"
 #include "controls/NV_MenuManager.h"
+#include "controls/NV_SmartEdit.h"
 #include "ctrl/NV_ControlFactory.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -187,6 +188,14 @@ TCommandSpec About() {
 
 TCommandSpec Nothing(std::string className) { return {std::move(className), {}}; }
 
+// A command on the line editor that owns the button (its menu's entries).
+TCommandSpec TextCommand(std::string className, std::function<void(TSmartEdit& edit)> command) {
+  return {std::move(className), [command](TActionButton& button, TMouseButton mouse, int, int) {
+    auto* edit = dynamic_cast<TSmartEdit*>(ParentOf(button));
+    if (edit != nullptr && edit->ClassIs<TSmartEdit>() && mouse == TMouseButton::mbLeft) command(*edit);
+  }};
+}
+
 // The one entry of a bar's Ctrl + right-click menu: P1 names the bar, P2 the item it removes.
 TCommandSpec RemoveItem() {
   TCommandSpec spec{"TBControlRemoveItem", [](TActionButton& button, TMouseButton mouse, int, int) {
@@ -237,6 +246,10 @@ std::vector<TCommandRow> MakeCommandTable() {
       Forward("Dialog.OpenWith", "TBShowOpenWith", [](V& v) { v.DialogOpenWith(); }),
       Row("Norvo.Menu", MainMenu()),
       Row("Norvo.About", About()),
+      Row("Text.Copy", TextCommand("TBTextCopy", [](TSmartEdit& edit) { edit.CopyToClipboard(); })),
+      Row("Text.Cut", TextCommand("TBTextCut", [](TSmartEdit& edit) { edit.CutToClipboard(); })),
+      Row("Text.Paste", TextCommand("TBTextPaste", [](TSmartEdit& edit) { edit.PasteFromClipboard(); })),
+      Row("Text.Delete", TextCommand("TBTextDelete", [](TSmartEdit& edit) { edit.ClearText(); })),
       Forward("Customize.Folder", "TBShowFolderCustomize", [](V& v) { v.DialogFolder(); }),
       Row("Control.RemoveItem", RemoveItem(), false),
       Row("Device.Eject", TCommandSpec{"TBEjectDisk", OnView([](V& v) { v.Eject(); })}, false),

@@ -349,8 +349,8 @@ void TSmartMenu::On_Notify(const ctrl::TEventObject& event) {
 
 // ---- Roles ------------------------------------------------------------------------------------
 
-void TSmartMenu::PopUpMenu(std::string_view name, int x, int y) {
-  if (TMenuManager* manager = MenuManager()) manager->PopUpMenu(this, x, y, {std::string(name)});
+void TSmartMenu::PopUpMenu(ctrl::TSmartCtrl* sender, std::string_view name, int x, int y) {
+  if (TMenuManager* manager = MenuManager()) PopUp(x, y, manager->GetMenu(sender, this, {std::string(name)}));
 }
 
 void TSmartMenu::PopUpTypeMenu(const std::vector<std::string>& keys, int x, int y) {

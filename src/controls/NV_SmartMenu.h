@@ -80,7 +80,7 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   static gfx::TPoint KeepInView(gfx::TPoint position, int w, int h, int viewW, int viewH);
 
   // data::TMenuRole
-  void PopUpMenu(std::string_view name, int x, int y) override;
+  void PopUpMenu(ctrl::TSmartCtrl* sender, std::string_view name, int x, int y) override;
   void PopUpTypeMenu(const std::vector<std::string>& keys, int x, int y) override;
 
   bool Showing() const { return SM_SHOWING; }

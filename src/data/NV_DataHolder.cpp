@@ -336,7 +336,7 @@ void TDataHolder::ReleaseOnItem(TMouseButton button, TShiftState shift, TVirtual
 void TDataHolder::ReleaseOnSpace(TMouseButton button, TVirtualFolder& folder, int x, int y) {
   if (button == TMouseButton::mbLeft) folder.ItemDeSelectAll();
   if (button == TMouseButton::mbRight)
-    if (TMenuRole* menu = RoleControl<TMenuRole>("SmartMenu")) menu->PopUpMenu("FileHolderMenu", x, y);
+    if (TMenuRole* menu = RoleControl<TMenuRole>("SmartMenu")) menu->PopUpMenu(this, "FileHolderMenu", x, y);
 }
 
 ctrl::TSmartCtrl* TDataHolder::On_MouseDouble(TMouseButton button, TShiftState shift, int x, int y) {

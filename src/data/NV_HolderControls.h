@@ -46,8 +46,9 @@ class TTipRole {
 class TMenuRole {
  public:
   virtual ~TMenuRole() = default;
-  // The menu definition Name of the menu file.
-  virtual void PopUpMenu(std::string_view name, int x, int y) = 0;
+  // The menu definition Name of the menu file at (X, Y); its entries belong to Sender (may be
+  // none), so a command that acts on its owner acts on Sender.
+  virtual void PopUpMenu(ctrl::TSmartCtrl* sender, std::string_view name, int x, int y) = 0;
   // The file-type menu of a selection whose types are Keys (most particular first).
   virtual void PopUpTypeMenu(const std::vector<std::string>& keys, int x, int y) = 0;
 };

@@ -21,6 +21,7 @@
 #include "controls/NV_ExtManager.h"
 #include "controls/NV_ItemBars.h"
 #include "controls/NV_MenuManager.h"
+#include "controls/NV_RenameEdit.h"
 #include "controls/NV_SelectTip.h"
 #include "controls/NV_SmartMenu.h"
 #include "controls/NV_SmartScroll.h"
@@ -61,6 +62,7 @@ const std::vector<TTopLevelControl>& TopLevelControls() {
       {"PathBar", [] { return ctrl::TSmartCtrl::Create<controls::TPathBar>(); }},
       {"ActionBar", [] { return ctrl::TSmartCtrl::Create<controls::TActionBar>(); }},
       {"SmartScroll", [] { return ctrl::TSmartCtrl::Create<controls::TSmartScroll>(); }},
+      {"RenameEdit", [] { return ctrl::TSmartCtrl::Create<controls::TRenameEdit>(); }},
       {"SelectTip", [] { return ctrl::TSmartCtrl::Create<controls::TSelectTip>(); }},
       {"SmartMenu", [] { return ctrl::TSmartCtrl::Create<controls::TSmartMenu>(); }},
       {"SmartTip", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTip>(); }},

@@ -134,7 +134,9 @@ class TRoleProbe : public ctrl::TSmartCtrl,
   void On_Notify(const ctrl::TEventObject& event) override {
     FJournal->push_back(Name + ": event " + event.eoID + " " + event.eoString);
   }
-  void PopUpMenu(std::string_view name, int x, int y) override { Log("menu " + std::string(name), x, y); }
+  void PopUpMenu(ctrl::TSmartCtrl*, std::string_view name, int x, int y) override {
+    Log("menu " + std::string(name), x, y);
+  }
   void PopUpTypeMenu(const std::vector<std::string>& keys, int x, int y) override {
     std::string all;
     for (const std::string& key : keys) all += key + ";";
