@@ -220,4 +220,14 @@ TWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes
   return {};
 }
 
+TWriteResult WriteNewFile(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return {errno};
+  const bool written = WriteAll(fd, bytes);
+  int error = written ? 0 : errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(path.c_str());
+  return {error};
+}
+
 }  // namespace base

@@ -59,4 +59,8 @@ struct TWriteResult {
 TWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
                                  std::optional<mode_t> newFileMode = std::nullopt);
 
+// Writes Bytes to a new file at Path (default permissions); EEXIST when anything is there
+// already, which is left untouched. A file written only in part is removed again.
+TWriteResult WriteNewFile(const std::string& path, std::string_view bytes);
+
 }  // namespace base

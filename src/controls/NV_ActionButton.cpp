@@ -87,7 +87,7 @@ void TActionButton::LoadImage() {
   if (LoadingImage) return;
   LoadingImage = true;
   Parts().Parametrs->SetParam("ctrl:ImageLoaded", false, false);
-  abIconSource = {Command(), Param("Image")};
+  abIconSource = {Command(), Param("Image"), Param("P1")};
   LoadTheme();
 }
 

@@ -89,6 +89,7 @@ class TActionButton : public ctrl::TSmartCtrl {
   struct TIconSource {
     std::string Command;  // "CMD"
     std::string Image;    // "Image"
+    std::string P1;       // "P1"
   };
   const TIconSource& IconSource() const { return abIconSource; }
   // The icon file the theme offers for Source: "ButtonsTheme:\" + command + ".png", or the

@@ -5,9 +5,13 @@
 #include "config/NV_System.h"
 #include "controls/NV_ActionButton.h"
 #include "controls/NV_CommandButtons.h"
+#include "controls/NV_DriveStrip.h"
 #include "controls/NV_ExecButton.h"
+#include "controls/NV_RecentTabButtons.h"
+#include "controls/NV_RecycleBinButton.h"
 #include "controls/NV_MenuManager.h"
 #include "controls/NV_SmartEdit.h"
+#include "controls/NV_TemplateButtons.h"
 #include "ctrl/NV_ControlFactory.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -188,6 +192,18 @@ TCommandSpec About() {
 
 TCommandSpec Nothing(std::string className) { return {std::move(className), {}}; }
 
+// A command whose class has logic of its own.
+template <typename TButton>
+TCommandRow Class(std::string name, bool onBars = true) {
+  return {std::move(name), TButton::StaticClassName(), [] { return ctrl::TSmartCtrl::Create<TButton>(); }, onBars};
+}
+
+TCommandSpec RecentTabsClear() {
+  return {"TBRecentTabsClear", [](TActionButton&, TMouseButton mouse, int, int) {
+    if (mouse == TMouseButton::mbLeft) ClearRecentTabs();
+  }};
+}
+
 // A command on the line editor that owns the button (its menu's entries).
 TCommandSpec TextCommand(std::string className, std::function<void(TSmartEdit& edit)> command) {
   return {std::move(className), [command](TActionButton& button, TMouseButton mouse, int, int) {
@@ -214,6 +230,7 @@ std::vector<TCommandRow> MakeCommandTable() {
   return {
       Row("Places.Computer", PlacesComputer()),
       Row("Places.MyDocuments", PlacesDocuments()),
+      Class<TBGoToRecycleBin>("Places.RecycleBin"),
       Row("RecycleBin.Empty", RecycleEmpty()),
       Forward("Item.Properties", "TBItemProperties", [](V& v) { v.ShowPropDialog(); }),
       Forward("Item.Copy", "TBItemCopy", [](V& v) { v.ClipboardCopy(); }),
@@ -251,8 +268,14 @@ std::vector<TCommandRow> MakeCommandTable() {
       Row("Text.Paste", TextCommand("TBTextPaste", [](TSmartEdit& edit) { edit.PasteFromClipboard(); })),
       Row("Text.Delete", TextCommand("TBTextDelete", [](TSmartEdit& edit) { edit.ClearText(); })),
       Forward("Customize.Folder", "TBShowFolderCustomize", [](V& v) { v.DialogFolder(); }),
+      Class<TBRecentTabItem>("Recent.Tabs.Item", false),
+      Class<TBRecentTabs>("Recent.Tabs"),
+      Row("Recent.Tabs.Clear", RecentTabsClear()),
       Row("Control.RemoveItem", RemoveItem(), false),
       Row("Device.Eject", TCommandSpec{"TBEjectDisk", OnView([](V& v) { v.Eject(); })}, false),
+      Class<TBCreateNew>("Create.New", false),
+      Class<TBDrives>("Drives", false),
+      Class<TBCreateTemplate>("Create.Template", false),
   };
 }
 

@@ -118,8 +118,11 @@ ctrl::TSmartCtrl* TExecButton::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
   const std::string path = Target();
   dragData.dwEffect = uint32_t(platform::TDropEffect::deNone);
   if (config::PathExists(path, 1)) {
-    const platform::TDropEffect effect = data::DropEffectFor(dragData, path);
-    if (effect == platform::TDropEffect::deNone) return nullptr;
+    // A launcher copies what is dropped on it, unless Shift asks for a move; a folder never goes
+    // into itself.
+    if (data::DropEffectFor(dragData.ddFiles, path) == platform::TDropEffect::deNone) return nullptr;
+    const platform::TDropEffect effect =
+        dragData.ddShift.Shift() ? platform::TDropEffect::deMove : platform::TDropEffect::deCopy;
     platform::TFileOpRequest request;
     request.Kind = effect == platform::TDropEffect::deMove ? platform::TFileOpKind::okMove : platform::TFileOpKind::okCopy;
     request.Sources = dragData.ddFiles;

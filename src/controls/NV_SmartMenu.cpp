@@ -149,6 +149,11 @@ void TSmartMenu::PrevMenu() {
   Place();
 }
 
+void TSmartMenu::SetMenuWidth(int width) {
+  SC_WIDTH = width;
+  if (SM_SHOWING) Place();
+}
+
 void TSmartMenu::PopDown() {
   const bool wasOpen = SM_SHOWING || SC_VISIBLE;
   SC_VISIBLE = false;

@@ -70,6 +70,8 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   // Closes the open menu when (X, Y) is outside it.
   void TryPopDown(int x, int y);
   void PrevMenu();
+  // A wider or narrower menu, kept inside the view.
+  void SetMenuWidth(int width);
   void AddHolder(std::unique_ptr<TMenuHolder> holder);
 
   // The place of a menu W × H opened for a sender at (X, Y) sized SW × SH whose anchor is
