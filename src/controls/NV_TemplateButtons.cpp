@@ -106,6 +106,10 @@ void TBCreateNew::On_SetHeight(int& value) {
 
 void TBCreateNew::On_Arrange() {
   TActionButton::On_Arrange();
+  // The strip's own icon and caption share its first line; the templates run below.
+  AB_RECT_ICON.SetRect(SC_POS.X + 2, SC_POS.Y + 2, kCaptionHeight - 4, kCaptionHeight - 4);
+  AB_RECT_TEXT.SetRect(Parts().SC_RECT_MAIN.Left() + kCaptionLeft, SC_POS.Y, SC_POS.X + SC_WIDTH - 2,
+                       SC_POS.Y + kCaptionHeight, false);
   int x = SC_POS.X + kFirstX, y = SC_POS.Y + kFirstY, rows = 1;
   for (int i = 0; i < ItemsList().Count(); ++i) {
     ctrl::TSmartCtrl* item = ItemsList().Control(i);
@@ -126,12 +130,9 @@ void TBCreateNew::On_Arrange() {
 
 void TBCreateNew::On_Paint(gfx::TBitmap32& target) {
   const TDrawStyle style = AB_STYLE;
-  AB_STYLE = dsIcon;  // the background; the caption is written below, over the templates' row
+  AB_STYLE = dsTile;  // background, icon and caption on the first line, whoever holds the strip
   TActionButton::On_Paint(target);
   AB_STYLE = style;
-  const gfx::TRect caption{Parts().SC_RECT_MAIN.Left() + kCaptionLeft, SC_POS.Y, SC_POS.X + SC_WIDTH - 2,
-                           SC_POS.Y + kCaptionHeight};
-  On_DrawText(target, caption, Caption());
   for (int i = 0; i < ItemsList().Count(); ++i)
     if (TActionButton* item = AsButton(ItemsList().Control(i)))
       item->On_DrawImage(target, item->SC_POS.X, item->SC_POS.Y, kIconSize, kIconSize);
