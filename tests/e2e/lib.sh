@@ -32,13 +32,15 @@ NORVO_PID=
 NORVO_WIN=
 E2E_XVFB_PID=
 
-# The default layout: tiles of 180 x 48 with gaps of 30, under a group header; the view is
-# 900 wide at start, which gives four tiles a row.
+# The default layout: tiles of 180 x 48 with gaps of 30, under a group header, right of the
+# action bar and below the quick bar; the view is 900 wide at start, which gives three tiles a
+# row.
 E2E_TILE_W=180
 E2E_TILE_H=48
 E2E_TILE_GAP=30
-E2E_FIRST_TILE_TOP=48
-E2E_TILES_PER_ROW=4
+E2E_FIRST_TILE_LEFT=40
+E2E_FIRST_TILE_TOP=120
+E2E_TILES_PER_ROW=3
 
 e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
@@ -157,7 +159,7 @@ e2e_combo() { xdotool keydown "$1" key "$2" keyup "$1"; }
 e2e_tile_center() {
   local n=$1
   local column=$((n % E2E_TILES_PER_ROW)) row=$((n / E2E_TILES_PER_ROW))
-  echo "$((column * (E2E_TILE_W + E2E_TILE_GAP) + E2E_TILE_W / 2)) $((E2E_FIRST_TILE_TOP + row * (E2E_TILE_H + E2E_TILE_GAP) + E2E_TILE_H / 2))"
+  echo "$((E2E_FIRST_TILE_LEFT + column * (E2E_TILE_W + E2E_TILE_GAP) + E2E_TILE_W / 2)) $((E2E_FIRST_TILE_TOP + row * (E2E_TILE_H + E2E_TILE_GAP) + E2E_TILE_H / 2))"
 }
 
 e2e_clip() { timeout 10 xclip -o -selection clipboard -t "$1" 2>/dev/null | tr -d '\r'; }
