@@ -31,12 +31,6 @@ bool IsCurrent(const ctrl::TSmartCtrl& item) {
   return value != nullptr && ctrl::TCtrlParams::StringToBool(value->pvBoolean);
 }
 
-TSmartTip* Tip() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("SmartTip") : nullptr;
-  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<TSmartTip*>(control) : nullptr;
-}
-
 }  // namespace
 
 std::vector<std::string> TBDrives::OrderedRoots() {
@@ -170,7 +164,7 @@ void TBDrives::Item_Enter(ctrl::TSmartCtrl* item, int x, int y) {
   TActionButton::Item_Enter(item, x, y);
   TActionButton* drive = AsButton(item);
   if (drive == nullptr) return;
-  if (TSmartTip* tip = Tip()) tip->PopUp(item, drive->SC_POS.X, podTop, drive->Caption());
+  if (TSmartTip* tip = TopSmartTip()) tip->PopUp(item, drive->SC_POS.X, podTop, drive->Caption());
   SetCaption(drive->Caption());
   ReDraw();
 }

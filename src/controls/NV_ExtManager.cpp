@@ -27,18 +27,13 @@ TExtManager::~TExtManager() {
 
 void TExtManager::Load() {
   FTypes.clear();
-  const std::optional<config::TIniFile> file = config::LoadIniFile(config::ResolvePath("TypesFile:\\"));
-  if (!file) return;
-  for (const config::TIniEntry& entry : file->Entries()) {
-    if (FTypes.empty() || FTypes.back().ED_EXTENSION != entry.Section) {
-      const config::TParamString params{file->ReadString(entry.Section, "Params", "")};
-      TExtData& type = FTypes.emplace_back();
-      type.ED_EXTENSION = entry.Section;
-      type.ED_TYPE = params.GetParam("Type", "");
-      type.ED_DESC = params.GetParam("Description", "");
-      type.ED_ISTYPE = entry.Section.starts_with('.');
-    }
-    FTypes.back().ED_MENU_ITEMS.push_back({entry.Key, config::TParamString{entry.Key + " = " + entry.Value}});
+  for (TDefinitionSection& section : ReadDefinitions("TypesFile:\\")) {
+    TExtData& type = FTypes.emplace_back();
+    type.ED_EXTENSION = section.Name;
+    type.ED_TYPE = section.Params.GetParam("Type", "");
+    type.ED_DESC = section.Params.GetParam("Description", "");
+    type.ED_ISTYPE = section.Name.starts_with('.');
+    type.ED_MENU_ITEMS = std::move(section.Entries);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/NV_ParamString.h"
+#include "controls/NV_MenuManager.h"
 
 namespace ctrl {
 class TSmartCtrl;
@@ -20,10 +21,8 @@ namespace controls {
 class TMenuHolder;
 class TSmartMenu;
 
-struct TExtItemData {
-  std::string MI_ID;
-  config::TParamString MI_PARAMS;
-};
+// One entry of a type: its key and "key = value", as in the menus.
+using TExtItemData = TMenuItemData;
 
 struct TExtData {
   std::string ED_EXTENSION;

@@ -23,12 +23,6 @@ bool IsButton(ctrl::TSmartCtrl* item) {
   return button != nullptr && button->ClassIs<TActionButton>();
 }
 
-TSmartTip* Tip() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("SmartTip") : nullptr;
-  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<TSmartTip*>(control) : nullptr;
-}
-
 std::string SideWord(ctrl::TAlignSide side) {
   switch (side) {
     case ctrl::asRight: return "Right";
@@ -191,18 +185,18 @@ void TItemBar::On_Enter(int x, int y) {
 
 void TItemBar::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
-  if (TSmartTip* tip = Tip(); tip != nullptr && Options().ShowHint) tip->PopDown();
+  if (TSmartTip* tip = TopSmartTip(); tip != nullptr && Options().ShowHint) tip->PopDown();
 }
 
 void TItemBar::Item_Enter(ctrl::TSmartCtrl* item, int x, int y) {
   TSmartCtrl::Item_Enter(item, x, y);
   if (!Options().ShowHint || !IsButton(item)) return;
-  if (TSmartTip* tip = Tip()) tip->PopUp(item, AsButton(item)->Caption());
+  if (TSmartTip* tip = TopSmartTip()) tip->PopUp(item, AsButton(item)->Caption());
 }
 
 void TItemBar::Item_Leave(ctrl::TSmartCtrl* item, int x, int y) {
   TSmartCtrl::Item_Leave(item, x, y);
-  if (TSmartTip* tip = Tip(); tip != nullptr && Options().ShowHint) tip->PopDown();
+  if (TSmartTip* tip = TopSmartTip(); tip != nullptr && Options().ShowHint) tip->PopDown();
 }
 
 ctrl::TSmartCtrl* TItemBar::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {

@@ -58,18 +58,25 @@ TMenuManager::~TMenuManager() {
   if (gMenuManager == this) gMenuManager = nullptr;
 }
 
+std::vector<TDefinitionSection> ReadDefinitions(std::string_view path) {
+  std::vector<TDefinitionSection> sections;
+  const std::optional<config::TIniFile> file = config::LoadIniFile(config::ResolvePath(path));
+  if (!file) return sections;
+  for (const config::TIniEntry& entry : file->Entries()) {
+    if (sections.empty() || sections.back().Name != entry.Section)
+      sections.push_back({entry.Section, config::TParamString{file->ReadString(entry.Section, "Params", "")}, {}});
+    sections.back().Entries.push_back({entry.Key, config::TParamString{entry.Key + " = " + entry.Value}});
+  }
+  return sections;
+}
+
 void TMenuManager::Load() {
   FMenus.clear();
-  const std::optional<config::TIniFile> file = config::LoadIniFile(config::ResolvePath("MenuFile:\\"));
-  if (!file) return;
-  for (const config::TIniEntry& entry : file->Entries()) {
-    if (FMenus.empty() || FMenus.back().MD_ID != entry.Section) {
-      const config::TParamString params{file->ReadString(entry.Section, "Params", "")};
-      TMenuData& menu = FMenus.emplace_back();
-      menu.MD_ID = entry.Section;
-      menu.MD_CAPTION = config::Localized("Menus", entry.Section, params.GetParam("Caption", "Menu"));
-    }
-    FMenus.back().MD_MENU_ITEMS.push_back({entry.Key, config::TParamString{entry.Key + " = " + entry.Value}});
+  for (TDefinitionSection& section : ReadDefinitions("MenuFile:\\")) {
+    TMenuData& menu = FMenus.emplace_back();
+    menu.MD_ID = section.Name;
+    menu.MD_CAPTION = config::Localized("Menus", section.Name, section.Params.GetParam("Caption", "Menu"));
+    menu.MD_MENU_ITEMS = std::move(section.Entries);
   }
 }
 

@@ -33,6 +33,17 @@ struct TMenuData {
   std::vector<TMenuItemData> MD_MENU_ITEMS;
 };
 
+// One section of a menu or type file: its name, its "Params" value, and every line (the
+// "Params" line too) as an entry. A section written twice in a row reads as one.
+struct TDefinitionSection {
+  std::string Name;
+  config::TParamString Params;
+  std::vector<TMenuItemData> Entries;
+};
+// The sections of the definition file at the macro path Path, in file order; none when the
+// file is missing or unreadable.
+std::vector<TDefinitionSection> ReadDefinitions(std::string_view path);
+
 class TMenuManager {
  public:
   // Reads the menu file; a missing or unreadable file gives no menus.

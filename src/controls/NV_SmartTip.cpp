@@ -24,6 +24,12 @@ gfx::TRect InsetsOf(const ctrl::TSmartCtrl& control) {
 
 }  // namespace
 
+TSmartTip* TopSmartTip() {
+  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("SmartTip") : nullptr;
+  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<TSmartTip*>(control) : nullptr;
+}
+
 int ViewWidth() {
   ctrl::TCtrlManager* manager = ctrl::CtrlManager();
   return manager != nullptr ? manager->CM_PARENT_W : 0;

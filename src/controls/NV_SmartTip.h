@@ -61,6 +61,9 @@ class TSmartTip : public ctrl::TSmartCtrl, public data::TTipRole {
 // The tips' font when the theme gives none: bold 11-point Calibri.
 const gfx::TFont32& DefaultTipFont();
 
+// The top-level tip ("SmartTip"), or none.
+TSmartTip* TopSmartTip();
+
 // The main view's width, for the tips and menus that stay inside it.
 int ViewWidth();
 int ViewHeight();
