@@ -278,6 +278,15 @@ void TIniFile::EraseSection(std::string_view section) {
   FLines = std::move(kept);
 }
 
+void TIniFile::ClearSection(std::string_view section) {
+  bool inSection = false;
+  std::erase_if(FLines, [&](const TLine& line) {
+    const TLineInfo info = ParseLine(line.Text);
+    if (info.Kind == TLineKind::lkSection) inSection = base::SameTextAscii(info.Name, section);
+    return inSection && info.Kind == TLineKind::lkKey;
+  });
+}
+
 bool TIniFile::DeleteKey(std::string_view section, std::string_view key) {
   const std::optional<TKeyLine> found = FindKey(section, key);
   if (!found) return false;

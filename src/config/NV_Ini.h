@@ -50,6 +50,9 @@ class TIniFile {
   void EraseSection(std::string_view section);
   // Removes the line of the key ReadValue would find; false when there is none.
   bool DeleteKey(std::string_view section, std::string_view key);
+  // Removes every key of the sections of that name, keeping their headers, comments and place
+  // in the file, so that keys written next land where the section was.
+  void ClearSection(std::string_view section);
 
  private:
   struct TLine {

@@ -49,10 +49,13 @@ TCommandRow Row(std::string name, TCommandSpec spec, bool onBars = true) {
   return {std::move(name), std::move(className), [spec] { return TCommandButton::Make(spec); }, onBars};
 }
 
-// The control that made Button (its tab, editor or window), or none.
+// The control that made Button (its tab, editor or window; for a menu entry, what the menu was
+// opened for), or none.
 ctrl::TSmartCtrl* ParentOf(const TActionButton& button) {
-  ctrl::TSmartCtrl* parent = button.ExistingParts() != nullptr ? button.ExistingParts()->SC_PARENT : nullptr;
-  return ctrl::TSmartCtrl::Live(parent) ? parent : nullptr;
+  const ctrl::TCtrlParts* parts = button.ExistingParts();
+  if (parts == nullptr) return nullptr;
+  if (ctrl::TSmartCtrl* sender = parts->SC_SENDER.Get()) return sender;
+  return ctrl::TSmartCtrl::Live(parts->SC_PARENT) ? parts->SC_PARENT : nullptr;
 }
 
 // "Name", "Ext" and "Path" (the choices of "GroupValue") stand for the grouping words.
@@ -296,6 +299,7 @@ std::unique_ptr<TActionButton> TButtonManager::CreateButton(ctrl::TSmartCtrl* se
     if (row.Name == command) button = row.Make();
   if (!button) return nullptr;
   button->Parts().SC_PARENT = sender;
+  button->Parts().SC_SENDER = sender;
   button->SetParams(params);
   return button;
 }

@@ -288,9 +288,8 @@ ctrl::TSmartCtrl* TItemBar::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState
     auto* moved = static_cast<ctrl::TSmartCtrl*>(dragData.ddSource);
     const int from = ctrl::TSmartCtrl::Live(moved) ? Items().ControlIDX(moved->SC_ID) : -1;
     if (from < 0) return nullptr;
-    int place = idx > from ? idx - 1 : idx;
-    Items().MoveControl(from, std::min(place, Items().Count() - 1));
-    place = Items().ControlIDX(moved->SC_ID);
+    Items().MoveControl(from, idx);  // counts the place the item leaves
+    const int place = Items().ControlIDX(moved->SC_ID);
     int neighbourIdx = place;
     AlignFromNeighbour(*moved, neighbourIdx);
     if (neighbourIdx != place) Items().MoveControl(place, neighbourIdx);

@@ -58,7 +58,7 @@ bool TItemSection::Write(const std::vector<std::string>& ids) const {
   const std::string path = config::ResolvePath("SettingsFile:\\");
   std::optional<config::TIniFile> file = config::LoadIniFile(path);
   if (!file) return false;
-  file->EraseSection(FSection);
+  file->ClearSection(FSection);
   std::vector<std::string> written;
   auto write = [&](const TLine& line) {
     // A second line of one identifier could never be told from the first: it is not kept.

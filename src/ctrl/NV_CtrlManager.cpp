@@ -562,6 +562,9 @@ std::unique_ptr<TSmartCtrl> TCtrlManager::CreateControl(TSmartCtrl* sender, std:
     return nullptr;
   }
   made->Parts().SC_PARENT = sender;
+  // The list that takes the control becomes its parent; the sender stays known for commands
+  // that act on it (a menu entry on the tab its menu was opened for).
+  made->Parts().SC_SENDER = sender;
   made->SetParams(text.PS_STRING);
   return made;
 }

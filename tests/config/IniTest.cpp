@@ -90,6 +90,15 @@ TEST(Ini, WriteKeepsEverythingElse) {
             "K=v\r\n");
 }
 
+TEST(Ini, AClearedSectionKeepsItsPlace) {
+  TIniFile ini = TIniFile::FromBytes("[A]\na=1\n[Bar.Items]\n; my buttons\nx=1\ny=2\n\n[C]\nc=3\n");
+  ini.ClearSection("bar.items");
+  ASSERT_TRUE(ini.WriteString("Bar.Items", "y", "2"));
+  ASSERT_TRUE(ini.WriteString("Bar.Items", "x", "1"));
+  // The keys written go right under the header; the comment stays in the section.
+  EXPECT_EQ(ini.ToBytes(), "[A]\na=1\n[Bar.Items]\ny=2\nx=1\n; my buttons\n\n[C]\nc=3\n");
+}
+
 TEST(Ini, WriteAfterALastLineWithoutEnd) {
   TIniFile ini = TIniFile::FromBytes("[A]\nk=v");
   ASSERT_TRUE(ini.WriteString("A", "n", "w"));

@@ -118,6 +118,18 @@ TEST_F(BarTest, DroppedFilesAddOneLauncherBesideItsNeighbour) {
   EXPECT_EQ(saved.find("two.txt"), std::string::npos);
 }
 
+TEST_F(BarTest, ACtrlDragMovesAnItemToWhereItWasDropped) {
+  controls::TQuickBar& bar = AddBar<controls::TQuickBar>("A=CMD(Item.Copy)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste)\n");
+  ctrl::TDragData drag;
+  drag.ddType = ctrl::dtObject;
+  drag.ddSender = static_cast<ctrl::TSmartCtrl*>(&bar);
+  drag.ddSource = bar.Items().Control(0);
+  ctrl::TSmartCtrl* b = bar.Items().Control(1);
+  bar.On_Drop(TMouseButton::mbLeft, {}, b->SC_POS.X + b->SC_WIDTH + 2, b->SC_POS.Y + 3, drag);  // just after B
+  EXPECT_EQ(IDs(bar), (TList{"B", "A", "C"}));
+  EXPECT_EQ(Section("QuickBar.Items"), "B=CMD(Item.Cut)\nA=CMD(Item.Copy), Align(Left)\nC=CMD(Item.Paste)\n");
+}
+
 TEST_F(BarTest, TheActionBarIsJustTallEnoughForItsItems) {
   controls::TActionBar& bar =
       AddBar<controls::TActionBar>("A=CMD(Item.Copy)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), Align(Right)\n");

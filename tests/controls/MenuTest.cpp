@@ -127,6 +127,18 @@ TEST_F(MenuTest, ALeftClickOnACommandRunsItAndClosesTheMenu) {
   EXPECT_FALSE(Menu->Showing());
 }
 
+TEST_F(MenuTest, AnEntryActsOnWhatItsMenuWasOpenedFor) {
+  UseMenus(kMenus);
+  data::TFileHolder& tab = OpenTab(Tmp.Root());
+  const std::string id = tab.SC_ID;
+  OpenTab(Tmp.Root());  // another tab is the active one
+  Menus->PopUpMenu(&tab, Menu, {"TabMenu", "FileTab"});
+  View.Calls.clear();
+  ClickEntry("Tabs.Close");
+  ASSERT_FALSE(View.Calls.empty());
+  EXPECT_EQ(View.Calls.front(), "RemHolder " + id);
+}
+
 TEST_F(MenuTest, APressOutsideClosesItAndOneInsideDoesNot) {
   UseMenus(kMenus);
   Menus->PopUpMenu(Menu, 50, 60, {"A"});
