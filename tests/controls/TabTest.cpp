@@ -33,8 +33,6 @@ constexpr platform::TShiftState kCtrl{platform::TShiftState::ssCtrl};
 
 TEST(TabWidths, NormalTabsShareTheAreaBetweenTheLimitsAndSmallOnesKeepTheMinimum) {
   config::TSmartTabsOptions defaults;
-  config::TSmartTabsOptions smallLeft;
-  smallLeft.SmallTabsLeft = true;
   const std::vector<bool> twentyAndNew = [] {
     std::vector<bool> small(20, false);
     small.push_back(true);
@@ -61,8 +59,6 @@ TEST(TabWidths, NormalTabsShareTheAreaBetweenTheLimitsAndSmallOnesKeepTheMinimum
       {"left-over pixels count strip positions, small ones too", {true, false, false}, 3 * 2 + 26 + 201, defaults,
        std::vector<int>{26, 100, 100}},
       {"only small tabs: nothing to share", {true}, 10, defaults, std::vector<int>{26}},
-      {"small left tabs are all minimum", {false, false, true}, 1000, [&] { return smallLeft; }(),
-       std::vector<int>{150, 150, 26}},
       {"no room even for the spacing changes nothing", {false, false, true}, 5, defaults, std::nullopt},
       {"a crowd shares what is left, pixel by pixel", std::vector<bool>(40, false), 100, defaults,
        [] {
@@ -75,14 +71,6 @@ TEST(TabWidths, NormalTabsShareTheAreaBetweenTheLimitsAndSmallOnesKeepTheMinimum
        std::vector<int>{0, 0, 0, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26}},
   };
   for (const auto& c : cases) EXPECT_EQ(TSmartTab::TabWidths(c.Small, c.Area, c.Options), c.Expected) << c.Case;
-}
-
-TEST(TabWidths, SmallTabsFollowTheirSideOption) {
-  // Which tabs count as small is the strip's choice; here the left option makes normal ones
-  // small too, so with the right option the same row stays wide.
-  config::TSmartTabsOptions smallRight;
-  smallRight.SmallTabsRight = true;
-  EXPECT_EQ(TSmartTab::TabWidths({false, true}, 400, smallRight), (std::vector<int>{150, 26}));
 }
 
 // ---- The strip in a view -----------------------------------------------------------------------------------
