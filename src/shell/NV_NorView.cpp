@@ -25,6 +25,7 @@
 #include "controls/NV_SelectTip.h"
 #include "controls/NV_SmartMenu.h"
 #include "controls/NV_SmartScroll.h"
+#include "controls/NV_SmartTab.h"
 #include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
@@ -58,6 +59,7 @@ const std::vector<TTopLevelControl>& TopLevelControls() {
   // holder manager and the rename editor after the scroller, as they are built.
   static const std::vector<TTopLevelControl> table = {
       {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); }},
+      {"SmartTab", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTab>(); }},
       {"QuickBar", [] { return ctrl::TSmartCtrl::Create<controls::TQuickBar>(); }},
       {"PathBar", [] { return ctrl::TSmartCtrl::Create<controls::TPathBar>(); }},
       {"ActionBar", [] { return ctrl::TSmartCtrl::Create<controls::TActionBar>(); }},
