@@ -8,6 +8,7 @@
 #include "controls/NV_ExecButton.h"
 #include "controls/NV_MenuManager.h"
 #include "controls/NV_SmartEdit.h"
+#include "controls/NV_SmartWindow.h"
 #include "ctrl/NV_ControlFactory.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -253,6 +254,10 @@ std::vector<TCommandRow> MakeCommandTable() {
       Forward("Customize.Folder", "TBShowFolderCustomize", [](V& v) { v.DialogFolder(); }),
       Row("Control.RemoveItem", RemoveItem(), false),
       Row("Device.Eject", TCommandSpec{"TBEjectDisk", OnView([](V& v) { v.Eject(); })}, false),
+      Row("Int.Window.Close", TCommandSpec{"TBWindowClose", [](TActionButton& button, TMouseButton mouse, int, int) {
+            auto* window = dynamic_cast<TSmartWindow*>(ParentOf(button));
+            if (window != nullptr && mouse == TMouseButton::mbLeft) window->Close();
+          }}, false),
   };
 }
 
