@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Path.h"
+#include "config/NV_Entries.h"
 #include "config/NV_LocaleManager.h"
 #include "config/NV_ParamString.h"
 #include "config/NV_PathMacros.h"
@@ -273,12 +274,13 @@ ctrl::TSmartCtrl* TThemeWindow::Tab() const {
   return Live(parent) ? parent : nullptr;
 }
 
-void TThemeWindow::On_Notify(const ctrl::TEventObject& event) {
-  TSmartWindow::On_Notify(event);
+// Tabs hear no broadcasts, so the window looks before it paints: it paints only while its tab
+// is the one shown, and closes when the tab's folder is no longer the one it edits.
+void TThemeWindow::On_Paint(gfx::TBitmap32& target) {
   auto* tab = dynamic_cast<data::TDataHolder*>(Tab());
-  const bool otherTab = event.eoID == "ActivatedHolder" && tab != nullptr && event.eoString != tab->SC_ID;
-  const bool otherFolder = event.eoID == "FolderChanged" && tab != nullptr && tab->ActiveFolder() != twFolder.Get();
-  if (twFolder.Get() == nullptr || otherTab || otherFolder) Close();
+  data::TVirtualFolder* folder = twFolder.Get();
+  if (folder == nullptr || (tab != nullptr && tab->ActiveFolder() != folder)) return Close();
+  TSmartWindow::On_Paint(target);
 }
 
 // ---- Browse page ----------------------------------------------------------------------------------

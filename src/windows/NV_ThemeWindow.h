@@ -6,8 +6,7 @@
 // the close button.
 //
 // The window lives in the tab that opened it and holds its folder by a weak handle: it closes
-// itself when the folder goes, when the tab shows another folder and when another tab becomes
-// active. Interface thread only.
+// itself when the folder goes and when the tab shows another folder. Interface thread only.
 #pragma once
 
 #include <array>
@@ -52,7 +51,7 @@ class TThemeWindow : public controls::TSmartWindow {
   void On_Create() override;
   void On_LoadTheme(ctrl::TThemeResult& theme) override;
   void On_Show() override;
-  void On_Notify(const ctrl::TEventObject& event) override;
+  void On_Paint(gfx::TBitmap32& target) override;
   void On_GroupShow(std::string_view groupID) override;
   void On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action, const ctrl::TMouseState& mouseState) override;
   void On_AreaArrange(ctrl::TCtrlArea& area) override;

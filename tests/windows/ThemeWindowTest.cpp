@@ -156,8 +156,7 @@ TEST_F(ThemeWindowTest, TheFontPageEditsTheChosenStateOnlyAndStoresIt) {
   EXPECT_EQ(window.FontPicker->LastFont(), "Alpha");
 
   Click(*Button("Page.Font.Clear"));
-  Backend.Loop.RunUntilIdle();
-  EXPECT_EQ(folder->vfTheme->Fonts.Hot, data::DefaultItemFonts().Hot);
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->Fonts.Hot == data::DefaultItemFonts().Hot; }, 10000));
   EXPECT_EQ(Failures(), 0);
 }
 
@@ -179,7 +178,7 @@ TEST_F(ThemeWindowTest, AFolderThatCannotBeWrittenShowsTheFailureAndKeepsItsLook
   EXPECT_TRUE(std::filesystem::is_directory(Own("Folder.NVB")));
 }
 
-TEST_F(ThemeWindowTest, TheWindowClosesWithItsTabAndWhenTheTabShowsAnotherFolder) {
+TEST_F(ThemeWindowTest, TheWindowClosesWithItsTabAndWhenItsTabShowsAnotherFolder) {
   Open();
   Manager->RemoveHolder(std::string(Tab->SC_ID));
   Backend.Loop.RunUntilIdle();
@@ -188,12 +187,9 @@ TEST_F(ThemeWindowTest, TheWindowClosesWithItsTabAndWhenTheTabShowsAnotherFolder
   Open();
   Tab->Path_GoTo(Tmp.Root());
   Backend.Loop.RunUntilIdle();
-  EXPECT_FALSE(Window.Live());
-
-  Open();
-  View.AddFileTab(Tmp.Root(), true);
-  Backend.Loop.RunUntilIdle();
-  EXPECT_FALSE(Window.Live());
+  gfx::TBitmap32 canvas(kWidth, kHeight);
+  Controls.PaintControls(canvas);
+  EXPECT_FALSE(Window.Live()) << "the tab shows another folder";
 }
 
 }  // namespace
