@@ -10,6 +10,7 @@
 #include "ThemeGenBars.h"
 #include "ThemeGenButtons.h"
 #include "ThemeGenPickers.h"
+#include "ThemeGenWindows.h"
 #include "ThemeGenEditors.h"
 #include "ThemePaint.h"
 
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
   ok &= DrivesBackground(out / "Backgrounds" / "QuickDrive.bmp");
   ok &= DrawPickerPictures(out);
   ok &= DrawEditorPictures(out);
+  ok &= DrawWindowPictures(out);
   ok &= DrawFileIcons(argv[2]);
   ok &= DrawBarPictures(out);
   ok &= DrawButtonIcons(out.parent_path().parent_path() / "Buttons" / out.filename());  // Themes/Buttons/<name>

@@ -12,6 +12,7 @@
 #include "controls/NV_MenuManager.h"
 #include "controls/NV_SmartEdit.h"
 #include "controls/NV_TemplateButtons.h"
+#include "controls/NV_SmartWindow.h"
 #include "ctrl/NV_ControlFactory.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -279,6 +280,10 @@ std::vector<TCommandRow> MakeCommandTable() {
       Class<TBCreateNew>("Create.New", false),
       Class<TBDrives>("Drives", false),
       Class<TBCreateTemplate>("Create.Template", false),
+      Row("Int.Window.Close", TCommandSpec{"TBWindowClose", [](TActionButton& button, TMouseButton, int, int) {
+            // Any mouse button closes the window that owns the button.
+            if (auto* window = dynamic_cast<TSmartWindow*>(ParentOf(button))) window->Close();
+          }}, false),
   };
 }
 

@@ -35,6 +35,7 @@
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "windows/NV_WindowMakers.h"
 
 namespace shell {
 
@@ -98,6 +99,7 @@ void TNorView::Attach(platform::Window& window) {
   controls::SetMenuManager(FMenus.get());
   FControls = std::make_unique<ctrl::TCtrlManager>();
   FControls->SetHostWindow(&window);
+  windows::InstallWindowMakers();
   data::SetViewLink(this);
   LoadTheme();
   CreateControls();
@@ -146,6 +148,7 @@ void TNorView::Detach() {
   // Controls and their tasks end before the managers they call; browsing tabs record their
   // folders among the recent tabs as they go.
   FControls.reset();
+  windows::RemoveWindowMakers();
   controls::SetMenuManager(nullptr);
   FMenus.reset();
   controls::SetExtManager(nullptr);

@@ -1,0 +1,195 @@
+// The folder customize window on a real temporary folder: opening it, choosing a picture, a
+// corner and fonts, failures the folder cannot store, and closing with its tab.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "controls/MenuFixture.h"
+#include "gfx/PictureFixtures.h"
+#include "windows/NV_ThemeWindow.h"
+#include "windows/NV_WindowMakers.h"
+
+namespace {
+
+using windows::TThemeWindow;
+
+TEST(ThemeWindowTexts, TheTipsShowTheNumbersOfThePickers) {
+  EXPECT_EQ(TThemeWindow::BrightnessTip(128), "Brightness: 128");
+  EXPECT_EQ(TThemeWindow::SizeTip(12), "Size : 12");
+  EXPECT_EQ(TThemeWindow::ColorTip(0x0000FF), "R:255 G:0 B:0");
+  EXPECT_EQ(TThemeWindow::ColorTip(0x80FF01), "R:1 G:255 B:128");
+}
+
+class ThemeWindowTest : public menutest::MenuTest {
+ protected:
+  ThemeWindowTest() {
+    windows::InstallWindowMakers();
+    Dir = Tmp.Folder("look");
+  }
+  ~ThemeWindowTest() override { windows::RemoveWindowMakers(); }
+
+  // The window opened from the tab of Dir, as the "Customize Folder" command does.
+  TThemeWindow& Open() {
+    data::TFileHolder& holder = OpenTab(Dir);
+    Tab = &holder;
+    holder.CustomizeFolder();
+    Backend.Loop.RunUntilIdle();
+    for (const auto& list : holder.Lists())
+      for (int i = 0; i < list->Count(); ++i)
+        if (auto* window = dynamic_cast<TThemeWindow*>(list->Control(i))) Window = window;
+    EXPECT_TRUE(Window.Live());
+    return *Window.Get();
+  }
+  std::string Own(const std::string& name) const { return Dir + "/" + name; }
+  std::string Jpeg(const std::string& name) {
+    fixtures::TJpegRecipe recipe;
+    recipe.Width = 24;
+    recipe.Height = 16;
+    recipe.Samples = fixtures::SolidSamples(24, 16, {40, 160, 90});
+    const std::vector<uint8_t> jpeg = fixtures::WriteJpeg(recipe);
+    const std::string path = Tmp.Path(name);
+    EXPECT_TRUE(fstest::MakeFile(path, std::string(jpeg.begin(), jpeg.end())));
+    return path;
+  }
+  controls::TActionButton* Button(const std::string& id) {
+    ctrl::TSmartCtrl* found = nullptr;
+    Window.Get()->FindItem(id, found);
+    return controls::AsButton(found);
+  }
+  void Click(ctrl::TSmartCtrl& control) {
+    const int x = control.SC_POS.X + 5, y = control.SC_POS.Y + 5;
+    Controls.cmClickValid = false;
+    Controls.MouseDown(ctrl::TMouseButton::mbLeft, {}, x, y);
+    Controls.MouseUp(ctrl::TMouseButton::mbLeft, {}, x, y);
+  }
+  int Failures() const {
+    int count = 0;
+    for (const std::string& call : Backend.Dialog.Calls) count += call.rfind("MessageBox:", 0) == 0;
+    return count;
+  }
+
+  std::string Dir;
+  data::TFileHolder* Tab = nullptr;
+  ctrl::Weak<TThemeWindow> Window;
+};
+
+TEST_F(ThemeWindowTest, OpeningShowsThePositionPageWithNoCornerActive) {
+  TThemeWindow& window = Open();
+  EXPECT_EQ(window.CurrentPage, "Page.Position");
+  EXPECT_TRUE(Button("Page.Position")->abSelected);
+  EXPECT_FALSE(Button("Page.Browse")->abSelected);
+  EXPECT_TRUE(window.PositionView->SC_VISIBLE);
+  EXPECT_FALSE(window.ImageView->SC_VISIBLE);
+  EXPECT_TRUE(window.PositionView->ipAlign.empty());
+}
+
+TEST_F(ThemeWindowTest, AJpegFromTheDialogBecomesTheFolderPictureAndTheLastPathStaysOneItem) {
+  App.File("Data/Settings.NVS", "[Norvo]\nThemeWindow=LastPath(/nowhere/)\n");
+  TThemeWindow& window = Open();
+  const std::string photo = Jpeg("Photo.JPG");
+  for (int round = 0; round < 2; ++round) {
+    Backend.Dialog.PathAnswers.push_back(photo);
+    window.BrowseForPicture();
+  }
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(Own("Folder.NVB")); }, 10000));
+  EXPECT_EQ(fstest::ReadFile(Own("Folder.NVB")).substr(0, 2), "BM");
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->ImagePath == Own("Folder.NVB"); }, 10000));
+  EXPECT_EQ(folder->vfTheme->Source.Width(), 24);
+  config::TParamString stored;
+  stored.LoadFromIni(App.Root() + "/Data/Settings.NVS", "Norvo", "ThemeWindow", "");
+  EXPECT_EQ(stored.GetParam("LastPath", ""), Tmp.Root() + "/");
+  EXPECT_EQ(fstest::ReadFile(App.Root() + "/Data/Settings.NVS").find("ThemeWindow=LastPath(" + Tmp.Root() + "/)\n") !=
+                std::string::npos,
+            true)
+      << fstest::ReadFile(App.Root() + "/Data/Settings.NVS");
+  EXPECT_EQ(Failures(), 0);
+
+  Backend.Dialog.PathAnswers.push_back(std::nullopt);
+  window.BrowseForPicture();
+  EXPECT_EQ(Backend.Dialog.Calls.back().rfind("OpenFile:", 0), 0u) << "a cancelled dialog changes nothing";
+}
+
+TEST_F(ThemeWindowTest, APressOnACornerAnchorsThePictureThereInTheFolderOwnFile) {
+  const std::string photo = Jpeg("Wide.jpg");
+  TThemeWindow& window = Open();
+  window.OnClickImage(photo);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !window.PositionView->Loading() && fstest::Exists(Own("Folder.NVB")); }, 10000));
+  Backend.Loop.RunUntilIdle();
+  const gfx::TRect image = window.PositionView->ImageRect();
+  ASSERT_EQ(image.Right - image.Left, 24);
+  ctrl::TCtrlArea* corner = nullptr;
+  ASSERT_TRUE(window.PositionView->Area_Find("TopRight", corner));
+  EXPECT_EQ(corner->AsRect(), windows::TImagePosView::CornerRect("TopRight", image));
+  window.PositionView->On_AreaEvent(*corner, ctrl::eaMouseDown, {});
+  EXPECT_EQ(window.PositionView->ipAlign, "TopRight");
+  EXPECT_EQ(Tab->ActiveFolder()->vfTheme->ImageAlign, "TopRight");
+  EXPECT_NE(fstest::ReadFile(Own("ThemeData.NVS")).find("Align(TopRight)"), std::string::npos);
+}
+
+TEST_F(ThemeWindowTest, TheFontPageEditsTheChosenStateOnlyAndStoresIt) {
+  TThemeWindow& window = Open();
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  EXPECT_EQ(window.CurrentFont(), &folder->vfTheme->Fonts.Normal) << "without a choice the normal font";
+  window.ShowPage("Page.Font");
+  window.ChooseFontState("Font.Hot", true);
+  Click(*Button("Page.Font.Bold"));
+  EXPECT_TRUE(folder->vfTheme->Fonts.Hot.Bold);
+  EXPECT_FALSE(folder->vfTheme->Fonts.Normal.Bold);
+  EXPECT_NE(fstest::ReadFile(Own("ThemeData.NVS")).find("Font(Item.Hot)"), std::string::npos);
+
+  // The size slider's far end is 1 point, never less; its release stores the size.
+  controls::TSmartTrack* size = window.ValueTrack;
+  size->fOnChangeEvent(*size, controls::teChange, 0, 0, 0);
+  EXPECT_EQ(folder->vfTheme->Fonts.Hot.Size, 1);
+  size->fOnChangeEvent(*size, controls::teEnd, 0, 0, 0);
+  Backend.Loop.RunUntilIdle();
+  EXPECT_NE(fstest::ReadFile(Own("ThemeData.NVS")).find("Size(1)"), std::string::npos);
+
+  // The font slider counts from 1 and reaches the last font.
+  window.FontPicker->SetFonts({"Alpha", "Beta", "Gamma"});
+  window.FontTrack->SetMax(3);
+  const std::string before = window.FontPicker->LastFont();
+  window.FontTrack->fOnChangeEvent(*window.FontTrack, controls::teChange, 3, 0, 0);
+  EXPECT_EQ(window.FontPicker->LastFont(), "Gamma");
+  window.FontTrack->fOnChangeEvent(*window.FontTrack, controls::teChange, 1, 0, 0);
+  EXPECT_EQ(window.FontPicker->LastFont(), "Alpha");
+
+  Click(*Button("Page.Font.Clear"));
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->Fonts.Hot == data::DefaultItemFonts().Hot; }, 10000));
+  EXPECT_EQ(Failures(), 0);
+}
+
+TEST_F(ThemeWindowTest, AFolderThatCannotBeWrittenShowsTheFailureAndKeepsItsLook) {
+  // A folder where its own theme file cannot be: a folder of that name is in the way.
+  std::filesystem::create_directory(Own("ThemeData.NVS"));
+  std::filesystem::create_directory(Own("Folder.NVB"));
+  TThemeWindow& window = Open();
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  const gfx::TFont32 old = folder->vfTheme->Fonts.Normal;
+  Click(*Button("Page.Font"));
+  Click(*Button("Page.Font.Bold"));
+  EXPECT_EQ(Failures(), 1);
+  Backend.Loop.RunUntilIdle();
+  EXPECT_EQ(folder->vfTheme->Fonts.Normal, old) << "the look is read again from what is stored";
+
+  window.OnClickImage(Jpeg("Photo.jpg"));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Failures() == 2; }, 10000));
+  EXPECT_TRUE(std::filesystem::is_directory(Own("Folder.NVB")));
+}
+
+TEST_F(ThemeWindowTest, TheWindowClosesWithItsTabAndWhenItsTabShowsAnotherFolder) {
+  Open();
+  Manager->RemoveHolder(std::string(Tab->SC_ID));
+  Backend.Loop.RunUntilIdle();
+  EXPECT_FALSE(Window.Live());
+
+  Open();
+  Tab->Path_GoTo(Tmp.Root());
+  Backend.Loop.RunUntilIdle();
+  gfx::TBitmap32 canvas(kWidth, kHeight);
+  Controls.PaintControls(canvas);
+  EXPECT_FALSE(Window.Live()) << "the tab shows another folder";
+}
+
+}  // namespace
