@@ -33,13 +33,13 @@ NORVO_WIN=
 E2E_XVFB_PID=
 
 # The default layout: tiles of 180 x 48 with gaps of 30, under a group header, right of the
-# action bar and below the quick bar; the view is 900 wide at start, which gives three tiles a
-# row.
+# action bar and below the tab strip and the quick bar; the view is 900 wide at start, which
+# gives three tiles a row.
 E2E_TILE_W=180
 E2E_TILE_H=48
 E2E_TILE_GAP=30
 E2E_FIRST_TILE_LEFT=40
-E2E_FIRST_TILE_TOP=120
+E2E_FIRST_TILE_TOP=148
 E2E_TILES_PER_ROW=3
 
 e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }

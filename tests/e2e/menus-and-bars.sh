@@ -33,7 +33,7 @@ e2e_poll 10 test -d "$HOME/Work/New Folder" || e2e_fail "no new folder: $(ls -A 
 
 # The quick bar's third button goes up.
 e2e_key Escape  # the new folder's name editor, when it opened
-e2e_click 148 28
+e2e_click 148 56
 e2e_wait_title "Norvo — $home_name" 10
 e2e_close
 echo "ok: the folder menu runs New Folder from the keys; Escape closes it; the quick bar goes up"
