@@ -301,13 +301,20 @@ void TCtrlManager::MouseDown(TMouseButton button, TShiftState shift, int x, int 
   cmClickValid = true;
   Weak<TSmartCtrl> hit = ControlNotify(x, y, true);
   if (!Usable(hit.Get())) return;
+  const Weak<TSmartCtrl> before = CM_FOCUSE;
   Weak<TSmartCtrl> handled = hit->On_MouseDown(button, shift, x, y);
+  if (FocusMovedBy(before)) return;
   if (handled.Live()) {
     CM_FOCUSE = handled;
   } else if (TSmartCtrl* self = hit.Get()) {
     CM_FOCUSE = self;
     self->SC_FOCUSED = true;
   }
+}
+
+// A handler gave the keys to a control of its choice (a menu it opened): the click keeps it.
+bool TCtrlManager::FocusMovedBy(const Weak<TSmartCtrl>& before) const {
+  return CM_FOCUSE.Live() && !CM_FOCUSE.Same(before.Get());
 }
 
 void TCtrlManager::MouseDouble(TMouseButton button, TShiftState shift, int x, int y) {
@@ -337,7 +344,9 @@ void TCtrlManager::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
   } else {
     Weak<TSmartCtrl> hit = ControlNotify(x, y, false);
     if (!Usable(hit.Get())) return;
+    const Weak<TSmartCtrl> before = CM_FOCUSE;
     Weak<TSmartCtrl> handled = hit->On_MouseUp(button, shift, x, y);
+    if (FocusMovedBy(before)) return;
     if (handled.Live()) {
       CM_FOCUSE = handled;
     } else if (TSmartCtrl* self = hit.Get()) {

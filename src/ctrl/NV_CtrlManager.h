@@ -168,6 +168,7 @@ class TCtrlManager {
   bool Resizing = false;
 
   static bool Usable(TSmartCtrl* c) { return TSmartCtrl::Live(c) && c->SC_VISIBLE && !c->scLoading; }
+  bool FocusMovedBy(const Weak<TSmartCtrl>& before) const;
   void SetCursor(platform::TCursorKind kind) const;
 
   gfx::TPoint cmMousePos;

@@ -415,7 +415,16 @@ void TThemeWindow::Tip(const std::string& text, int x, int y, controls::TPopUpDi
 
 void TThemeWindow::SaveFonts() {
   data::TVirtualFolder* folder = twFolder.Get();
-  if (folder != nullptr && !folder->SaveTheme(false, true, {}, false)) ShowFailure();
+  if (folder == nullptr) return;
+  if (folder->SaveTheme(false, true, {}, false)) {
+    twStoredFonts = folder->vfTheme->Fonts;
+    return;
+  }
+  // The folder keeps the look it has on disk; the window shows it again.
+  folder->vfTheme->Fonts = twStoredFonts;
+  ChooseFontState(Parts().Parametrs->GetParam("Current.Font.Type", "", false), false);
+  folder->ReDraw();
+  ShowFailure();
 }
 
 void TThemeWindow::ShowFailure() const {

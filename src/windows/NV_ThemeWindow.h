@@ -87,7 +87,7 @@ class TThemeWindow : public controls::TSmartWindow {
   controls::TLabelBox* LabelBox = nullptr;
 
  protected:
-  explicit TThemeWindow(data::TVirtualFolder& folder) : twFolder(&folder) {}
+  explicit TThemeWindow(data::TVirtualFolder& folder) : twFolder(&folder), twStoredFonts(folder.vfTheme->Fonts) {}
 
  private:
   controls::TActionButton* AddButton(std::string_view params, const char* localeType, const char* localeID,
@@ -106,6 +106,8 @@ class TThemeWindow : public controls::TSmartWindow {
   ctrl::TSmartCtrl* Tab() const;
 
   ctrl::Weak<data::TVirtualFolder> twFolder;
+  // The fonts as last stored: a change that cannot be stored goes back to them.
+  data::TItemFonts twStoredFonts;
 };
 
 }  // namespace windows

@@ -163,6 +163,21 @@ TEST_F(MenuTest, KeysMoveThroughTheEntriesRunThemAndClose) {
   EXPECT_FALSE(Menu->Showing());
 }
 
+TEST_F(MenuTest, AMenuOpenedByARightClickTakesTheKeys) {
+  UseMenus("[FileHolderMenu]\nUp=CMD(Navigate.Up)\nNew=CMD(Create.Folder)\n");
+  data::TFileHolder& tab = OpenTab(Tmp.Root());
+  const gfx::TPoint empty{tab.SC_POS.X + tab.SC_WIDTH - 40, tab.SC_POS.Y + tab.SC_HEIGHT - 40};
+  Controls.MouseDown(TMouseButton::mbRight, {}, empty.X, empty.Y);
+  Controls.MouseUp(TMouseButton::mbRight, {}, empty.X, empty.Y);
+  ASSERT_TRUE(Menu->Showing());
+  View.Calls.clear();
+  Controls.KeyDown(platform::VK_DOWN, {});
+  Controls.KeyDown(platform::VK_DOWN, {});
+  Controls.KeyDown(platform::VK_RETURN, {});
+  EXPECT_EQ(View.Calls, TList{"CreateFolder"}) << "the keys went to the menu, not to the folder";
+  EXPECT_FALSE(Menu->Showing());
+}
+
 TEST_F(MenuTest, AMenuForAButtonOpensBesideItsBar) {
   UseMenus(kMenus);
   auto bar = ctrl::TSmartCtrl::Create<controls::TMenuHolder>();
