@@ -96,8 +96,14 @@ class TNV_SettingsForm {
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
     gtk_container_set_border_width(GTK_CONTAINER(grid), 6);
-    int column = 0;
-    for (const char* group : {"Mouse", "Browsing", "StartUp", "Others"}) {
+    // Browsing is the long group: it takes the right column, the other three stack on the left.
+    struct TPlace {
+      const char* Group;
+      int Left, Top, Height;
+    };
+    for (const TPlace& place : {TPlace{"Mouse", 0, 0, 1}, TPlace{"Browsing", 1, 0, 3}, TPlace{"StartUp", 0, 1, 1},
+                                TPlace{"Others", 0, 2, 1}}) {
+      const char* group = place.Group;
       GtkWidget* frame = gtk_frame_new(nullptr);
       gtk_frame_set_label_widget(GTK_FRAME(frame), Caption(group));
       GtkWidget* inner = OptionGrid("General", group);
@@ -105,8 +111,7 @@ class TNV_SettingsForm {
       if (std::string(group) == "Browsing") AddSound(inner);
       gtk_container_add(GTK_CONTAINER(frame), inner);
       gtk_widget_set_valign(frame, GTK_ALIGN_START);
-      gtk_grid_attach(GTK_GRID(grid), frame, column % 2, column / 2 * 2 + (column == 1 ? 0 : 0), 1, column == 1 ? 3 : 1);
-      ++column;
+      gtk_grid_attach(GTK_GRID(grid), frame, place.Left, place.Top, 1, place.Height);
     }
     return Scrolled(grid, 300);
   }
