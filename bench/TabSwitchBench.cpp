@@ -54,6 +54,8 @@ class TQuietView : public data::TViewLink {
   void GroupItems(std::string_view) override {}
   void OpenInExplorer() override {}
   void ShowAboutDialog() override {}
+  void ShowSettingsDialog() override {}
+  void ShowBarItemsDialog(const std::string&) override {}
   void ToggleSearch() override {}
   bool OpenSelected(const std::string&, const std::string&) override { return false; }
   void Eject() override {}

@@ -190,14 +190,18 @@ bool SaveWindowPlacement(const TWindowPlacement& placement) {
   return window.SaveToIni("SettingsFile:\\", "Norvo", "Window");
 }
 
-bool WriteOption(std::string_view key, std::string_view param, std::string_view value) {
+std::optional<bool> TryWriteOption(std::string_view key, std::string_view param, std::string_view value) {
   bool theme = IsThemeName(key, param);
   auto stored = [&] { return Key(key).GetParam(param, ""); };
   std::string before = theme ? stored() : std::string();
-  TParamString().SaveToIni("SettingsFile:\\", "Norvo", key, param, value);
+  if (!TParamString().SaveToIni("SettingsFile:\\", "Norvo", key, param, value)) return std::nullopt;
   bool restart = theme && stored() != before;
   LoadOptions();
   return restart;
+}
+
+bool WriteOption(std::string_view key, std::string_view param, std::string_view value) {
+  return TryWriteOption(key, param, value).value_or(false);
 }
 
 bool WriteOption(std::string_view key, std::string_view param, int value) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -185,6 +186,10 @@ bool SaveWindowPlacement(const TWindowPlacement& placement);
 // when the change needs a restart to show: a theme name ("ControlTheme", "ButtonTheme",
 // "FilesTheme") was changed. The caller then re-arranges the controls.
 bool WriteOption(std::string_view key, std::string_view param, std::string_view value);
+// WriteOption for callers that must tell the user when nothing was stored: nothing when the
+// settings file is missing or could not be written (it is left as it was, and the options are
+// not reloaded); otherwise whether the change needs a restart.
+std::optional<bool> TryWriteOption(std::string_view key, std::string_view param, std::string_view value);
 inline bool WriteOption(std::string_view key, std::string_view param, const char* value) {
   return WriteOption(key, param, std::string_view(value));
 }

@@ -194,6 +194,27 @@ TCommandSpec About() {
   }};
 }
 
+// Its caption names the control it edits: the command's text, a blank, "P1".
+class TControlSettingsButton : public TCommandButton {
+ public:
+  explicit TControlSettingsButton(TCommandSpec spec) : TCommandButton(std::move(spec)) {}
+  void SetParams(std::string_view params) override {
+    TCommandButton::SetParams(params);
+    if (!config::TParamString(std::string(params)).ParamExists("Caption"))
+      SetCaption(config::Localized("Buttons", "Control.Settings", "Settings of") + " " + Param("P1"));
+  }
+};
+
+TCommandRow ControlSettings() {
+  TCommandSpec spec{"TBControlSettings", [](TActionButton& button, TMouseButton mouse, int, int) {
+    data::TViewLink* view = data::ViewLink();
+    const std::string control = button.Param("P1");
+    if (view != nullptr && mouse == TMouseButton::mbLeft && !control.empty()) view->ShowBarItemsDialog(control);
+  }};
+  return {"Control.Settings", spec.ClassName,
+          [spec] { return std::unique_ptr<TActionButton>(ctrl::TSmartCtrl::Create<TControlSettingsButton>(spec)); }};
+}
+
 TCommandSpec Nothing(std::string className) { return {std::move(className), {}}; }
 
 // A command whose class has logic of its own.
@@ -265,7 +286,9 @@ std::vector<TCommandRow> MakeCommandTable() {
       Forward("Search.Toggle", "TBSearchToggle", [](V& v) { v.ToggleSearch(); }),
       Forward("Dialog.SearchBrowse", "TBDialogSearchBrowse", [](V& v) { v.DialogSearchFolder(); }),
       Forward("Dialog.OpenWith", "TBShowOpenWith", [](V& v) { v.DialogOpenWith(); }),
+      ControlSettings(),
       Row("Norvo.Menu", MainMenu()),
+      Forward("Norvo.Settings", "TBShowSettings", [](V& v) { v.ShowSettingsDialog(); }),
       Row("Norvo.About", About()),
       Row("Text.Copy", TextCommand("TBTextCopy", [](TSmartEdit& edit) { edit.CopyToClipboard(); })),
       Row("Text.Cut", TextCommand("TBTextCut", [](TSmartEdit& edit) { edit.CutToClipboard(); })),

@@ -55,6 +55,9 @@ class TViewLink {
   virtual void GroupItems(std::string_view by) = 0;
   virtual void OpenInExplorer() = 0;
   virtual void ShowAboutDialog() = 0;
+  // The settings dialog, and the bar items dialog on the items of control ControlID.
+  virtual void ShowSettingsDialog() = 0;
+  virtual void ShowBarItemsDialog(const std::string& controlID) = 0;
   virtual void ToggleSearch() = 0;
   // Offers the program AppPath to the active tab; false when the tab did nothing with it.
   virtual bool OpenSelected(const std::string& appPath, const std::string& param1) = 0;

@@ -32,6 +32,8 @@
 #include "data/NV_FolderMonitor.h"
 #include "data/NV_HolderManager.h"
 #include "data/NV_ItemData.h"
+#include "data/NV_SearchHolder.h"
+#include "dialogs/gtk/NV_DialogViews.h"
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
@@ -109,6 +111,7 @@ void TNorView::Attach(platform::Window& window) {
   OnResize(NV_VISIBLE_W, NV_VISIBLE_H);
   AddFileTab(kDrivesPath, true);
   window.SetDropTarget(this);
+  data::TSearchHolder::SetFoldersDialog([this](data::TSearchData& searchData) { ShowSearchFolders(searchData); });
   FSessionTimer.SetRepeat(false);
   FSessionTimer.SetHandler([this] {
     FSessionTimer.Stop();
@@ -137,6 +140,8 @@ void TNorView::Detach() {
   FSessionTimer.Stop();
   FSelectTimer.Stop();
   FWindow->SetDropTarget(nullptr);
+  data::TSearchHolder::SetFoldersDialog(nullptr);
+  dialogs::gtk::DestroyDialogs();
   SaveSession();
   config::TWindowPlacement placement;
   placement.Maximized = FWindow->IsMaximized();

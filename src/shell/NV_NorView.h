@@ -25,6 +25,7 @@
 
 namespace data {
 class TDataHolder;
+class TSearchData;
 class THolderManager;
 class TVirtualFolder;
 }  // namespace data
@@ -131,6 +132,10 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   void GroupItems(std::string_view by) override;
   void OpenInExplorer() override;
   void ShowAboutDialog() override;
+  void ShowSettingsDialog() override;
+  void ShowBarItemsDialog(const std::string& controlID) override;
+  // The search folders dialog on the search of the active tab.
+  void ShowSearchFolders(data::TSearchData& searchData);
   void ToggleSearch() override;
   bool OpenSelected(const std::string& appPath, const std::string& param1) override;
   void Eject() override;

@@ -257,6 +257,19 @@ TEST_F(OptionsLoad, SettingsDialogWrites) {
   EXPECT_EQ(ReadSetting("Norvo", "Mouse", ""), "ClickDelay(soon), DragThreshold(12)");
 }
 
+// The dialog must be able to tell the user that a change was not stored.
+TEST_F(OptionsLoad, TryWriteOptionReportsAFileItCouldNotWrite) {
+  const std::string before = "[Norvo]\nMouse=ClickDelay(250)\n";
+  WriteFile("Data/Settings.NVS", before);
+  EXPECT_EQ(TryWriteOption("Mouse", "ClickDelay", "300"), std::optional<bool>(false));
+  EXPECT_EQ(Options()->Mouse.ClickDelay, 300);
+
+  std::filesystem::remove(Settings);
+  EXPECT_EQ(TryWriteOption("Mouse", "ClickDelay", "500"), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(Settings));
+  EXPECT_EQ(Options()->Mouse.ClickDelay, 300);
+}
+
 using OptionsThreads = OptionsTest;
 
 // Workers read the options while the interface thread reloads two alternating files: each

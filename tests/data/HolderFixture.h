@@ -87,6 +87,8 @@ class TFakeView : public data::TViewLink {
   void GroupItems(std::string_view by) override { Calls.push_back("GroupItems " + std::string(by)); }
   void OpenInExplorer() override { Calls.push_back("OpenInExplorer"); }
   void ShowAboutDialog() override { Calls.push_back("ShowAboutDialog"); }
+  void ShowSettingsDialog() override { Calls.push_back("ShowSettingsDialog"); }
+  void ShowBarItemsDialog(const std::string& controlID) override { Calls.push_back("ShowBarItemsDialog " + controlID); }
   void ToggleSearch() override { Calls.push_back("ToggleSearch"); }
   bool OpenSelected(const std::string& appPath, const std::string&) override {
     Calls.push_back("OpenSelected " + appPath);

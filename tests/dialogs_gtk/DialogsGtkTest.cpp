@@ -1,0 +1,141 @@
+// The three dialogs on a real (virtual) display: opened and closed without a change they write
+// nothing; a click on a real check box writes its one option. Each leaves its picture in
+// build/e2e/.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+
+#include "../platform_gtk/GtkTestSupport.h"
+#include "config/AppFolderFixture.h"
+#include "config/NV_Entries.h"
+#include "config/NV_LocaleManager.h"
+#include "config/NV_Settings.h"
+#include "dialogs/gtk/NV_DialogViews.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+GtkWidget* FindNamed(GtkWidget* widget, const std::string& name) {
+  if (gtk_widget_get_name(widget) == name) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkWidget* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) found = FindNamed(GTK_WIDGET(c->data), name);
+  g_list_free(children);
+  if (found == nullptr && GTK_IS_NOTEBOOK(widget))  // pages are children too, but be sure of tabs
+    for (int i = 0; i < gtk_notebook_get_n_pages(GTK_NOTEBOOK(widget)) && found == nullptr; ++i)
+      found = FindNamed(gtk_notebook_get_nth_page(GTK_NOTEBOOK(widget), i), name);
+  return found;
+}
+
+GtkWidget* Toplevel(const std::string& name) {
+  GtkWidget* found = nullptr;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w != nullptr; w = w->next)
+    if (gtk_widget_get_name(GTK_WIDGET(w->data)) == name && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+      found = GTK_WIDGET(w->data);
+  g_list_free(windows);
+  return found;
+}
+
+class DialogsOnDisplay : public config::testing::AppFolderTest {
+ protected:
+  void SetUp() override {
+    const std::string& reason = gtktest::DisplayUnavailableReason();
+    if (!reason.empty()) GTEST_SKIP() << reason;
+    if (!gtktest::HaveProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    AppFolderTest::SetUp();
+    EnterAppFolder();
+    for (const char* language : {"English.NVL", "Deutsch.NVL"})
+      fs::copy_file(std::string(NORVO_SOURCE_DATA) + "/Language/" + language, PathOf(std::string("Data/Language/") + language));
+    fs::copy_file(std::string(NORVO_SOURCE_DATA) + "/Types.NVS", PathOf("Data/Types.NVS"));
+    WriteFile("Data/Settings.NVS",
+              "[Norvo]\nBrowsing=HideHidden(1), ItemWidth(180)\n[QuickBar.Items]\nBack=CMD(Navigate.Back)\n"
+              "Up=CMD(Navigate.Up), Caption(Up one)\n");
+    WriteFile("Data/Themes/Controls/Default/ThemeData.NVS", "[About]\nName=Default\nAuthor=Norvo\nVer=1\n");
+    config::LoadOptions();
+    Backend = platform::gtk::TGtkBackend::Init();
+    ASSERT_TRUE(Backend);
+    config::SetLocaleManager(&Language);
+    Language.Load();
+  }
+  void TearDown() override {
+    if (!Backend) return;
+    dialogs::gtk::DestroyDialogs();
+    config::SetLocaleManager(nullptr);
+    AppFolderTest::TearDown();
+  }
+
+  std::string Files() const { return ReadFile("Data/Settings.NVS") + ReadFile("Data/Types.NVS"); }
+  void Pump(int ms) { gtktest::PumpUntil(Backend->Loop, [] { return false; }, ms); }
+  GtkWidget* Shown(const std::string& name) {
+    GtkWidget* window = nullptr;
+    gtktest::PumpUntil(Backend->Loop, [&] { return (window = Toplevel(name)) != nullptr && gtk_widget_get_mapped(window); });
+    Pump(300);
+    return window;
+  }
+  // Leaves the window's picture in build/e2e/.
+  void Picture(GtkWidget* window, const std::string& file) {
+    const fs::path folder = fs::path(NORVO_BUILD_FOLDER) / "e2e";
+    fs::create_directories(folder);
+    GdkWindow* gdk = gtk_widget_get_window(window);
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, gdk_window_get_width(gdk), gdk_window_get_height(gdk));
+    ASSERT_NE(shot, nullptr);
+    EXPECT_TRUE(gdk_pixbuf_save(shot, (folder / file).c_str(), "png", nullptr, nullptr));
+    g_object_unref(shot);
+  }
+  void Click(GtkWidget* widget) {
+    int x = 0, y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+    GtkAllocation area;
+    gtk_widget_get_allocation(widget, &area);
+    gtktest::RunPumping(Backend->Loop, {"xdotool", "mousemove", std::to_string(x + area.x + 8),
+                                        std::to_string(y + area.y + area.height / 2), "click", "1"});
+  }
+
+  std::unique_ptr<platform::gtk::TGtkBackend> Backend;
+  config::TLocaleManager Language;
+};
+
+TEST_F(DialogsOnDisplay, SettingsDialogWritesOnlyWhatIsClicked) {
+  const std::string before = Files();
+  dialogs::gtk::ShowSettingsDialog();
+  GtkWidget* window = Shown("SettingsForm");
+  ASSERT_NE(window, nullptr);
+  Picture(window, "SettingsDialog.png");
+  gtk_widget_hide(window);
+  dialogs::gtk::ShowSettingsDialog();  // the second filling writes nothing either
+  window = Shown("SettingsForm");
+  EXPECT_EQ(Files(), before);
+
+  GtkWidget* hideHidden = FindNamed(window, "opt.Browsing.HideHidden");
+  ASSERT_NE(hideHidden, nullptr);
+  Click(hideHidden);
+  EXPECT_TRUE(gtktest::PumpUntil(Backend->Loop, [] { return !config::Options()->Browsing.HideHidden; }));
+  EXPECT_EQ(config::ReadSetting("Norvo", "Browsing", ""), "HideHidden(0), ItemWidth(180)");
+  EXPECT_EQ(ReadFile("Data/Types.NVS").size(), fs::file_size(std::string(NORVO_SOURCE_DATA) + "/Types.NVS"));
+}
+
+TEST_F(DialogsOnDisplay, BarItemsAndSearchFoldersOpenOnTheirData) {
+  const std::string before = Files();
+  dialogs::gtk::ShowBarItemsDialog("QuickBar");
+  GtkWidget* bar = Shown("ControlSettingsFrm");
+  ASSERT_NE(bar, nullptr);
+  GtkTreeModel* rows = gtk_tree_view_get_model(GTK_TREE_VIEW(FindNamed(bar, "BarItems")));
+  EXPECT_EQ(gtk_tree_model_iter_n_children(rows, nullptr), 2);
+  Picture(bar, "BarItemsDialog.png");
+
+  std::vector<std::string> committed;
+  dialogs::gtk::ShowSearchFoldersDialog({"/home", "/tmp"}, [&](const std::vector<std::string>& p) { committed = p; });
+  GtkWidget* search = Shown("SearchFoldersFrm");
+  ASSERT_NE(search, nullptr);
+  Picture(search, "SearchFoldersDialog.png");
+  Click(FindNamed(search, "PathOk"));
+  EXPECT_TRUE(gtktest::PumpUntil(Backend->Loop, [&] { return !committed.empty(); }));
+  EXPECT_EQ(committed, (std::vector<std::string>{"/home", "/tmp"}));
+  EXPECT_EQ(Files(), before);
+}
+
+}  // namespace
