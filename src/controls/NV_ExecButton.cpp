@@ -10,6 +10,7 @@
 #include "data/NV_FileRules.h"
 #include "data/NV_PictureLoader.h"
 #include "data/NV_ViewLink.h"
+#include "platform/Dialogs.h"
 #include "platform/FileOps.h"
 #include "platform/Shell.h"
 #include "platform/Volumes.h"
@@ -78,10 +79,21 @@ void TExecButton::LoadImage_Task(ctrl::TThemeResult& theme) {
     theme.AddImage(kIconID, std::move(picture), proportional);
 }
 
+namespace {
+
+// A launch that failed says so; the user clicked and expects something to happen.
+void ReportFailedStart(const std::string& path, const std::string& error) {
+  platform::TheDialogs().MessageBox(
+      config::Localized("Messages", "CanNotStart", "Can not start: ") + path + (error.empty() ? "" : "\n" + error),
+      "Norvo", platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
+}
+
+}  // namespace
+
 void TExecButton::Start(const std::string& path, const std::vector<std::string>& args,
                         const std::string& workDir) const {
   std::string error;
-  platform::TheShell().Launch(path, args, workDir, error);  // a program that does not start says nothing
+  if (!platform::TheShell().Launch(path, args, workDir, error)) ReportFailedStart(path, error);
 }
 
 void TExecButton::OpenFile(const std::string& path) const {
@@ -93,7 +105,7 @@ void TExecButton::OpenFile(const std::string& path) const {
     return;
   }
   std::string error;
-  platform::TheShell().Open(path, error);
+  if (!platform::TheShell().Open(path, error)) ReportFailedStart(path, error);
 }
 
 ctrl::TSmartCtrl* TExecButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {

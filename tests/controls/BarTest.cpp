@@ -130,6 +130,35 @@ TEST_F(BarTest, ACtrlDragMovesAnItemToWhereItWasDropped) {
   EXPECT_EQ(Section("QuickBar.Items"), "B=CMD(Item.Cut)\nA=CMD(Item.Copy), Align(Left)\nC=CMD(Item.Paste)\n");
 }
 
+TEST_F(BarTest, AnItemThatRemovesItselfFromItsOwnClickLeavesTheBarSound) {
+  controls::TQuickBar& bar =
+      AddBar<controls::TQuickBar>("Up=CMD(Navigate.Up)\nGone=CMD(Control.RemoveItem), P1(QuickBar), P2(Gone)\n");
+  ctrl::TSmartCtrl* gone = bar.Items().Control(1);
+  const int x = gone->SC_POS.X + 3, y = gone->SC_POS.Y + 3;
+  Controls.MouseDown(TMouseButton::mbLeft, {}, x, y);
+  Controls.MouseUp(TMouseButton::mbLeft, {}, x, y);  // the button goes while its click runs
+  EXPECT_EQ(IDs(bar), TList{"Up"});
+  EXPECT_EQ(Section("QuickBar.Items"), "Up=CMD(Navigate.Up)\n");
+  Controls.MouseMove({}, x, y);
+}
+
+TEST_F(BarTest, ABottomItemOfTheActionBarStaysAtTheBottom) {
+  controls::TActionBar& bar = AddBar<controls::TActionBar>("A=CMD(Item.Copy)\nZ=CMD(Item.Paste), Align(Bot)\n");
+  ctrl::TDragData drag;
+  drag.ddType = ctrl::dtFiles;
+  drag.ddFiles = {Tmp.File("tool.txt")};
+  ctrl::TSmartCtrl* bottom = bar.Items().Control(1);
+  bar.On_Drop(TMouseButton::mbLeft, {}, bottom->SC_POS.X + 3, bottom->SC_POS.Y + bottom->SC_HEIGHT + 2, drag);
+  ASSERT_EQ(bar.Items().Count(), 3);
+  EXPECT_NE(Section("ActionBar.Items").find("CMD(" + drag.ddFiles[0] + "), Align(Bot)"), std::string::npos)
+      << Section("ActionBar.Items");
+  bar.LoadItems();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !bar.Loading(); }, 5000));
+  for (int i = 0; i < bar.Items().Count(); ++i) {
+    if (bar.Items().Control(i)->SC_ID != "A") EXPECT_EQ(bar.Items().Control(i)->SC_ALIGN, ctrl::asBot);
+  }
+}
+
 TEST_F(BarTest, TheActionBarIsJustTallEnoughForItsItems) {
   controls::TActionBar& bar =
       AddBar<controls::TActionBar>("A=CMD(Item.Copy)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), Align(Right)\n");

@@ -165,11 +165,12 @@ TEST_F(CommandButtonsTest, ProgramsStartOncePerDroppedFileAndFoldersTakeTheFiles
   std::unique_ptr<controls::TActionButton> tool = Make("CMD(" + program + ")");
   ASSERT_NE(dynamic_cast<controls::TExecButton*>(tool.get()), nullptr);
   EXPECT_EQ(tool->Caption(), "tool");
-  const TList files = {Tmp.File("in/one.txt"), Tmp.File("in/two words.txt"), Tmp.File("in/three;rm -rf.txt")};
+  const TList files = {Tmp.File("in/one.txt"), Tmp.File("in/two words \"quoted\".txt"), Tmp.File("in/$(touch x);rm.txt"),
+                       Tmp.File("in/-rf")};
   ctrl::TDragData drag = FileDrag(files);
   tool->On_Drop(TMouseButton::mbLeft, {}, 1, 1, drag);
   const auto calls = Backend.Shell.Calls();
-  ASSERT_EQ(calls.size(), 3u);
+  ASSERT_EQ(calls.size(), files.size());
   for (size_t i = 0; i < calls.size(); ++i) {
     EXPECT_EQ(calls[i].Verb, TShellVerb::svLaunch);
     EXPECT_EQ(calls[i].Target, program);
@@ -186,6 +187,16 @@ TEST_F(CommandButtonsTest, ProgramsStartOncePerDroppedFileAndFoldersTakeTheFiles
   Click(*inbox, TMouseButton::mbMiddle);
   EXPECT_TRUE(Called("GoToPath " + folder));
   EXPECT_TRUE(Called("AddFileTab " + folder));
+}
+
+TEST_F(CommandButtonsTest, AProgramThatDoesNotStartSaysSo) {
+  const std::string program = Tmp.File("bin/broken", "#!/bin/sh\n");
+  ::chmod(program.c_str(), 0755);
+  Backend.Shell.FailWith = "no such interpreter";
+  std::unique_ptr<controls::TActionButton> button = Make("CMD(" + program + ")");
+  Click(*button);
+  ASSERT_EQ(Backend.Dialog.Calls.size(), 1u);
+  EXPECT_NE(Backend.Dialog.Calls[0].find("no such interpreter"), std::string::npos) << Backend.Dialog.Calls[0];
 }
 
 TEST_F(CommandButtonsTest, AFileThatIsNoProgramOpensWithItsApplication) {
