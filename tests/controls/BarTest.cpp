@@ -155,7 +155,9 @@ TEST_F(BarTest, ABottomItemOfTheActionBarStaysAtTheBottom) {
   bar.LoadItems();
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !bar.Loading(); }, 5000));
   for (int i = 0; i < bar.Items().Count(); ++i) {
-    if (bar.Items().Control(i)->SC_ID != "A") EXPECT_EQ(bar.Items().Control(i)->SC_ALIGN, ctrl::asBot);
+    if (bar.Items().Control(i)->SC_ID != "A") {
+      EXPECT_EQ(bar.Items().Control(i)->SC_ALIGN, ctrl::asBot);
+    }
   }
 }
 
