@@ -654,6 +654,8 @@ void TVirtualFolder::QuickFilter(std::string_view text) {
     if (FShown[i] != uint8_t(visible)) {
       vfPointers[i].ItemData->ID_VISIBLE = visible;
       FShown[i] = uint8_t(visible);
+      // What the filter hides leaves the selection, so nothing unseen is copied or deleted.
+      if (!visible) vfPointers[i].ItemData->DeSelect();
     }
     groupShows = groupShows || visible;
   }
@@ -685,7 +687,10 @@ void TVirtualFolder::ItemDeSelect(TItemData* item) {
 
 void TVirtualFolder::Items_SelectAll() {
   ++FBulk;
-  for (const TItemPointer& entry : vfPointers) entry.ItemData->Select();
+  // Only what shows: a command on the selection must never reach entries the filter or the
+  // options keep out of view.
+  for (const TItemPointer& entry : vfPointers)
+    if (entry.ItemData->ID_VISIBLE) entry.ItemData->Select();
   --FBulk;
   ReDraw();
 }
@@ -703,8 +708,8 @@ void TVirtualFolder::ToggleSelect(bool select) {
   ++FBulk;
   for (const TItemPointer& entry : vfPointers) {
     if (IsGroup(entry.ItemData)) continue;
-    if (select) entry.ItemData->Select();
-    else entry.ItemData->DeSelect();
+    if (!select) entry.ItemData->DeSelect();
+    else if (entry.ItemData->ID_VISIBLE) entry.ItemData->Select();  // never what is out of view
   }
   --FBulk;
   ReDraw();

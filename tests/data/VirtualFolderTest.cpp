@@ -6,6 +6,7 @@
 #include <random>
 
 #include "FolderFixture.h"
+#include "base/Path.h"
 #include "data/NV_FileItems.h"
 
 namespace {
@@ -169,6 +170,28 @@ TEST_F(FolderTest, TheQuickFilterMatchesAnyCaseAndNeverShowsHiddenFiles) {
   Folder->QuickFilter("");
   EXPECT_EQ(visibleNames(), (std::vector<std::string>{"other.txt", "Report.abc", "xabcx.txt"}));
   EXPECT_EQ(Folder->vfScrollPos, 0);
+}
+
+TEST_F(FolderTest, SelectAllAndTheFilterNeverSelectWhatIsOutOfView) {
+  Tmp.File("keep.txt", "x");
+  Tmp.File("other.txt", "x");
+  Tmp.File(".hidden", "x");
+  ListTemp();
+  const auto selected = [&] {
+    std::vector<std::string> names;
+    for (const std::string& path : Folder->SelectedPaths()) names.push_back(base::BaseName(path));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  Folder->Items_SelectAll();
+  EXPECT_EQ(selected(), (std::vector<std::string>{"keep.txt", "other.txt"})) << "the hidden file is not selected";
+  Folder->QuickFilter("keep");
+  EXPECT_EQ(selected(), std::vector<std::string>{"keep.txt"}) << "what the filter hides leaves the selection";
+  Folder->Items_SelectAll();
+  EXPECT_EQ(selected(), std::vector<std::string>{"keep.txt"});
+  Folder->ToggleSelect(true);  // Ctrl+A
+  EXPECT_EQ(selected(), std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(Folder->vfSelCount, 1);
 }
 
 // Tiles of width W wrap when X + 30 + W passes Area.Right - Area.Left - 15.
