@@ -9,6 +9,7 @@
 #include "config/NV_PathMacros.h"
 #include "controls/NV_ItemBars.h"
 #include "controls/NV_ItemSection.h"
+#include "controls/NV_SmartTab.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "dialogs/NV_DialogNames.h"
 
@@ -136,6 +137,9 @@ void ReloadBar(const std::string& ctrlID) {
   ctrl::TCtrlManager* manager = ctrl::CtrlManager();
   if (manager == nullptr) return;
   if (auto* bar = dynamic_cast<controls::TItemBar*>(manager->GetControlData(ctrlID))) bar->LoadItems();
+  // The tab strip keeps its buttons in "SmartTabs.Items" under the name "SmartTab".
+  if (auto* strip = dynamic_cast<controls::TSmartTab*>(manager->GetControlData("SmartTab")); strip && ctrlID == "SmartTabs")
+    strip->LoadItems();
   manager->Resize();
 }
 
