@@ -36,11 +36,6 @@ void ClearRecentTabs() {
 
 // ---- The list --------------------------------------------------------------------------------
 
-void TBRecentTabs::SetParams(std::string_view params) {
-  TActionButton::SetParams(params);
-  if (!params.empty() && Param("Menu").empty()) Parts().Parametrs->SetParam("Menu", "Recent.Tabs.Menu", true);
-}
-
 bool TBRecentTabs::ShowRecentTabs() {
   TMenuManager* menus = MenuManager();
   TSmartMenu* menu = TopSmartMenu();
@@ -58,7 +53,11 @@ bool TBRecentTabs::ShowRecentTabs() {
 ctrl::TSmartCtrl* TBRecentTabs::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
-  if (life.Get() != nullptr && button == ctrl::TMouseButton::mbLeft) ShowRecentTabs();
+  if (life.Get() == nullptr) return handled;
+  if (button == ctrl::TMouseButton::mbLeft) ShowRecentTabs();
+  // Its own menu is no sub-menu: in a menu, a left click on it lists the tabs.
+  if (button == ctrl::TMouseButton::mbRight && handled == nullptr && Param("Menu").empty())
+    PopUpMenu(this, {"Recent.Tabs.Menu"});
   return handled;
 }
 

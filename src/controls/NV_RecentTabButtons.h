@@ -15,7 +15,6 @@ class TBRecentTabs : public TActionButton {
  public:
   static constexpr int kMenuWidth = 450;
 
-  void SetParams(std::string_view params) override;
   ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
   // Opens the menu of the recently closed tabs; false when there are none.
   bool ShowRecentTabs();

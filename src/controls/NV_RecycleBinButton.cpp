@@ -3,6 +3,7 @@
 #include "config/NV_Entries.h"
 #include "config/NV_Format.h"
 #include "config/NV_LocaleManager.h"
+#include "controls/NV_MenuManager.h"
 #include "ctrl/NV_ThemeResult.h"
 #include "data/NV_FileCommands.h"
 #include "gfx/Text.h"
@@ -45,7 +46,6 @@ void TBGoToRecycleBin::SetParams(std::string_view params) {
   TActionButton::SetParams(params);
   if (params.empty()) return;
   FBaseCaption = Caption();
-  if (Param("Menu").empty()) Parts().Parametrs->SetParam("Menu", "RecycleBin", true);
   Refresh();
 }
 
@@ -107,11 +107,16 @@ void TBGoToRecycleBin::On_Paint(gfx::TBitmap32& target) {
 }
 
 ctrl::TSmartCtrl* TBGoToRecycleBin::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+  ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
+  if (life.Get() == nullptr) return handled;
   if (button == ctrl::TMouseButton::mbLeft) {
     std::string error;
     platform::TheShell().Open(platform::TheTrash().Location(), error);
   }
+  // Its menu opens on a right click only; in a menu the bin is a command, not a sub-menu.
+  if (button == ctrl::TMouseButton::mbRight && handled == nullptr && Param("Menu").empty())
+    PopUpMenu(this, {"RecycleBin"});
   return handled;
 }
 

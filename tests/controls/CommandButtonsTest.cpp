@@ -65,7 +65,9 @@ TEST_F(CommandButtonsTest, TheBinCountsItsItemsAndNeverAppendsTheSizeTwice) {
   }
   EXPECT_EQ(bin->Caption(), "Bin (" + config::FormatFileSize(int64_t(bin->Bytes())) + ")");
   EXPECT_GE(bin->Bytes(), 3000u);
-  EXPECT_EQ(bin->Param("Menu"), "RecycleBin");
+  UseMenus("[RecycleBin]\nEmpty=CMD(RecycleBin.Empty)\n");
+  bin->On_MouseUp(TMouseButton::mbRight, {}, 1, 1);
+  EXPECT_EQ(Shown(), TList{"RecycleBin.Empty"});
 }
 
 TEST_F(CommandButtonsTest, FilesDroppedOnTheBinGoToTheTrash) {
