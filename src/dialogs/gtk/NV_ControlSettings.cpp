@@ -2,7 +2,9 @@
 #include <memory>
 
 #include "config/NV_LocaleManager.h"
+#include "base/Path.h"
 #include "dialogs/NV_BarItems.h"
+#include "dialogs/NV_DialogNames.h"
 #include "dialogs/NV_OptionTable.h"
 #include "dialogs/gtk/NV_DialogViews.h"
 #include "dialogs/gtk/NV_GtkParts.h"
@@ -38,6 +40,11 @@ class TNV_ControlSettingsFrm {
     FAlign = gtk_combo_box_text_new();
     for (const char* side : {"Left", "Right", "Top", "Bottom"}) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(FAlign), side);
     gtk_grid_attach(GTK_GRID(grid), FAlign, 1, 6, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid),
+                    PictureButton("ItemImage", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->PictureClicked(); }), this, &FPicture),
+                    2, 6, 1, 1);
+    gtk_grid_attach(GTK_GRID(grid), Button(">", "ItemBrowse", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->BrowseCommand(); }), this),
+                    4, 2, 1, 1);
     GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     auto add = [&](const char* caption, const char* name, GCallback call) {
       gtk_box_pack_start(GTK_BOX(buttons), Button(caption, name, call, this), FALSE, FALSE, 0);
@@ -98,7 +105,24 @@ class TNV_ControlSettingsFrm {
     gtk_entry_set_text(GTK_ENTRY(FCaption), fields.Caption.c_str());
     gtk_combo_box_set_active(GTK_COMBO_BOX(FAlign), fields.Align);
     CurrentImage = fields.Image;
+    ShowPicture(FPicture, ItemPicture(CurrentImage, fields.CMD));
     FLoading = false;
+  }
+
+  // A picture chosen is cleared by the next click; otherwise the click chooses one.
+  void PictureClicked() {
+    if (!CurrentImage.empty()) CurrentImage.clear();
+    else if (std::optional<std::string> chosen = ChooseItemPicture()) CurrentImage = *chosen;
+    ShowPicture(FPicture, ItemPicture(CurrentImage, Text(FCmd)));
+  }
+
+  // A file or program as the command; its name gives the item's identifier.
+  void BrowseCommand() {
+    const std::optional<std::string> chosen = ChooseCommandFile();
+    if (!chosen) return;
+    gtk_entry_set_text(GTK_ENTRY(FCmd), chosen->c_str());
+    if (g_file_test(chosen->c_str(), G_FILE_TEST_EXISTS))
+      gtk_entry_set_text(GTK_ENTRY(FID), FModel.GetItemID(base::BaseName(*chosen)).c_str());
   }
 
   void CommandChanged() {
@@ -131,7 +155,7 @@ class TNV_ControlSettingsFrm {
   int ButtonIDX = -1;
   std::string CurrentImage;
   bool FLoading = false;
-  GtkWidget *FWindow, *FList, *FID, *FCmd, *FP1, *FP2, *FCaption, *FAlign, *FStatus;
+  GtkWidget *FWindow, *FList, *FID, *FCmd, *FP1, *FP2, *FCaption, *FAlign, *FStatus, *FPicture = nullptr;
   GtkListStore* FStore = nullptr;
 };
 

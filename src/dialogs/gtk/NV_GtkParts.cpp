@@ -1,6 +1,16 @@
 #include "dialogs/gtk/NV_GtkParts.h"
 
+#include "config/NV_LocaleManager.h"
+#include "config/NV_PathMacros.h"
+#include "platform/Dialogs.h"
+
 namespace dialogs::gtk {
+
+namespace {
+
+constexpr int kPictureSide = 32;
+
+}  // namespace
 
 GtkWidget* MakeList(const std::vector<std::string>& titles, GtkListStore** store) {
   std::vector<GType> types(titles.size(), G_TYPE_STRING);
@@ -74,5 +84,31 @@ void Report(GtkWidget* parent, const std::optional<std::string>& problem) {
 }
 
 std::string Text(GtkWidget* entry) { return gtk_entry_get_text(GTK_ENTRY(entry)); }
+
+GtkWidget* PictureButton(const char* name, GCallback onClick, void* data, GtkWidget** image) {
+  GtkWidget* button = gtk_button_new();
+  gtk_widget_set_name(button, name);
+  *image = gtk_image_new();
+  gtk_widget_set_size_request(*image, kPictureSide, kPictureSide);
+  gtk_container_add(GTK_CONTAINER(button), *image);
+  g_signal_connect_swapped(button, "clicked", onClick, data);
+  return button;
+}
+
+void ShowPicture(GtkWidget* image, const std::string& path) {
+  GdkPixbuf* picture = path.empty() ? nullptr : gdk_pixbuf_new_from_file_at_size(path.c_str(), kPictureSide, kPictureSide, nullptr);
+  if (picture == nullptr) return gtk_image_clear(GTK_IMAGE(image));
+  gtk_image_set_from_pixbuf(GTK_IMAGE(image), picture);
+  g_object_unref(picture);
+}
+
+std::optional<std::string> ChooseItemPicture() {
+  return platform::TheDialogs().OpenPicture(config::Localized("Settings", "Image", "Image"),
+                                            config::ResolvePath("ButtonsTheme:\\"));
+}
+
+std::optional<std::string> ChooseCommandFile() {
+  return platform::TheDialogs().OpenFile(config::Localized("Settings", "CMD", "Command"), {}, "");
+}
 
 }  // namespace dialogs::gtk

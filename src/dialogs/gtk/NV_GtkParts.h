@@ -23,4 +23,14 @@ GtkWidget* Button(const std::string& caption, const char* name, GCallback onClic
 void Report(GtkWidget* parent, const std::optional<std::string>& problem);
 std::string Text(GtkWidget* entry);
 
+// The picture of an item's icon, 32 pixels, in a button that answers a click; *Image is the
+// picture to show files in.
+GtkWidget* PictureButton(const char* name, GCallback onClick, void* data, GtkWidget** image);
+// Shows the picture file Path in Image, or nothing when it is missing or unreadable.
+void ShowPicture(GtkWidget* image, const std::string& path);
+// The picture dialog, opened in the button theme's folder; nothing when cancelled.
+std::optional<std::string> ChooseItemPicture();
+// The file dialog for a command that names a file or program; nothing when cancelled.
+std::optional<std::string> ChooseCommandFile();
+
 }  // namespace dialogs::gtk

@@ -4,7 +4,9 @@
 // item at once.
 #include <map>
 #include <memory>
+#include <random>
 
+#include "base/Path.h"
 #include "config/NV_LocaleManager.h"
 #include "config/NV_ParamString.h"
 #include "config/NV_Settings.h"
@@ -242,6 +244,14 @@ class TNV_SettingsForm {
     gtk_box_pack_start(GTK_BOX(entryButtons), Button("Up", "EntryUp", G_CALLBACK(+[](TNV_SettingsForm* f) { f->MoveEntry(-1); }), this), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(entryButtons), Button("Down", "EntryDown", G_CALLBACK(+[](TNV_SettingsForm* f) { f->MoveEntry(+1); }), this), FALSE, FALSE, 0);
     gtk_grid_attach(GTK_GRID(grid), entryButtons, 2, 6, 2, 1);
+    GtkWidget* chosen = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
+    gtk_box_pack_start(GTK_BOX(chosen), Button(">", "EntryBrowse", G_CALLBACK(+[](TNV_SettingsForm* f) { f->BrowseEntryCommand(); }), this),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(chosen),
+                       PictureButton("EntryImage", G_CALLBACK(+[](TNV_SettingsForm* f) { f->EntryPictureClicked(); }), this,
+                                     &FEntryPicture),
+                       FALSE, FALSE, 0);
+    gtk_grid_attach(GTK_GRID(grid), chosen, 1, 7, 1, 1);
     return grid;
   }
 
@@ -436,6 +446,27 @@ class TNV_SettingsForm {
     gtk_entry_set_text(GTK_ENTRY(FEntryP2), fields.P2.c_str());
     gtk_entry_set_text(GTK_ENTRY(FEntryCaption), fields.Caption.c_str());
     CurrentImage = fields.Image;
+    ShowPicture(FEntryPicture, ItemPicture(CurrentImage, fields.CMD));
+  }
+
+  std::string EntryCommand() const { return Text(gtk_bin_get_child(GTK_BIN(FEntryCmd))); }
+
+  // A picture chosen is cleared by the next click; otherwise the click chooses one.
+  void EntryPictureClicked() {
+    if (!CurrentImage.empty()) CurrentImage.clear();
+    else if (std::optional<std::string> chosen = ChooseItemPicture()) CurrentImage = *chosen;
+    ShowPicture(FEntryPicture, ItemPicture(CurrentImage, EntryCommand()));
+  }
+
+  // A file or program as the entry's command; the identifier follows its name.
+  void BrowseEntryCommand() {
+    const std::optional<std::string> chosen = ChooseCommandFile();
+    if (!chosen) return;
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(FEntryCmd))), chosen->c_str());
+    if (g_file_test(chosen->c_str(), G_FILE_TEST_EXISTS)) {
+      const std::string id = base::BaseName(*chosen) + "_" + std::to_string(std::random_device{}() % 100);
+      gtk_entry_set_text(GTK_ENTRY(FEntryID), id.c_str());
+    }
   }
 
   void ChangeType() {
@@ -501,7 +532,7 @@ class TNV_SettingsForm {
   GtkWidget *FExtList = nullptr, *FExt = nullptr, *FDesc = nullptr, *FType = nullptr;
   GtkListStore *FExtStore = nullptr, *FEntryStore = nullptr;
   GtkWidget *FEntryList = nullptr, *FEntryID = nullptr, *FEntryCaption = nullptr, *FEntryP1 = nullptr,
-            *FEntryP2 = nullptr, *FEntryCmd = nullptr;
+            *FEntryP2 = nullptr, *FEntryCmd = nullptr, *FEntryPicture = nullptr;
   std::vector<std::pair<GtkWidget*, std::string>> FCaptions;
   std::vector<std::unique_ptr<TOptionWidget>> FOptions;
   std::vector<std::unique_ptr<TThemePage>> FThemes;
