@@ -1,6 +1,7 @@
 #include "platform/gtk/GtkBackend.h"
 
 #include "platform/Services.h"
+#include "platform/gtk/GtkDisplayErrors.h"
 #include "platform/gtk/GtkPropertiesWindow.h"
 
 #include <gtk/gtk.h>
@@ -33,6 +34,18 @@ std::unique_ptr<TGtkBackend> TGtkBackend::Init() {
   if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayConnectionLost);
 #endif
   return std::unique_ptr<TGtkBackend>(new TGtkBackend());
+}
+
+bool WithoutDisplayErrors(GdkDisplay* display, const std::function<void()>& call) {
+#ifdef GDK_WINDOWING_X11
+  if (display != nullptr && GDK_IS_X11_DISPLAY(display)) {
+    gdk_x11_display_error_trap_push(display);
+    call();
+    return gdk_x11_display_error_trap_pop(display) == 0;
+  }
+#endif
+  call();
+  return true;
 }
 
 void TGtkBackend::SetDisplayLostHandler(std::function<void()> handler) { gDisplayLost = std::move(handler); }

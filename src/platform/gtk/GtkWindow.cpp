@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/UiLoop.h"
+#include "platform/gtk/GtkDisplayErrors.h"
 #include "platform/gtk/GtkKeys.h"
 #include "platform/gtk/GtkPixbuf.h"
 
@@ -492,8 +493,16 @@ void TGtkWindow::MakeStagingSurface(int width, int height) {
   if (staging) cairo_surface_destroy(staging);
   FStaging = nullptr;
   GdkWindow* window = FArea ? gtk_widget_get_window(W(FArea)) : nullptr;
-  if (!window) return;
-  staging = gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_ARGB32, width, height, 1);
+  if (!window || gdk_window_is_destroyed(window)) return;
+  // Another program may destroy the window at any moment (a window manager, a test driver): the
+  // display's refusal of the shared surface then only means there is none.
+  const bool refused = !WithoutDisplayErrors(gdk_window_get_display(window), [&] {
+    staging = gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_ARGB32, width, height, 1);
+  });
+  if (refused && staging) {
+    cairo_surface_destroy(staging);
+    staging = nullptr;
+  }
   if (!staging || cairo_surface_status(staging) != CAIRO_STATUS_SUCCESS ||
       cairo_image_surface_get_format(staging) != CAIRO_FORMAT_ARGB32) {
     if (staging) cairo_surface_destroy(staging);
