@@ -76,7 +76,9 @@ class TNV_SettingsForm {
     AddPage(FPages, themes, "Themes");
     AddPage(FPages, BuildFileTypes(), "FileTypes");
     for (GtkWidget* notebook : {FPages, controls, themes})
-      g_signal_connect_swapped(notebook, "switch-page", G_CALLBACK(+[](TNV_SettingsForm* f) { f->ShowStatus(); }), this);
+      // After the switch, when the notebook tells the page it shows now.
+      g_signal_connect_data(notebook, "switch-page", G_CALLBACK(+[](TNV_SettingsForm* f) { f->ShowStatus(); }), this,
+                            nullptr, GConnectFlags(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
     FInner = {controls, themes};
     gtk_widget_show_all(box);
   }
@@ -163,11 +165,36 @@ class TNV_SettingsForm {
     gtk_grid_attach(GTK_GRID(grid), FSound, 1, 100, 1, 1);
   }
 
+  static constexpr int kCurrentColumn = 6;  // "Current" on the theme in use
+
+  // Odd rows on a light band, the theme in use in bold, so a long list reads row by row.
+  static void MarkRows(GtkWidget* list, int currentColumn) {
+    auto mark = +[](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter, gpointer data) {
+      GtkTreePath* path = gtk_tree_model_get_path(model, iter);
+      const bool odd = gtk_tree_path_get_indices(path)[0] % 2 == 1;
+      gtk_tree_path_free(path);
+      gchar* current = nullptr;
+      gtk_tree_model_get(model, iter, GPOINTER_TO_INT(data), &current, -1);
+      const bool inUse = current != nullptr && *current != '\0';
+      g_free(current);
+      g_object_set(cell, "cell-background", odd ? "#F5F6F8" : nullptr, "weight",
+                   inUse ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL, nullptr);
+    };
+    for (int i = 0; GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(list), i); ++i) {
+      GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+      for (GList* cell = cells; cell != nullptr; cell = cell->next)
+        gtk_tree_view_column_set_cell_data_func(column, GTK_CELL_RENDERER(cell->data), mark,
+                                                GINT_TO_POINTER(currentColumn), nullptr);
+      g_list_free(cells);
+    }
+  }
+
   GtkWidget* BuildThemePage(const TThemeKind& kind) {
     auto page = std::make_unique<TThemePage>();
     page->Form = this;
     page->Kind = &kind;
     page->List = MakeList({"Name", "Folder", "Author", "Ver", "Date", "Desc", ""}, &page->Store);
+    MarkRows(page->List, kCurrentColumn);
     gtk_widget_set_name(page->List, (std::string("themes.") + kind.Param).c_str());
     g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(page->List)), "changed",
                              G_CALLBACK(+[](TThemePage* p) { p->Form->ThemeSelected(*p); }), page.get());
@@ -179,9 +206,23 @@ class TNV_SettingsForm {
     FCaptions.push_back({gtk_bin_get_child(GTK_BIN(apply)), "Apply"});
     g_signal_connect_swapped(apply, "clicked", G_CALLBACK(+[](TThemePage* p) { p->Form->ApplyTheme(*p); }), page.get());
     GtkWidget* grid = gtk_grid_new();
-    gtk_grid_set_column_spacing(GTK_GRID(grid), 8);
+    gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
+    gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
     gtk_container_set_border_width(GTK_CONTAINER(grid), 6);
-    gtk_grid_attach(GTK_GRID(grid), Scrolled(page->List, 200), 0, 0, 1, 3);
+    // The list takes the left half; the preview, the description and Apply stand beside it.
+    GtkWidget* list = Scrolled(page->List, 200);
+    gtk_widget_set_size_request(list, 300, -1);
+    gtk_widget_set_vexpand(list, TRUE);
+    gtk_widget_set_size_request(page->Preview, 240, 150);
+    gtk_widget_set_valign(page->Preview, GTK_ALIGN_START);
+    gtk_label_set_line_wrap(GTK_LABEL(page->About), TRUE);
+    gtk_label_set_max_width_chars(GTK_LABEL(page->About), 40);
+    gtk_label_set_xalign(GTK_LABEL(page->About), 0);
+    gtk_widget_set_valign(page->About, GTK_ALIGN_START);
+    gtk_widget_set_hexpand(page->About, TRUE);
+    gtk_widget_set_halign(apply, GTK_ALIGN_END);
+    gtk_widget_set_valign(apply, GTK_ALIGN_END);
+    gtk_grid_attach(GTK_GRID(grid), list, 0, 0, 1, 3);
     gtk_grid_attach(GTK_GRID(grid), page->Preview, 1, 0, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), page->About, 1, 1, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), apply, 1, 2, 1, 1);
