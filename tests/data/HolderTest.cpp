@@ -520,9 +520,16 @@ TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !holder.dhAnimating; }, 5000));
   show(folder);
   ASSERT_TRUE(holder.dhAnimating);
-  Backend.Loop.RunUntil([] { return false; }, 40);  // a frame or two of the 45
-  ASSERT_TRUE(holder.dhAnimating);
-  EXPECT_NE(holder.dhBackground.Pixel(differs.X, differs.Y), look.Pixel(differs.X, differs.Y));
+  // A frame of the 45 shows the place as neither look; the wait ends at the first such frame,
+  // however slow the machine.
+  const gfx::TColor32 before = holder.dhBackground.Pixel(differs.X, differs.Y);
+  bool between = false;
+  Backend.Loop.RunUntil([&] {
+    const gfx::TColor32 now = holder.dhBackground.Pixel(differs.X, differs.Y);
+    between = holder.dhAnimating && now != before && now != look.Pixel(differs.X, differs.Y);
+    return between || !holder.dhAnimating;
+  }, 5000);
+  EXPECT_TRUE(between) << "no frame between the two looks";
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !holder.dhAnimating; }, 5000));
   EXPECT_EQ(holder.dhBackground.Pixel(differs.X, differs.Y), look.Pixel(differs.X, differs.Y));
 

@@ -31,7 +31,13 @@ int OnDisplayConnectionLost(Display*) {
 std::unique_ptr<TGtkBackend> TGtkBackend::Init() {
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
 #ifdef GDK_WINDOWING_X11
-  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(OnDisplayConnectionLost);
+  if (GdkDisplay* display = gdk_display_get_default(); GDK_IS_X11_DISPLAY(display)) {
+    XSetIOErrorHandler(OnDisplayConnectionLost);
+    // Kept for the program's life: another program may destroy a window at any moment (a
+    // window manager, a test driver), and a request the toolkit still makes for it is refused.
+    // Such a refusal must not end the program; the window's own end follows as it should.
+    gdk_x11_display_error_trap_push(display);
+  }
 #endif
   return std::unique_ptr<TGtkBackend>(new TGtkBackend());
 }
