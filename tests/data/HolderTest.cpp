@@ -529,7 +529,9 @@ TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
     framed = holder.dhAnimating && holder.dhBackground.Pixel(differs.X, differs.Y) != before;
     return framed || !holder.dhAnimating;
   }, 5000);
-  if (framed) EXPECT_NE(holder.dhBackground.Pixel(differs.X, differs.Y), look.Pixel(differs.X, differs.Y));
+  if (framed) {
+    EXPECT_NE(holder.dhBackground.Pixel(differs.X, differs.Y), look.Pixel(differs.X, differs.Y));
+  }
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !holder.dhAnimating; }, 5000));
   EXPECT_EQ(holder.dhBackground.Pixel(differs.X, differs.Y), look.Pixel(differs.X, differs.Y));
 
