@@ -64,7 +64,7 @@ for dy in 0 26 52; do
   fi
 done
 [[ -n "$picked" ]] || e2e_fail "after scrolling, no click on the first column selected a single file"
-((picked > 0 && picked % 4 == 0)) || e2e_fail "after scrolling, the first column's tile holds file number $picked"
+((picked > 0 && picked % E2E_TILES_PER_ROW == 0)) || e2e_fail "after scrolling, the first column's tile holds file number $picked"
 e2e_shot
 e2e_close
 echo "ok: $count files shown after $shown_ms ms; the first select all and copy answered in $first_answer_ms ms" \
