@@ -2,6 +2,7 @@
 
 #include "config/NV_LocaleManager.h"
 #include "ctrl/NV_CtrlManager.h"
+#include "data/NV_HolderControls.h"
 #include "data/NV_HolderManager.h"
 
 namespace controls {
@@ -11,11 +12,7 @@ bool FileDragRunning() {
   return manager != nullptr && manager->Dragging() && manager->DragData && manager->DragData->ddType == ctrl::dtFiles;
 }
 
-data::THolderManager* Holders() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
-  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<data::THolderManager*>(control) : nullptr;
-}
+data::THolderManager* Holders() { return data::RoleControl<data::THolderManager>("HolderManager"); }
 
 data::TDataHolder* ActiveTab() {
   data::THolderManager* holders = Holders();

@@ -29,11 +29,7 @@ bool SameEntry(ctrl::TSmartCtrl& control, const config::TParamString& params) {
 TMenuManager* MenuManager() { return gMenuManager; }
 void SetMenuManager(TMenuManager* manager) { gMenuManager = manager; }
 
-TSmartMenu* TopSmartMenu() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("SmartMenu") : nullptr;
-  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<TSmartMenu*>(control) : nullptr;
-}
+TSmartMenu* TopSmartMenu() { return data::RoleControl<TSmartMenu>("SmartMenu"); }
 
 bool PopUpMenu(ctrl::TSmartCtrl* sender, const std::vector<std::string>& names) {
   TMenuManager* manager = MenuManager();

@@ -24,11 +24,7 @@ gfx::TRect InsetsOf(const ctrl::TSmartCtrl& control) {
 
 }  // namespace
 
-TSmartTip* TopSmartTip() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("SmartTip") : nullptr;
-  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<TSmartTip*>(control) : nullptr;
-}
+TSmartTip* TopSmartTip() { return data::RoleControl<TSmartTip>("SmartTip"); }
 
 int ViewWidth() {
   ctrl::TCtrlManager* manager = ctrl::CtrlManager();

@@ -408,9 +408,7 @@ void TThemeWindow::OnSelectColor(controls::TColorPickEvent event, gfx::TColor co
 }
 
 void TThemeWindow::Tip(const std::string& text, int x, int y, controls::TPopUpDirection direction) const {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  auto* tip = dynamic_cast<controls::TSmartTip*>(manager != nullptr ? manager->GetControlData("SmartTip") : nullptr);
-  if (tip != nullptr) tip->PopUp(text, x, direction, 0, y);
+  if (controls::TSmartTip* tip = controls::TopSmartTip()) tip->PopUp(text, x, direction, 0, y);
 }
 
 void TThemeWindow::SaveFonts() {
