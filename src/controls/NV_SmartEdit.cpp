@@ -271,14 +271,20 @@ int TSmartEdit::GetCharIDX(int x, int /*y*/) {
 
 std::string TSmartEdit::GetText() const {
   const int room = Inner().Right - Inner().Left;
-  // The longest run from the first visible character that fits (widths grow to the right).
+  const gfx::TFont32& font = FontOf(kFontFocused);
+  if (FVisible.Offset == FOffset && FVisible.Room == room && FVisible.Text == SE_TEXT && FVisible.Font == font)
+    return FVisible.Run;
+  // The longest run from the first visible character that fits (widths grow to the right);
+  // mostly the whole rest fits.
   size_t low = FOffset, high = std::min(FLength, FOffset + kMostVisible);
+  if (TextWidth(Slice(FOffset, high)) <= room) low = high;
   while (low < high) {
     const size_t middle = low + (high - low + 1) / 2;
     if (TextWidth(Slice(FOffset, middle)) <= room) low = middle;
     else high = middle - 1;
   }
-  return Slice(FOffset, low);
+  FVisible = {SE_TEXT, FOffset, room, font, Slice(FOffset, low)};
+  return FVisible.Run;
 }
 
 // ---- Editing ------------------------------------------------------------------------------------

@@ -179,6 +179,15 @@ class TSmartEdit : public ctrl::TSmartCtrl {
   size_t FCaret = 0;
   size_t FAnchor = 0;
   size_t FOffset = 0;  // characters scrolled out on the left
+  // The last visible run GetText found and what it depends on: each repaint asks for it.
+  struct TVisibleRun {
+    std::string Text;
+    size_t Offset = 0;
+    int Room = 0;
+    gfx::TFont32 Font;
+    std::string Run;
+  };
+  mutable TVisibleRun FVisible;
 };
 
 }  // namespace controls

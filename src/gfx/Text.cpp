@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "gfx/Draw.h"
+#include "gfx/LineCache.h"
 
 namespace gfx {
 
@@ -337,6 +341,91 @@ int64_t AlignedLeft(const TRect& rect, int width, TTextAlign align) {
   return rect.Left;
 }
 
+
+// ---- Kept lines -----------------------------------------------------------------------------
+
+// What one thread keeps of the lines it drew: a screenful of captions in a few fonts fits well.
+constexpr size_t kKeptLineBytes = size_t{6} << 20;
+// Wider lines are laid out every time: they are rare, their pictures large, and drawn straight
+// they may lie far outside the bitmap (a long text scrolled in an editor).
+constexpr int kMaxKeptWidth = 4096;
+
+TLineCache& ThreadLines() {
+  thread_local TLineCache lines(kKeptLineBytes);
+  return lines;
+}
+
+std::string LineKey(const TFont32& font, TColor32 color, int maxWidth, std::string_view text) {
+  const int32_t numbers[] = {int32_t(font.Name.size()), font.Size, int32_t(color), maxWidth,
+                             (font.Bold ? 1 : 0) | (font.Italic ? 2 : 0)};
+  std::string key;
+  key.reserve(sizeof numbers + font.Name.size() + text.size());
+  key.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+  key.append(font.Name);
+  key.append(text);
+  return key;
+}
+
+// Line drawn in Color on a transparent picture just large enough for its ink and logical box.
+TLinePicture PictureOf(const TLine& line, TColor32 color) {
+  PangoRectangle ink, logical;
+  pango_layout_get_pixel_extents(line.Layout, &ink, &logical);
+  const TRect box = Union(BoxAround(0, line.Shift, ink), BoxAround(0, line.Shift, logical));
+  TLinePicture picture;
+  picture.Left = box.Left;
+  picture.Top = box.Top;
+  picture.Width = line.Extent.Width;
+  picture.Height = line.Extent.Height;
+  if (!box.IsEmpty() && picture.Picture.SetSize(box.Width(), box.Height()))
+    DrawLine(picture.Picture, picture.Picture.BoundsRect(), -box.Left, -box.Top, line, color);
+  return picture;
+}
+
+void BlendLine(TBitmap32& bmp, const TRect& clip, int64_t x, int64_t y, const TLinePicture& line) {
+  const int64_t left = x + line.Left, top = y + line.Top;
+  const TRect at = {Saturate(left), Saturate(top), Saturate(left + line.Picture.Width()),
+                    Saturate(top + line.Picture.Height())};
+  const TRect shown = Intersect(Intersect(clip, bmp.BoundsRect()), at);
+  if (shown.IsEmpty()) return;
+  const int srcLeft = int(shown.Left - left), srcTop = int(shown.Top - top);
+  BlendRect(bmp, shown.Left, shown.Top, line.Picture,
+            {srcLeft, srcTop, srcLeft + shown.Width(), srcTop + shown.Height()});
+}
+
+// Draws Text in Font and Color inside Clip, cut with an ellipsis to MaxWidth when that is not
+// negative. Place gives the top-left corner of the line's logical box from its extent. A line is
+// shaped and rasterised once and then kept: repaints blend its picture.
+template <class TPlace>
+void DrawTextLine(TBitmap32& bmp, const TRect& clip, const TFont32& font, std::string_view text, TColor32 color,
+                  int maxWidth, TPlace place) {
+  if (AlphaOf(color) == 0) return;
+  TLineCache& lines = ThreadLines();
+  std::string key = LineKey(font, color, maxWidth, text);
+  const TLinePicture* kept = lines.Find(key);
+  if (kept == nullptr) {
+    TTextContext& tc = ThreadContext();
+    TLine line = tc.Line(font, text);
+    if (maxWidth >= 0 && line.Extent.Width > maxWidth) {
+      const std::string full = IsPangoSafe(text) ? std::string(text) : SanitizeUtf8(text);
+      TLine shown;
+      if (Ellipsize(tc, font, full, line, maxWidth, shown).empty()) {
+        lines.Keep(std::move(key), {});  // not even the ellipsis fits: nothing shows
+        return;
+      }
+      line = shown;
+    }
+    if (line.Extent.Width > kMaxKeptWidth) {
+      const auto [x, y] = place(line.Extent);
+      DrawLine(bmp, clip, x, y, line, color);
+      return;
+    }
+    kept = &lines.Keep(std::move(key), PictureOf(line, color));
+  }
+  if (kept->Picture.Empty()) return;
+  const auto [x, y] = place(TTextExtent{kept->Width, kept->Height});
+  BlendLine(bmp, clip, x, y, *kept);
+}
+
 }  // namespace
 
 // ---- Public interface -----------------------------------------------------------------------
@@ -355,7 +444,8 @@ void TextOut(TBitmap32& bmp, int x, int y, std::string_view text) {
 
 void TextOut(TBitmap32& bmp, int x, int y, std::string_view text, TColor32 color) {
   if (text.empty() || bmp.Empty()) return;
-  DrawLine(bmp, bmp.BoundsRect(), x, y, ThreadContext().Line(bmp.Font(), text), color);
+  DrawTextLine(bmp, bmp.BoundsRect(), bmp.Font(), text, color, -1,
+               [&](const TTextExtent&) { return std::pair<int64_t, int64_t>(x, y); });
 }
 
 void TextRect(TBitmap32& bmp, const TRect& rect, std::string_view text, const TTextFormat& format) {
@@ -365,18 +455,12 @@ void TextRect(TBitmap32& bmp, const TRect& rect, std::string_view text, const TT
 void TextRect(TBitmap32& bmp, const TRect& rect, std::string_view text, const TTextFormat& format,
               TColor32 color) {
   if (text.empty() || Intersect(rect, bmp.BoundsRect()).IsEmpty()) return;
-  TTextContext& tc = ThreadContext();
-  const TFont32& font = bmp.Font();
-  TLine line = tc.Line(font, text);
-  if (format.EndEllipsis && line.Extent.Width > rect.Width()) {
-    const std::string full = IsPangoSafe(text) ? std::string(text) : SanitizeUtf8(text);
-    TLine shown;
-    if (Ellipsize(tc, font, full, line, rect.Width(), shown).empty()) return;
-    line = shown;
-  }
-  const int64_t x = AlignedLeft(rect, line.Extent.Width, format.Align);
-  const int64_t y = format.VCenter ? rect.Top + (int64_t{rect.Height()} - line.Extent.Height) / 2 : rect.Top;
-  DrawLine(bmp, rect, x, y, line, color);
+  DrawTextLine(bmp, rect, bmp.Font(), text, color, format.EndEllipsis ? rect.Width() : -1,
+               [&](const TTextExtent& extent) {
+                 const int64_t y =
+                     format.VCenter ? rect.Top + (int64_t{rect.Height()} - extent.Height) / 2 : rect.Top;
+                 return std::pair<int64_t, int64_t>(AlignedLeft(rect, extent.Width, format.Align), y);
+               });
 }
 
 std::string EllipsizedText(const TFont32& font, std::string_view text, int maxWidth) {

@@ -226,6 +226,52 @@ TEST(TextDraw, TextOutPutsTheLogicalBoxAtThePoint) {
   EXPECT_LE(ink.Bottom, 15 + extent.Height);
 }
 
+// A line is rasterised once and its picture blended afterwards: drawing it again, elsewhere or
+// on another ground must give what a first drawing gives, and a picture is never shown for
+// another colour, font or width limit.
+TEST(TextDraw, ALineDrawnAgainLooksAsItDidTheFirstTime) {
+  const std::string text = "Kept caption gjpqy " + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  TBitmap32 first = Canvas(200, 40, clWhite32, MakeFont(13));
+  TextOut(first, 10, 8, text);
+  const TInk firstInk = InkOf(first, clWhite32);
+  ASSERT_GT(firstInk.Count, 0);
+
+  TBitmap32 again = Canvas(200, 40, clWhite32, MakeFont(13));
+  TextOut(again, 10, 8, text);
+  for (int y = 0; y < first.Height(); ++y)
+    for (int x = 0; x < first.Width(); ++x) ASSERT_EQ(again.Pixel(x, y), first.Pixel(x, y)) << x << "," << y;
+
+  TBitmap32 moved = Canvas(200, 40, clWhite32, MakeFont(13));
+  TextOut(moved, 13, 5, text);
+  const TInk movedInk = InkOf(moved, clWhite32);
+  EXPECT_EQ(movedInk.Count, firstInk.Count);
+  EXPECT_EQ(movedInk.Box.Left, firstInk.Box.Left + 3);
+  EXPECT_EQ(movedInk.Box.Top, firstInk.Box.Top - 3);
+
+  TBitmap32 red = Canvas(200, 40, clWhite32, MakeFont(13, false, 0x0000FF));
+  TextOut(red, 10, 8, text);
+  const TColor32 reddest = [&] {
+    TColor32 best = clWhite32;
+    for (int y = 0; y < red.Height(); ++y)
+      for (int x = 0; x < red.Width(); ++x)
+        if (GreenOf(red.Pixel(x, y)) < GreenOf(best)) best = red.Pixel(x, y);
+    return best;
+  }();
+  EXPECT_GT(RedOf(reddest), 200);
+  EXPECT_LT(GreenOf(reddest), 60);
+
+  TBitmap32 bold = Canvas(200, 40, clWhite32, MakeFont(13, true));
+  TextOut(bold, 10, 8, text);
+  EXPECT_GT(InkOf(bold, clWhite32).Count, firstInk.Count);
+
+  TBitmap32 cut = Canvas(200, 40, clWhite32, MakeFont(13));
+  TextRect(cut, Rect(10, 8, 70, 30), text, {TTextAlign::taLeft, false, true});
+  TBitmap32 whole = Canvas(200, 40, clWhite32, MakeFont(13));
+  TextRect(whole, Rect(10, 8, 200, 30), text, {TTextAlign::taLeft, false, true});
+  EXPECT_LE(InkOf(cut, clWhite32).Box.Right, 70);
+  EXPECT_EQ(InkOf(whole, clWhite32).Count, firstInk.Count);
+}
+
 TEST(TextDraw, GlyphsFromFallbackFacesKeepTheBaseline) {
   const TFont32 font = MakeFont(14);
   for (const std::string tail : {"\xFF", "\n", "\xE2\x8F\x8E"}) {
