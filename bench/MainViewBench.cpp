@@ -1,24 +1,30 @@
 // The main view on the real window, each figure against a reference measured in the same run:
-//  - start-up: from making the view and its window to the first frame presented that shows the
-//    drives tab with its drives, against a bare GTK window with one drawing area to its first
-//    draw painted;
+//  - start-up of the program: from starting a new process to the first frame presented that
+//    shows the drives tab with its drives, against a bare GTK program with one window and one
+//    drawing area from its start to its first draw painted (both are this program, run again as
+//    a child in one of two modes);
 //  - a full repaint at 1920 x 1080 of a folder of 84 tiles, listed and its icons loaded: from
 //    invalidating the view to its frame presented, against invalidating the bare window whose
 //    drawing area fills and copies an image of the same size (both reach the display through
 //    GTK's draw);
 //  - opening a folder of 100,000 entries given on the command line until it is fully listed and
 //    laid out, against a readdir + statx pass over the same folder.
-// Recorded beside them: the backend's window alone, its sink presenting a white canvas, to its
-// first frame against the bare window's first draw (the toolkit's share of the start-up).
+// Recorded beside them, inside this process where the toolkit is already running: making the
+// view and its window to the first frame of the drives tab, and the backend's window alone
+// presenting a white canvas, each against a bare window's first draw.
 // Needs a display (`make bench` provides a virtual one); without one the program says so and
 // measures nothing.
 //
 // The view runs in an application folder of its own, a copy of the build's Data folder in a
 // temporary folder, so the session and placement it stores never reach the build's settings.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -279,6 +285,92 @@ void BM_BareWindowFirstDraw(benchmark::State& state) {
   }
 }
 
+// ---- Start-up of the whole program ----------------------------------------------------------------
+
+// What a user waits for: a new process, from its start to its first frame. The child writes the
+// steady clock's reading at that frame on standard output (the clock is the same in every
+// process) and ends at once; a child that shows nothing within a minute is ended by its alarm.
+constexpr const char* kBareChild = "--start-child=bare";
+constexpr const char* kViewChild = "--start-child=view";
+constexpr unsigned kChildAlarmSeconds = 60;
+
+long long NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+[[noreturn]] void ReportFirstFrame() {
+  char line[32];
+  const int length = std::snprintf(line, sizeof line, "%lld\n", NowNs());
+  if (write(STDOUT_FILENO, line, size_t(length)) != length) _exit(1);
+  _exit(0);
+}
+
+// A bare GTK program: the toolkit, one window with one drawing area, to its first draw.
+[[noreturn]] void RunBareChild() {
+  alarm(kChildAlarmSeconds);
+  if (!TBareWindowProbe::InitToolkit()) _exit(1);
+  TBareWindowProbe probe(kStartWidth, kStartHeight, TBareWindowProbe::TPaint::pkFill);
+  probe.Show();
+  while (probe.Draws() == 0) TBareWindowProbe::Iterate();
+  ReportFirstFrame();
+}
+
+// The program as its main() starts it, to the first frame that shows the drives tab.
+[[noreturn]] void RunViewChild() {
+  alarm(kChildAlarmSeconds);
+  auto backend = platform::gtk::TGtkBackend::Init();
+  if (!backend) _exit(1);
+  shell::TNorView view;
+  auto window = backend->CreateMainWindow(view, kStartWidth, kStartHeight);
+  window->SetPresentObserver([&] {
+    if (ShowsDrives(view)) ReportFirstFrame();
+  });
+  view.Attach(*window);
+  window->Show();
+  backend->Loop.Run();
+  _exit(1);
+}
+
+// Starts this program again in Mode; the seconds from the start to the child's first frame, or
+// -1 when it reported none.
+double ProgramStartUpOnce(const char* mode) {
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  char self[] = "/proc/self/exe";
+  std::string modeArgument = mode;
+  char* childArgv[] = {self, modeArgument.data(), nullptr};
+  const long long start = NowNs();
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, self, &actions, nullptr, childArgv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  std::string reported;
+  char buffer[64];
+  for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, size_t(n));
+  close(pipeFds[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const long long shown = std::atoll(reported.c_str());
+  return shown > start ? double(shown - start) / 1e9 : -1;
+}
+
+void MeasureProgramStartUp(benchmark::State& state, const char* mode) {
+  ProgramStartUpOnce(mode);  // the first start also brings the program's files into memory
+  for (auto _ : state) {
+    const double seconds = ProgramStartUpOnce(mode);
+    if (seconds < 0) return state.SkipWithError("the child reported no first frame");
+    state.SetIterationTime(seconds);
+  }
+}
+
+void BM_ProgramStartUpToDrives(benchmark::State& state) { MeasureProgramStartUp(state, kViewChild); }
+void BM_BareProgramFirstDraw(benchmark::State& state) { MeasureProgramStartUp(state, kBareChild); }
+
 // ---- Opening a folder given on the command line ---------------------------------------------------
 
 void BM_OpenArgumentFolder(benchmark::State& state) {
@@ -372,6 +464,9 @@ void Register() {
     return benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(
         repetitions);
   };
+  const int starts = bench::Smoke() ? 1 : 5;
+  manual("BM_ProgramStartUpToDrives", BM_ProgramStartUpToDrives)->Iterations(starts);
+  manual("BM_BareProgramFirstDraw", BM_BareProgramFirstDraw)->Iterations(starts);
   manual("BM_StartUpToDrives", BM_StartUpToDrives);
   manual("BM_BareWindowFirstDraw", BM_BareWindowFirstDraw);
   manual("BM_WindowFirstPresent", BM_WindowFirstPresent);
@@ -385,12 +480,15 @@ void Register() {
 
 }  // namespace
 
-NORVO_BENCH_RATIO(BM_StartUpToDrives, BM_BareWindowFirstDraw, 1.5);
+NORVO_BENCH_RATIO(BM_ProgramStartUpToDrives, BM_BareProgramFirstDraw, 1.5);
+NORVO_BENCH_RATIO(BM_StartUpToDrives, BM_BareWindowFirstDraw, 0);
 NORVO_BENCH_RATIO(BM_WindowFirstPresent, BM_BareWindowFirstDraw, 0);
 NORVO_BENCH_RATIO(BM_RepaintTiles, BM_BareRepaint, 2.0);
 NORVO_BENCH_RATIO(BM_OpenArgumentFolder, BM_ReaddirStatx, 2.0);
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], kBareChild) == 0) RunBareChild();
+  if (argc == 2 && std::strcmp(argv[1], kViewChild) == 0) RunViewChild();
   for (int i = 1; i < argc; ++i)
     if (std::strcmp(argv[i], "--smoke") == 0) bench::Smoke() = true;
   TSession& s = Session();

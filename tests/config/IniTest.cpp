@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -147,6 +148,53 @@ TEST_F(IniFiles, WriteNeedsTheFileUnlessAskedToMakeIt) {
   EXPECT_EQ(IniReadString(PathOf("Data/New.NVS"), "s", "k", "d"), "v");
   EXPECT_EQ(IniReadString(PathOf("Data/Gone.NVS"), "s", "k", "d"), "d");
   EXPECT_EQ(IniReadString(PathOf("Data"), "s", "k", "d"), "d");  // a folder is no file
+}
+
+// Values are read from a parsed copy of a file that has not changed for a while; every way
+// another program changes the file must show at the next read all the same.
+TEST_F(IniFiles, ReadsFollowTheFileAsOtherProgramsChangeIt) {
+  const std::string path = PathOf("Data/Theme.NVS");
+  WriteFile("Data/Theme.NVS", "[S]\nK=1\n");
+  WriteFile("Data/Light.NVS", "[S]\nK=L\n");
+  WriteFile("Data/Dark.NVS", "[S]\nK=D\n");
+  std::filesystem::create_symlink("Light.NVS", PathOf("Data/Current.NVS"));
+  // Old enough to be kept parsed.
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  while (time(nullptr) <= st.st_ctim.tv_sec + 1) usleep(50000);
+  ASSERT_EQ(IniReadString(path, "S", "K", "d"), "1");
+  ASSERT_EQ(IniReadString(path, "S", "K", "d"), "1");
+
+  // A link turned to another file that has not changed for as long.
+  ASSERT_EQ(IniReadString(PathOf("Data/Current.NVS"), "S", "K", "d"), "L");
+  std::filesystem::create_symlink("Dark.NVS", PathOf("Data/Next.NVS"));
+  std::filesystem::rename(PathOf("Data/Next.NVS"), PathOf("Data/Current.NVS"));
+  EXPECT_EQ(IniReadString(PathOf("Data/Current.NVS"), "S", "K", "d"), "D");
+
+  WriteFile("Data/Theme.NVS.tmp", "[S]\nK=2\n");  // saved anew: written aside and renamed
+  ASSERT_EQ(rename(PathOf("Data/Theme.NVS.tmp").c_str(), path.c_str()), 0);
+  EXPECT_EQ(IniReadString(path, "S", "K", "d"), "2");
+
+  {  // written over in place, the same size, at once
+    FILE* f = fopen(path.c_str(), "r+");
+    ASSERT_NE(f, nullptr);
+    fputs("[S]\nK=3\n", f);
+    fclose(f);
+  }
+  EXPECT_EQ(IniReadString(path, "S", "K", "d"), "3");
+  {
+    FILE* f = fopen(path.c_str(), "r+");
+    ASSERT_NE(f, nullptr);
+    fputs("[S]\nK=4\n", f);
+    fclose(f);
+  }
+  EXPECT_EQ(IniReadString(path, "S", "K", "d"), "4");
+
+  ASSERT_TRUE(IniWriteString(path, "S", "K", "5"));
+  EXPECT_EQ(IniReadString(path, "S", "K", "d"), "5");
+
+  ASSERT_EQ(unlink(path.c_str()), 0);
+  EXPECT_EQ(IniReadString(path, "S", "K", "d"), "d");
 }
 
 TEST_F(IniFiles, ReplaceKeepsPermissionsAndLinks) {

@@ -65,6 +65,10 @@ void TBareWindowProbe::Show() { gtk_widget_show_all(static_cast<GtkWidget*>(FWin
 
 void TBareWindowProbe::Invalidate() { gtk_widget_queue_draw(static_cast<GtkWidget*>(FArea)); }
 
+bool TBareWindowProbe::InitToolkit() { return gtk_init_check(nullptr, nullptr); }
+
+void TBareWindowProbe::Iterate() { g_main_context_iteration(nullptr, TRUE); }
+
 void TBareWindowProbe::RunUntilIdle() {
   while (g_main_context_iteration(nullptr, FALSE)) {
   }

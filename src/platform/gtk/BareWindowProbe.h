@@ -29,8 +29,12 @@ class TBareWindowProbe {
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
 
+  // Starts the toolkit alone, as a bare program does; false without a display.
+  static bool InitToolkit();
   // Runs the default main context until nothing is ready to run.
   static void RunUntilIdle();
+  // Runs one iteration of the default main context, waiting for an event when none is ready.
+  static void Iterate();
 
  private:
   struct TSignals;
