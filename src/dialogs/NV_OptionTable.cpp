@@ -150,6 +150,14 @@ std::string Caption(std::string_view key) {
   return SettingsText(key, key);
 }
 
+std::string HintKeyOf(const TOptionRow& row) {
+  if (row.LangKey.empty()) return {};
+  const std::string key = row.LangKey + "Tip";
+  for (const TCaption& caption : CaptionTable())
+    if (key == caption.Key) return key;
+  return {};
+}
+
 const std::vector<TOptionRow>& OptionTable() {
   static const std::vector<TOptionRow> table = MakeOptionTable();
   return table;

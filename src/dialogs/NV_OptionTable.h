@@ -50,5 +50,7 @@ struct TCaption {
 const std::vector<TCaption>& CaptionTable();
 // The caption of Key in the current language.
 std::string Caption(std::string_view key);
+// The caption key of Row's hint, "<LangKey>Tip" where the caption table has one; else empty.
+std::string HintKeyOf(const TOptionRow& row);
 
 }  // namespace dialogs

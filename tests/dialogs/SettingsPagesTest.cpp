@@ -32,6 +32,19 @@ TEST_F(SettingsPages, EveryOptionWritesItsOwnItemAndReadsItBack) {
   }
 }
 
+TEST(SettingsHints, OnlyOptionsWithATipTextHaveAHint) {
+  int hinted = 0;
+  for (const TOptionRow& row : OptionTable()) {
+    const std::string hint = HintKeyOf(row);
+    if (hint.empty()) continue;
+    ++hinted;
+    EXPECT_EQ(hint, row.LangKey + "Tip");
+  }
+  EXPECT_EQ(hinted, 1);
+  EXPECT_EQ(HintKeyOf(*FindOption("General", "FolderGroup")), "SmartFileGroupingTip");
+  EXPECT_EQ(HintKeyOf(*FindOption("Browsing", "HideHidden")), "");
+}
+
 TEST_F(SettingsPages, ThemeListsShowFoldersWithThemeData) {
   WriteFile("Data/Themes/Controls/Dark/ThemeData.NVS", "[Other]\nK=V\n");
   WriteFile("Data/Themes/Controls/Light/ThemeData.NVS", "[About]\nName=Light One\nAuthor=Ann\n");

@@ -11,6 +11,7 @@
 #include "config/NV_Entries.h"
 #include "config/NV_LocaleManager.h"
 #include "config/NV_Settings.h"
+#include "dialogs/gtk/NV_DialogHints.h"
 #include "dialogs/gtk/NV_DialogViews.h"
 
 namespace {
@@ -76,23 +77,26 @@ class DialogsOnDisplay : public config::testing::AppFolderTest {
     Pump(300);
     return window;
   }
-  // Leaves the window's picture in build/e2e/.
-  void Picture(GtkWidget* window, const std::string& file) {
+  // Leaves the window's picture (or the whole screen's, with Screen) in build/e2e/.
+  void Picture(GtkWidget* window, const std::string& file, GdkWindow* screen = nullptr) {
     const fs::path folder = fs::path(NORVO_BUILD_FOLDER) / "e2e";
     fs::create_directories(folder);
-    GdkWindow* gdk = gtk_widget_get_window(window);
+    GdkWindow* gdk = screen != nullptr ? screen : gtk_widget_get_window(window);
     GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, gdk_window_get_width(gdk), gdk_window_get_height(gdk));
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(gdk_pixbuf_save(shot, (folder / file).c_str(), "png", nullptr, nullptr));
     g_object_unref(shot);
   }
-  void Click(GtkWidget* widget) {
+  void Click(GtkWidget* widget) { PointAt(widget, {"click", "1"}); }
+  void PointAt(GtkWidget* widget, std::vector<std::string> then = {}) {
     int x = 0, y = 0;
     gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
     GtkAllocation area;
     gtk_widget_get_allocation(widget, &area);
-    gtktest::RunPumping(Backend->Loop, {"xdotool", "mousemove", std::to_string(x + area.x + 8),
-                                        std::to_string(y + area.y + area.height / 2), "click", "1"});
+    std::vector<std::string> command = {"xdotool", "mousemove", std::to_string(x + area.x + 8),
+                                        std::to_string(y + area.y + area.height / 2)};
+    command.insert(command.end(), then.begin(), then.end());
+    gtktest::RunPumping(Backend->Loop, command);
   }
 
   std::unique_ptr<platform::gtk::TGtkBackend> Backend;
@@ -116,6 +120,25 @@ TEST_F(DialogsOnDisplay, SettingsDialogWritesOnlyWhatIsClicked) {
   EXPECT_TRUE(gtktest::PumpUntil(Backend->Loop, [] { return !config::Options()->Browsing.HideHidden; }));
   EXPECT_EQ(config::ReadSetting("Norvo", "Browsing", ""), "HideHidden(0), ItemWidth(180)");
   EXPECT_EQ(ReadFile("Data/Types.NVS").size(), fs::file_size(std::string(NORVO_SOURCE_DATA) + "/Types.NVS"));
+}
+
+TEST_F(DialogsOnDisplay, AHintShowsWhileThePointerRestsOnItsBox) {
+  dialogs::gtk::ShowSettingsDialog();
+  GtkWidget* window = Shown("SettingsForm");
+  ASSERT_NE(window, nullptr);
+  GtkWidget* grouping = FindNamed(window, "opt.General.FolderGroup");
+  GtkWidget* hidden = FindNamed(window, "opt.Browsing.HideHidden");
+  ASSERT_NE(grouping, nullptr);
+  ASSERT_NE(hidden, nullptr);
+  PointAt(grouping);
+  EXPECT_TRUE(gtktest::PumpUntil(Backend->Loop, [] { return !dialogs::gtk::ShownHint().empty(); }));
+  EXPECT_EQ(dialogs::gtk::ShownHint(), "Group folders by their kind");  // the language file's text
+  Pump(100);
+  Picture(gtk_widget_get_toplevel(window), "SettingsHint.png", gdk_get_default_root_window());
+  PointAt(hidden);  // a box without a hint
+  EXPECT_TRUE(gtktest::PumpUntil(Backend->Loop, [] { return dialogs::gtk::ShownHint().empty(); }));
+  Pump(100);
+  EXPECT_EQ(dialogs::gtk::ShownHint(), "");
 }
 
 TEST_F(DialogsOnDisplay, BarItemsAndSearchFoldersOpenOnTheirData) {

@@ -7,6 +7,7 @@
 #include "dialogs/NV_DialogNames.h"
 #include "dialogs/NV_OptionTable.h"
 #include "dialogs/gtk/NV_DialogViews.h"
+#include "dialogs/gtk/NV_DialogHints.h"
 #include "dialogs/gtk/NV_GtkParts.h"
 
 namespace dialogs::gtk {
@@ -258,6 +259,7 @@ void ShowSearchFoldersDialog(std::vector<std::string> paths, TSearchFoldersModel
 }
 
 void DestroyDialogs() {
+  DestroyHint();
   DestroySettingsDialog();
   BarItemsForm().reset();
   SearchFoldersForm().reset();

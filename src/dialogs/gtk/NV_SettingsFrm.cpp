@@ -15,6 +15,7 @@
 #include "dialogs/NV_OptionTable.h"
 #include "dialogs/NV_ThemeLists.h"
 #include "dialogs/gtk/NV_DialogViews.h"
+#include "dialogs/gtk/NV_DialogHints.h"
 #include "dialogs/gtk/NV_GtkParts.h"
 
 namespace dialogs::gtk {
@@ -134,6 +135,7 @@ class TNV_SettingsForm {
       if (row.Kind == TOptionKind::okCheck) {
         option->Widget = gtk_check_button_new_with_label(row.Caption.c_str());
         if (!row.LangKey.empty()) FCaptions.push_back({gtk_bin_get_child(GTK_BIN(option->Widget)), row.LangKey});
+        if (const std::string hint = HintKeyOf(row); !hint.empty()) AttachHint(option->Widget, hint);
         g_signal_connect_swapped(option->Widget, "toggled", G_CALLBACK(+[](TOptionWidget* o) { o->Form->OptionChanged(*o); }),
                                  option.get());
         gtk_grid_attach(GTK_GRID(grid), option->Widget, row.EnabledBy.empty() ? 0 : 1, line++, row.EnabledBy.empty() ? 2 : 1, 1);
