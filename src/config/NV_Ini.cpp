@@ -1,7 +1,5 @@
 #include "config/NV_Ini.h"
 
-#include <sys/stat.h>
-
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -11,6 +9,7 @@
 
 #include "base/Ascii.h"
 #include "base/FileIo.h"
+#include "base/FileStamp.h"
 
 namespace config {
 
@@ -346,47 +345,16 @@ std::optional<TIniFile> LoadIniFile(const std::string& path) {
 
 namespace {
 
-// What tells one state of a file from another: a file saved anew (written and renamed into
-// place) is another inode; one written over in place has another time or size.
-struct TFileStamp {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  off_t Size = 0;
-  timespec Modified{};
-  timespec Changed{};
-
-  bool operator==(const TFileStamp& o) const {
-    return Device == o.Device && Inode == o.Inode && Size == o.Size && Modified.tv_sec == o.Modified.tv_sec &&
-           Modified.tv_nsec == o.Modified.tv_nsec && Changed.tv_sec == o.Changed.tv_sec &&
-           Changed.tv_nsec == o.Changed.tv_nsec;
-  }
-};
-
-// A file changed this recently may change again within the file system's clock tick without
-// its stamp showing it: it is parsed anew at each read until it has been still for a while.
-constexpr time_t kSettledSeconds = 1;
-
-bool Settled(const TFileStamp& stamp) {
-  const time_t now = ::time(nullptr);
-  return stamp.Modified.tv_sec + kSettledSeconds < now && stamp.Changed.tv_sec + kSettledSeconds < now;
-}
-
-std::optional<TFileStamp> StampOf(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return TFileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-}
-
-// Files read value by value, parsed once while they stay as they are on disk. Each control reads
-// a dozen entries of the same theme and language files, and parsing the whole file for each one
-// was most of a start-up's reading. The stamp is taken before the file is read, so a change
-// during the read shows as a new stamp at the next look.
+// Files read value by value, parsed once while they stay as they are on disk (base/FileStamp.h).
+// Each control reads a dozen entries of the same theme and language files, and parsing the whole
+// file for each one was most of a start-up's reading. The stamp is taken before the file is
+// read, so a change during the read shows as a new stamp at the next look.
 class TParsedFiles {
  public:
   std::shared_ptr<const TIniFile> Get(const std::string& path) {
-    const std::optional<TFileStamp> stamp = StampOf(path);
+    const std::optional<base::TFileStamp> stamp = base::StampOf(path);
     if (!stamp) return nullptr;
-    if (!Settled(*stamp)) {
+    if (!base::Settled(*stamp)) {
       std::optional<TIniFile> read = LoadIniFile(path);
       return read ? std::make_shared<const TIniFile>(std::move(*read)) : nullptr;
     }
@@ -407,7 +375,7 @@ class TParsedFiles {
  private:
   static constexpr size_t kMostFiles = 64;
   struct TEntry {
-    TFileStamp Stamp;
+    base::TFileStamp Stamp;
     std::shared_ptr<const TIniFile> File;
   };
   std::mutex FLock;
@@ -420,6 +388,8 @@ TParsedFiles& ParsedFiles() {
 }
 
 }  // namespace
+
+void PreparseIniFile(const std::string& path) { (void)ParsedFiles().Get(path); }
 
 std::string IniReadString(const std::string& path, std::string_view section, std::string_view key,
                           std::string_view def) {

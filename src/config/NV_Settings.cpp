@@ -33,7 +33,8 @@ void ReadBar(const TParamString& p, TBarOptions& bar, const TBarOptions& def) {
 // never mixes two versions of it.
 class TStoredKeys {
  public:
-  TStoredKeys() : FFile(LoadIniFile(ResolvePath("SettingsFile:\\"))) {}
+  explicit TStoredKeys(const TPathContext& context)
+      : FFile(LoadIniFile(ResolvePath("SettingsFile:\\", context))) {}
   TParamString operator()(std::string_view name) const {
     return TParamString(FFile ? FFile->ReadString("Norvo", name, "") : std::string());
   }
@@ -44,9 +45,9 @@ class TStoredKeys {
 
 // Key after key, item after item, in table order, straight into O: when a value is malformed
 // the items before it are already in O and the rest still hold their previous values.
-void ReadOptions(TOptions& o) {
+void ReadOptions(TOptions& o, const TPathContext& context) {
   const TOptions d;
-  const TStoredKeys keys;
+  const TStoredKeys keys(context);
   TParamString p = keys("Theming");
   o.Theming.ControlTheme = p.GetParam("ControlTheme", d.Theming.ControlTheme);
   o.Theming.FilesTheme = p.GetParam("FilesTheme", d.Theming.FilesTheme);
@@ -150,14 +151,34 @@ bool IsThemeName(std::string_view key, std::string_view param) {
 
 std::shared_ptr<const TOptions> Options() { return Snapshots().Get(); }
 
-void SetOptions(const TOptions& options) {
-  TPathContext context = *PathContext();
+namespace {
+
+TPathContext ContextOf(const TOptions& options, TPathContext context) {
   context.ControlTheme = options.Theming.ControlTheme;
   context.ButtonTheme = options.Theming.ButtonTheme;
   context.FilesTheme = options.Theming.FilesTheme;
   context.Lang = options.General.Lang;
+  return context;
+}
+
+}  // namespace
+
+void SetOptions(const TOptions& options) {
+  TPathContext context = ContextOf(options, *PathContext());
   Snapshots().Set(std::make_shared<const TOptions>(options));
   SetPathContext(std::move(context));
+}
+
+TPathContext PathContextOfSettings() {
+  TPathContext context = *PathContext();
+  context.AppFolder = FindAppFolder();
+  TOptions options = *Options();
+  try {
+    ReadOptions(options, context);
+  } catch (...) {
+    // What was read before the malformed value counts, as at start-up.
+  }
+  return ContextOf(options, std::move(context));
 }
 
 void LoadOptions() {
@@ -167,7 +188,7 @@ void LoadOptions() {
 
   TOptions next = *Options();
   try {
-    ReadOptions(next);
+    ReadOptions(next, *PathContext());
   } catch (...) {
     SetOptions(next);
     throw;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/NV_PathMacros.h"
+
 namespace config {
 
 struct TThemingOptions {
@@ -168,6 +170,9 @@ void SetOptions(const TOptions& options);
 // A malformed number or truth value stops the load with its EConvertError: what was read
 // before it is put in effect, everything after it keeps its previous value.
 void LoadOptions();
+// The path context the options of the settings file give (application folder, theme and language
+// names), read without publishing anything: what the start-up prepares ahead on another core.
+TPathContext PathContextOfSettings();
 
 struct TWindowPlacement {
   bool Maximized = false;

@@ -341,7 +341,6 @@ int64_t AlignedLeft(const TRect& rect, int width, TTextAlign align) {
   return rect.Left;
 }
 
-
 // ---- Kept lines -----------------------------------------------------------------------------
 
 // What one thread keeps of the lines it drew: a screenful of captions in a few fonts fits well.
