@@ -43,7 +43,6 @@
 #include "platform/gtk/BareWindowProbe.h"
 #include "platform/gtk/GtkBackend.h"
 #include "shell/NV_NorView.h"
-#include "shell/NV_StartWarmer.h"
 
 namespace {
 
@@ -319,7 +318,6 @@ long long NowNs() {
 // The program as its main() starts it, to the first frame that shows the drives tab.
 [[noreturn]] void RunViewChild() {
   alarm(kChildAlarmSeconds);
-  const shell::TStartWarmer warmer;
   auto backend = platform::gtk::TGtkBackend::Init();
   if (!backend) _exit(1);
   shell::TNorView view;

@@ -389,8 +389,6 @@ TParsedFiles& ParsedFiles() {
 
 }  // namespace
 
-void PreparseIniFile(const std::string& path) { (void)ParsedFiles().Get(path); }
-
 std::string IniReadString(const std::string& path, std::string_view section, std::string_view key,
                           std::string_view def) {
   const std::shared_ptr<const TIniFile> ini = ParsedFiles().Get(path);

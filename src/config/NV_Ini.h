@@ -75,10 +75,6 @@ std::optional<TIniFile> LoadIniFile(const std::string& path);
 std::string IniReadString(const std::string& path, std::string_view section, std::string_view key,
                           std::string_view def);
 
-// Parses the file at Path ahead of its first value read (the start-up does it on a second core
-// while the toolkit starts); the parsed copy serves IniReadString while the file stays as it is.
-void PreparseIniFile(const std::string& path);
-
 enum class TIniCreate {
   icNever,             // the file must exist (settings files are never created)
   icInExistingFolder,  // a missing file is made when its folder exists

@@ -33,8 +33,7 @@ void ReadBar(const TParamString& p, TBarOptions& bar, const TBarOptions& def) {
 // never mixes two versions of it.
 class TStoredKeys {
  public:
-  explicit TStoredKeys(const TPathContext& context)
-      : FFile(LoadIniFile(ResolvePath("SettingsFile:\\", context))) {}
+  TStoredKeys() : FFile(LoadIniFile(ResolvePath("SettingsFile:\\"))) {}
   TParamString operator()(std::string_view name) const {
     return TParamString(FFile ? FFile->ReadString("Norvo", name, "") : std::string());
   }
@@ -45,9 +44,9 @@ class TStoredKeys {
 
 // Key after key, item after item, in table order, straight into O: when a value is malformed
 // the items before it are already in O and the rest still hold their previous values.
-void ReadOptions(TOptions& o, const TPathContext& context) {
+void ReadOptions(TOptions& o) {
   const TOptions d;
-  const TStoredKeys keys(context);
+  const TStoredKeys keys;
   TParamString p = keys("Theming");
   o.Theming.ControlTheme = p.GetParam("ControlTheme", d.Theming.ControlTheme);
   o.Theming.FilesTheme = p.GetParam("FilesTheme", d.Theming.FilesTheme);
@@ -151,34 +150,14 @@ bool IsThemeName(std::string_view key, std::string_view param) {
 
 std::shared_ptr<const TOptions> Options() { return Snapshots().Get(); }
 
-namespace {
-
-TPathContext ContextOf(const TOptions& options, TPathContext context) {
+void SetOptions(const TOptions& options) {
+  TPathContext context = *PathContext();
   context.ControlTheme = options.Theming.ControlTheme;
   context.ButtonTheme = options.Theming.ButtonTheme;
   context.FilesTheme = options.Theming.FilesTheme;
   context.Lang = options.General.Lang;
-  return context;
-}
-
-}  // namespace
-
-void SetOptions(const TOptions& options) {
-  TPathContext context = ContextOf(options, *PathContext());
   Snapshots().Set(std::make_shared<const TOptions>(options));
   SetPathContext(std::move(context));
-}
-
-TPathContext PathContextOfSettings() {
-  TPathContext context = *PathContext();
-  context.AppFolder = FindAppFolder();
-  TOptions options = *Options();
-  try {
-    ReadOptions(options, context);
-  } catch (...) {
-    // What was read before the malformed value counts, as at start-up.
-  }
-  return ContextOf(options, std::move(context));
 }
 
 void LoadOptions() {
@@ -188,7 +167,7 @@ void LoadOptions() {
 
   TOptions next = *Options();
   try {
-    ReadOptions(next, *PathContext());
+    ReadOptions(next);
   } catch (...) {
     SetOptions(next);
     throw;

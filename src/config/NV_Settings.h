@@ -11,8 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "config/NV_PathMacros.h"
-
 namespace config {
 
 struct TThemingOptions {
@@ -170,9 +168,6 @@ void SetOptions(const TOptions& options);
 // A malformed number or truth value stops the load with its EConvertError: what was read
 // before it is put in effect, everything after it keeps its previous value.
 void LoadOptions();
-// The path context the options of the settings file give (application folder, theme and language
-// names), read without publishing anything: what the start-up prepares ahead on another core.
-TPathContext PathContextOfSettings();
 
 struct TWindowPlacement {
   bool Maximized = false;

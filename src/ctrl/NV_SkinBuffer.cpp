@@ -9,7 +9,6 @@
 #include "gfx/Draw.h"
 #include "gfx/PngCodec.h"
 #include "gfx/Picture.h"
-#include "gfx/PngPreload.h"
 #include "gfx/Text.h"
 #include "platform/ThreadCheck.h"
 
@@ -330,7 +329,7 @@ std::optional<TLoadedImage> ReadSkinImage(std::string_view path, const config::T
   TLoadedImage image;
   image.Params = params;
   image.Decoded = HasPngExtension(file);
-  if (image.Decoded && !gfx::CopyPreloadedPng(file, image.Picture)) {
+  if (image.Decoded) {
     gfx::TDecodeLimits limits;
     std::vector<uint8_t> bytes;
     if (gfx::ReadWholeFile(file, bytes, limits.MaxFileBytes))

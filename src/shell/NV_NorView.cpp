@@ -37,7 +37,6 @@
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
-#include "gfx/PngPreload.h"
 #include "windows/NV_WindowMakers.h"
 
 namespace shell {
@@ -116,7 +115,6 @@ void TNorView::Attach(platform::Window& window) {
   FSessionTimer.SetRepeat(false);
   FSessionTimer.SetHandler([this] {
     FSessionTimer.Stop();
-    gfx::ForgetPreloadedPngs();  // the start-up's controls have their pictures by now
     RestoreSession();
     OpenArguments(std::exchange(FArguments, {}));
   });
@@ -141,7 +139,6 @@ void TNorView::Detach() {
   if (FWindow == nullptr) return;
   FSessionTimer.Stop();
   FSelectTimer.Stop();
-  gfx::ForgetPreloadedPngs();
   FWindow->SetDropTarget(nullptr);
   data::TSearchHolder::SetFoldersDialog(nullptr);
   dialogs::gtk::DestroyDialogs();

@@ -6,10 +6,8 @@
 
 #include "platform/gtk/GtkBackend.h"
 #include "shell/NV_NorView.h"
-#include "shell/NV_StartWarmer.h"
 
 int main(int argc, char** argv) {
-  const shell::TStartWarmer warmer;  // prepares files, pictures and fonts while the toolkit starts
   auto backend = platform::gtk::TGtkBackend::Init();
   if (!backend) {
     std::fprintf(stderr, "Norvo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable).\n");

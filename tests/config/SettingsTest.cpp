@@ -84,17 +84,6 @@ TEST_F(OptionsLoad, EveryOptionIsReadFromItsKey) {
   EXPECT_EQ(ResolvePath("LangFile:\\"), Root + "/Data/Language/Deutsch.NVL");
 }
 
-TEST_F(OptionsLoad, TheSettingsContextIsReadWithoutPuttingAnythingInEffect) {
-  WriteFile("Data/Settings.NVS", kEveryOption);
-  const TPathContext context = PathContextOfSettings();
-  EXPECT_EQ(ResolvePath("ControlThemePath:\\x.png", context), Root + "/Data/Themes/Controls/Dark/x.png");
-  EXPECT_EQ(ResolvePath("LangFile:\\", context), Root + "/Data/Language/Deutsch.NVL");
-  EXPECT_TRUE(*Options() == TOptions());
-  EXPECT_EQ(ResolvePath("ControlThemePath:\\"), Root + "/Data/Themes/Controls/Default/");
-  WriteFile("Data/Settings.NVS", "[Norvo]\nTheming=ControlTheme(Dark)\nMouse=ClickDelay(soon)\n");
-  EXPECT_EQ(PathContextOfSettings().ControlTheme, "Dark");  // a malformed value later stops nothing
-}
-
 TEST_F(OptionsLoad, DefaultsWithoutValues) {
   for (const char* file : std::initializer_list<const char*>{"", "[Norvo]\n", nullptr}) {
     SetOptions(EveryOption());
