@@ -40,6 +40,7 @@
 #include "data/NV_FolderMonitor.h"
 #include "data/NV_VirtualFolder.h"
 #include "gfx/Bitmap32.h"
+#include "gfx/Text.h"
 #include "platform/gtk/BareWindowProbe.h"
 #include "platform/gtk/GtkBackend.h"
 #include "shell/NV_NorView.h"
@@ -318,8 +319,10 @@ long long NowNs() {
 // The program as its main() starts it, to the first frame that shows the drives tab.
 [[noreturn]] void RunViewChild() {
   alarm(kChildAlarmSeconds);
+  gfx::TTextWarmUp text(shell::TNorView::StartFonts());
   auto backend = platform::gtk::TGtkBackend::Init();
   if (!backend) _exit(1);
+  text.Adopt();
   shell::TNorView view;
   auto window = backend->CreateMainWindow(view, kStartWidth, kStartHeight);
   window->SetPresentObserver([&] {

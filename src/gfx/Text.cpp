@@ -97,6 +97,19 @@ PangoFontDescription* NewFontDescription(const TFont32& font) {
   return desc;
 }
 
+// A context on Map with the resolution and rendering options all text of the program uses.
+PangoContext* NewContext(PangoFontMap* map) {
+  PangoContext* context = pango_font_map_create_context(map);
+  pango_cairo_context_set_resolution(context, 96);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  return context;
+}
+
 void SetLayoutText(PangoLayout* layout, std::string_view text) {
   pango_layout_set_text(layout, text.data(), int(std::min<size_t>(text.size(), INT32_MAX)));
 }
@@ -121,15 +134,7 @@ struct TLine {
 // few fonts, so that a run of captions in the same font is laid out without setup.
 class TTextContext {
  public:
-  TTextContext() {
-    FContext = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    pango_cairo_context_set_resolution(FContext, 96);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    pango_cairo_context_set_font_options(FContext, options);
-    cairo_font_options_destroy(options);
+  TTextContext() : FContext(NewContext(pango_cairo_font_map_get_default())) {
     FLayout = NewLayout();
     FProbe = NewLayout();
   }
@@ -549,6 +554,41 @@ std::string SanitizeUtf8(std::string_view s) {
     i += unit.Length;
   }
   return out;
+}
+
+// ---- Warming up ------------------------------------------------------------------------------
+
+TTextWarmUp::TTextWarmUp(std::vector<TFont32> fonts) {
+  FThread = std::thread([this, fonts = std::move(fonts)] {
+    PangoFontMap* map = pango_cairo_font_map_new();
+    PangoContext* context = NewContext(map);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    for (const TFont32& font : fonts) {
+      PangoFontDescription* desc = NewFontDescription(FontKey(font));
+      pango_layout_set_font_description(layout, desc);
+      SetLayoutText(layout, "Norvo 0123");
+      PangoRectangle logical;
+      pango_layout_get_pixel_extents(layout, nullptr, &logical);
+      pango_font_description_free(desc);
+    }
+    g_object_unref(layout);
+    g_object_unref(context);
+    FFontMap = map;
+  });
+}
+
+TTextWarmUp::~TTextWarmUp() {
+  if (FThread.joinable()) FThread.join();
+  if (FFontMap != nullptr) g_object_unref(static_cast<PangoFontMap*>(FFontMap));
+}
+
+void TTextWarmUp::Adopt() {
+  if (FThread.joinable()) FThread.join();
+  if (FFontMap == nullptr) return;
+  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(FFontMap));  // takes its own reference
+  g_object_unref(static_cast<PangoFontMap*>(FFontMap));
+  FFontMap = nullptr;
 }
 
 }  // namespace gfx

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "gfx/Bitmap32.h"
@@ -67,6 +68,26 @@ std::string ResolvedFaceName(const TFont32& font);
 // The family names of the fonts installed on this system, each once, sorted by name without
 // regard to A-Z case (ties in byte order); empty when the system offers none.
 std::vector<std::string> FontFamilies();
+
+// Text made ready on another thread while the program starts: the font configuration loaded
+// and a first line of each font laid out, on a font map of the warm-up's own. Each thread keeps
+// a font map of its own; the thread that calls Adopt before its first text takes the warmed one
+// and measures and draws its first line without waiting for fonts to load.
+class TTextWarmUp {
+ public:
+  explicit TTextWarmUp(std::vector<TFont32> fonts);
+  ~TTextWarmUp();  // waits for the warm-up, and lets its font map go unless it was adopted
+  TTextWarmUp(const TTextWarmUp&) = delete;
+  TTextWarmUp& operator=(const TTextWarmUp&) = delete;
+
+  // Waits for the warm-up and makes its font map the calling thread's. Once only; a thread
+  // that has measured or drawn text already keeps its own.
+  void Adopt();
+
+ private:
+  std::thread FThread;
+  void* FFontMap = nullptr;  // PangoFontMap*, the warm-up's until adopted
+};
 
 // UTF-8 stepping. A code point is a well-formed sequence or one malformed piece (the longest
 // start of a sequence that cannot be completed, or a stray byte), exactly as the text is drawn.

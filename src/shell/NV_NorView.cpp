@@ -75,6 +75,13 @@ const std::vector<TTopLevelControl>& TopLevelControls() {
   return table;
 }
 
+std::vector<gfx::TFont32> TNorView::StartFonts() {
+  gfx::TFont32 regular, bold, small;
+  bold.Bold = true;
+  small.Size = 10;
+  return {regular, bold, small};
+}
+
 TNorView::TNorView() = default;
 
 TNorView::~TNorView() { Detach(); }

@@ -20,6 +20,7 @@
 #include "ctrl/NV_SkinBuffer.h"
 #include "data/NV_ViewLink.h"
 #include "gfx/Bitmap32.h"
+#include "gfx/Font.h"
 #include "platform/UiLoop.h"
 #include "platform/Window.h"
 
@@ -50,6 +51,9 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   static constexpr const char* kTitle = "Norvo";
   static constexpr int kSessionDelayMs = 200;
   static constexpr int kMinClientSize = 400;
+
+  // The fonts the first frame draws with in the bundled theme, for warming up ahead.
+  static std::vector<gfx::TFont32> StartFonts();
 
   TNorView();
   ~TNorView() override;

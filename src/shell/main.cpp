@@ -4,15 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "gfx/Text.h"
 #include "platform/gtk/GtkBackend.h"
 #include "shell/NV_NorView.h"
 
 int main(int argc, char** argv) {
+  // Fonts load on a second core while the toolkit starts on this one.
+  gfx::TTextWarmUp text(shell::TNorView::StartFonts());
   auto backend = platform::gtk::TGtkBackend::Init();
   if (!backend) {
     std::fprintf(stderr, "Norvo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable).\n");
     return 1;
   }
+  text.Adopt();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   shell::TNorView view;
   auto window = backend->CreateMainWindow(view, 900, 665);

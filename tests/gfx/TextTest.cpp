@@ -416,6 +416,30 @@ TEST(TextThreads, FourThreadsDrawTheSamePixelsAsOne) {
 
 // ---- UTF-8 stepping ---------------------------------------------------------------------------
 
+// A thread that takes the warmed-up font map measures and draws exactly as a thread that
+// loaded its fonts itself; a warm-up nobody adopts just goes.
+TEST(TextThreads, AThreadThatAdoptsTheWarmUpDrawsAsAnyOther) {
+  const auto sample = [](TTextExtent& extent, TBitmap32& picture) {
+    extent = TextExtent(MakeFont(12, true), "Warm gjpqy");
+    picture = Canvas(160, 30, clWhite32, MakeFont(12, true));
+    TextOut(picture, 4, 4, "Warm gjpqy");
+  };
+  TTextExtent cold, warm;
+  TBitmap32 coldPicture, warmPicture;
+  std::thread([&] { sample(cold, coldPicture); }).join();
+  TTextWarmUp warmUp({MakeFont(), MakeFont(12, true)});
+  std::thread([&] {
+    warmUp.Adopt();
+    warmUp.Adopt();  // a second call finds nothing left to take
+    sample(warm, warmPicture);
+  }).join();
+  EXPECT_EQ(warm, cold);
+  ASSERT_GT(InkOf(warmPicture, clWhite32).Count, 0);
+  for (int y = 0; y < coldPicture.Height(); ++y)
+    for (int x = 0; x < coldPicture.Width(); ++x) ASSERT_EQ(warmPicture.Pixel(x, y), coldPicture.Pixel(x, y));
+  { TTextWarmUp unused({MakeFont()}); }
+}
+
 TEST(Utf8CodePoints, StepsByWholeCodePointsAndMalformedPieces) {
   struct TCase {
     std::string Text;
