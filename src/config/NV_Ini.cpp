@@ -354,11 +354,8 @@ class TParsedFiles {
   std::shared_ptr<const TIniFile> Get(const std::string& path) {
     const std::optional<base::TFileStamp> stamp = base::StampOf(path);
     if (!stamp) return nullptr;
-    if (!base::Settled(*stamp)) {
-      std::optional<TIniFile> read = LoadIniFile(path);
-      return read ? std::make_shared<const TIniFile>(std::move(*read)) : nullptr;
-    }
-    {
+    const bool keep = base::Settled(*stamp);
+    if (keep) {
       std::lock_guard<std::mutex> guard(FLock);
       const auto found = FFiles.find(path);
       if (found != FFiles.end() && found->second.Stamp == *stamp) return found->second.File;
@@ -366,9 +363,11 @@ class TParsedFiles {
     std::optional<TIniFile> read = LoadIniFile(path);
     if (!read) return nullptr;
     auto file = std::make_shared<const TIniFile>(std::move(*read));
-    std::lock_guard<std::mutex> guard(FLock);
-    if (FFiles.size() >= kMostFiles) FFiles.clear();  // a program reads a handful; never many
-    FFiles[path] = {*stamp, file};
+    if (keep) {
+      std::lock_guard<std::mutex> guard(FLock);
+      if (FFiles.size() >= kMostFiles) FFiles.clear();  // a program reads a handful; never many
+      FFiles[path] = {*stamp, file};
+    }
     return file;
   }
 

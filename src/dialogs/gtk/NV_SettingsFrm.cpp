@@ -14,8 +14,8 @@
 #include "dialogs/NV_FileTypes.h"
 #include "dialogs/NV_OptionTable.h"
 #include "dialogs/NV_ThemeLists.h"
-#include "dialogs/gtk/NV_DialogViews.h"
 #include "dialogs/gtk/NV_DialogHints.h"
+#include "dialogs/gtk/NV_DialogViews.h"
 #include "dialogs/gtk/NV_GtkParts.h"
 
 namespace dialogs::gtk {
