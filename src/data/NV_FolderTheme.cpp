@@ -89,8 +89,6 @@ gfx::TBitmap32 DecodeBackground(const std::string& path) {
 // ---- The theme ----------------------------------------------------------------------------
 
 TVFolderTheme::TVFolderTheme(TVirtualFolder& folder) : Folder(&folder) {
-  // The composed picture lies over the holder's own background: its empty parts stay clear.
-  Destination.SetDrawMode(gfx::TDrawMode::dmBlend);
   FFadePicture.SetDrawMode(gfx::TDrawMode::dmBlend);
   FFadeTimer.SetHandler([this] { FadeStep(); });
 }
@@ -100,27 +98,22 @@ TVFolderTheme::~TVFolderTheme() = default;
 void TVFolderTheme::Draw(gfx::TBitmap32& target, int alphaValue) {
   if (!ImageLoaded || !ImageReady) return;
   if (target.Width() != ImageWidth || target.Height() != ImageHeight) Resize(target.Width(), target.Height());
-  if (NeedReDraw) {
-    Destination.Clear();
-    const gfx::TPoint at = AnchorPoint(ImageAlign, ImageWidth, ImageHeight, Source.Width(), Source.Height());
-    gfx::CopyRect(Destination, at.X, at.Y, Source, Source.BoundsRect());
-    NeedReDraw = false;
-  }
-  if (alphaValue >= 0) Destination.SetMasterAlpha(uint8_t(std::min(alphaValue, 255)));
-  Destination.DrawTo(target, 0, 0);
+  if (alphaValue >= 0) FDrawAlpha = uint8_t(std::min(alphaValue, 255));
+  // The picture is blended straight onto the target at its corner: around it the background
+  // is clear, and clear pixels leave the target as it is.
+  const gfx::TPoint at = AnchorPoint(ImageAlign, ImageWidth, ImageHeight, Source.Width(), Source.Height());
+  Source.SetMasterAlpha(FDrawAlpha);
+  gfx::BlendRect(target, at.X, at.Y, Source, Source.BoundsRect());
 }
 
 void TVFolderTheme::Resize(int width, int height) {
-  Destination.SetSize(width, height);
-  ImageWidth = Destination.Width();
-  ImageHeight = Destination.Height();
-  NeedReDraw = true;
+  ImageWidth = std::max(width, 0);
+  ImageHeight = std::max(height, 0);
   ImageReady = true;
 }
 
 void TVFolderTheme::SetAlign(std::string_view value) {
   ImageAlign = std::string(value);
-  NeedReDraw = true;
 }
 
 bool TVFolderTheme::ChangeAlign(std::string_view align) {
@@ -246,7 +239,6 @@ void TVFolderTheme::EndFade() {
   Source.SetMasterAlpha(255);
   FFadePicture = gfx::TBitmap32();
   FFadePicture.SetDrawMode(gfx::TDrawMode::dmBlend);
-  NeedReDraw = true;
   const std::function<void(bool)> done = std::move(FFadeDone);
   FFadeDone = nullptr;
   Folder->LoadTheme(true);  // the look as stored, picture and all

@@ -89,11 +89,11 @@ class TVFolderTheme {
   TVFolderTheme(const TVFolderTheme&) = delete;
   TVFolderTheme& operator=(const TVFolderTheme&) = delete;
 
-  // Composes the background at the target's size and draws it over the whole target, blended
-  // with master alpha AlphaValue (0-255), or with Destination's own when it is negative.
-  // Nothing before a load has completed.
+  // Draws the background over the target: the picture at its corner of the target, blended
+  // with master alpha AlphaValue (0-255), or with the alpha of the last draw when it is
+  // negative. Nothing before a load has completed.
   void Draw(gfx::TBitmap32& target, int alphaValue);
-  // Destination becomes W x H, to be composed anew; it may be drawn from now on.
+  // The background is laid out for a target of W x H; it may be drawn from now on.
   void Resize(int width, int height);
   void SetAlign(std::string_view value);
 
@@ -115,13 +115,11 @@ class TVFolderTheme {
   void DrawFade(gfx::TBitmap32& target) const;
 
   gfx::TBitmap32 Source;       // the picture at its own size
-  gfx::TBitmap32 Destination;  // the picture composed at the target's size
   TItemFonts Fonts;            // what the folder's items paint their captions with
   std::string ImageAlign = "TopLeft";
-  bool NeedReDraw = true;
   bool ImageLoaded = false;
   bool ImageReady = false;
-  int ImageWidth = 0;
+  int ImageWidth = 0;   // the size of the target the background is laid out for
   int ImageHeight = 0;
   std::string ImagePath;
   TVirtualFolder* const Folder;
@@ -162,6 +160,7 @@ class TVFolderTheme {
   int FFadeStep = 5;   // the alpha of the first frame
   int FFadeFrame = 0;  // frames shown after the first
   int FFadeAlpha = -1;
+  uint8_t FDrawAlpha = 255;  // the master alpha of the last draw
   platform::Timer FFadeTimer;
 };
 

@@ -9,17 +9,18 @@
 #include "shell/NV_NorView.h"
 
 int main(int argc, char** argv) {
-  // Fonts load on a second core while the toolkit starts on this one.
+  // Fonts load on a second core while the toolkit starts and makes the window on this one; the
+  // view measures its first text after that.
   gfx::TTextWarmUp text(shell::TNorView::StartFonts());
   auto backend = platform::gtk::TGtkBackend::Init();
   if (!backend) {
     std::fprintf(stderr, "Norvo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable).\n");
     return 1;
   }
-  text.Adopt();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   shell::TNorView view;
   auto window = backend->CreateMainWindow(view, 900, 665);
+  text.Adopt();
   // What must not be lost (the session, the placement) is stored when the display goes away.
   backend->SetDisplayLostHandler([&view] { view.Detach(); });
   view.Attach(*window);

@@ -1,9 +1,9 @@
 // Icons from a small theme of the test's own (one-colour pictures, so each answer shows which
 // picture it came from). Needs a display.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -46,7 +46,7 @@ class GtkIconsTest : public ::testing::Test {
         {"norvo-app", kCyan},          {"drive-removable-media", kYellow},
         {"drive-harddisk", kGrey},     {"application-x-generic", kOlive}};
     for (const auto& [name, color] : pictures) Picture(name, color);
-    Icons = std::make_unique<TGtkIcons>(Backend->Loop);
+    Icons = std::make_unique<TGtkIcons>();
     Icons->UseTheme({Tmp.Path("theme")}, "NorvoTest");
   }
   void TearDown() override { Icons.reset(); }
@@ -123,23 +123,31 @@ TEST_F(GtkIconsTest, TypeIconsAreKeptLaunchersAreReadAgain) {
   EXPECT_EQ(launcherColour(), kCyan);
 }
 
-// A worker asks while the interface thread waits for it: the theme lookup is served meanwhile.
+// The theme is asked on a thread of the icons' own: a worker gets its icon while the interface
+// thread is blocked and serves nothing, as it may be at start-up.
 class GtkIconsThreadTest : public GtkIconsTest {};
 
-TEST_F(GtkIconsThreadTest, AWorkerGetsIconsWhileTheInterfaceThreadWaits) {
-  std::atomic<bool> done{false};
+TEST_F(GtkIconsThreadTest, AWorkerGetsIconsWhileTheInterfaceThreadIsBlocked) {
   gfx::TColor32 colour = 0;
-  std::thread worker([&] {
-    colour = ColourOf([&](gfx::TBitmap32& b) { return Icons->ForContentType("inode/directory", 24, b); }, 24);
-    done = true;
-    Backend->Loop.WakeServing();
-  });
-  Backend->Loop.WaitServing([&] { return done.load(); });
+  std::thread worker(
+      [&] { colour = ColourOf([&](gfx::TBitmap32& b) { return Icons->ForContentType("inode/directory", 24, b); }, 24); });
   worker.join();
   EXPECT_EQ(colour, kBlue);
-  // The request also queued a wake-up on the loop, which runs before anything posted later: let
-  // it run while the loop still lives.
-  bool drained = false;
-  Backend->Loop.Post([&] { drained = true; });
-  EXPECT_TRUE(gtktest::PumpUntil(Backend->Loop, [&] { return drained; }));
+}
+
+// The desktop's settings name another theme: the icons follow, none kept from the old one.
+TEST_F(GtkIconsTest, TheIconsFollowTheThemeTheSettingsName) {
+  Tmp.File("theme/NorvoOther/index.theme",
+           "[Icon Theme]\nName=NorvoOther\nDirectories=all\n\n"
+           "[all]\nSize=16\nType=Scalable\nMinSize=1\nMaxSize=512\n");
+  Tmp.File("theme/NorvoOther/all/text-x-generic.xpm", Xpm(kCyan));
+  auto typeColour = [&] { return ColourOf([&](gfx::TBitmap32& b) { return Icons->ForContentType("text/plain", 16, b); }, 16); };
+  EXPECT_EQ(typeColour(), kRed);
+  GtkSettings* settings = gtk_settings_get_default();
+  gchar* before = nullptr;
+  g_object_get(settings, "gtk-icon-theme-name", &before, nullptr);
+  g_object_set(settings, "gtk-icon-theme-name", "NorvoOther", nullptr);
+  EXPECT_EQ(typeColour(), kCyan);
+  g_object_set(settings, "gtk-icon-theme-name", before, nullptr);
+  g_free(before);
 }

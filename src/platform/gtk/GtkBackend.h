@@ -34,7 +34,7 @@ class TGtkBackend {
   std::unique_ptr<TGtkWindow> CreateMainWindow(WindowEvents& events, int clientWidth, int clientHeight);
 
   TGtkLoop Loop;
-  TGtkIcons Icons{Loop};
+  TGtkIcons Icons;
   TGtkClipboard Clip;
   TGtkDialogs Dialog;
   TGtkSound Audio;

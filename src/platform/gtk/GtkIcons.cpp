@@ -35,45 +35,109 @@ std::vector<std::string> NamesOfType(const std::string& contentType) {
 
 }  // namespace
 
-TGtkIcons::TGtkIcons(UiLoop& loop) : FLoop(loop) {}
+TGtkIcons::TGtkIcons() {
+  GtkSettings* settings = gtk_settings_get_default();
+  if (!settings) return;
+  FSettings = g_object_ref(settings);
+  gchar* name = nullptr;
+  g_object_get(settings, "gtk-icon-theme-name", &name, nullptr);
+  FThemeName = Adopt(name);
+  g_signal_connect(settings, "notify::gtk-icon-theme-name", G_CALLBACK(OnSettingsThemeChanged), this);
+}
 
 TGtkIcons::~TGtkIcons() {
+  {
+    std::lock_guard<std::mutex> guard(FJobLock);
+    FStopping = true;
+  }
+  FJobWake.notify_all();
+  if (FThemeThread.joinable()) FThemeThread.join();
+  if (FSettings) {
+    g_signal_handlers_disconnect_by_data(FSettings, this);
+    g_object_unref(FSettings);
+  }
   if (FTheme) {
     g_signal_handlers_disconnect_by_data(FTheme, this);
     g_object_unref(FTheme);
   }
 }
 
-void TGtkIcons::UseTheme(const std::vector<std::string>& searchPath, const std::string& themeName) {
-  if (FTheme) {
-    g_signal_handlers_disconnect_by_data(FTheme, this);
-    g_object_unref(FTheme);
+void TGtkIcons::OnThemeThread(const std::function<void()>& run) {
+  TJob job{&run};
+  std::unique_lock<std::mutex> lock(FJobLock);
+  if (FStopping) return;
+  if (!FThemeThread.joinable()) FThemeThread = std::thread([this] { RunThemeThread(); });
+  FJobs.push_back(&job);
+  FJobWake.notify_one();
+  FJobDone.wait(lock, [&] { return job.Done; });
+}
+
+void TGtkIcons::RunThemeThread() {
+  for (;;) {
+    TJob* job = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(FJobLock);
+      FJobWake.wait(lock, [this] { return FStopping || !FJobs.empty(); });
+      if (FStopping) {
+        // Whoever still waits goes on without an answer.
+        for (TJob* waiting : FJobs) waiting->Done = true;
+        FJobs.clear();
+        break;
+      }
+      job = FJobs.front();
+      FJobs.pop_front();
+    }
+    (*job->Run)();
+    {
+      std::lock_guard<std::mutex> guard(FJobLock);
+      job->Done = true;
+    }
+    FJobDone.notify_all();
   }
-  GtkIconTheme* theme = gtk_icon_theme_new();
-  std::vector<const gchar*> folders;
-  for (const std::string& folder : searchPath) folders.push_back(folder.c_str());
-  gtk_icon_theme_set_search_path(theme, folders.data(), gint(folders.size()));
-  gtk_icon_theme_set_custom_theme(theme, themeName.c_str());
-  g_signal_connect(theme, "changed", G_CALLBACK(OnThemeChanged), this);
-  FTheme = theme;
-  std::lock_guard<std::mutex> guard(FLock);
-  FCache.clear();
+  FJobDone.notify_all();
 }
 
 void* TGtkIcons::Theme() {
   if (!FTheme) {
-    GtkIconTheme* theme = gtk_icon_theme_get_default();
-    if (!theme) return nullptr;
-    FTheme = g_object_ref(theme);
-    g_signal_connect(FTheme, "changed", G_CALLBACK(OnThemeChanged), this);
+    GtkIconTheme* theme = gtk_icon_theme_new();
+    if (!FThemeName.empty()) gtk_icon_theme_set_custom_theme(theme, FThemeName.c_str());
+    // Reported on the interface thread, where the icons kept are forgotten under their lock.
+    g_signal_connect(theme, "changed", G_CALLBACK(OnThemeChanged), this);
+    FTheme = theme;
   }
   return FTheme;
 }
 
-void TGtkIcons::OnThemeChanged(void*, void* self) {
+void TGtkIcons::UseTheme(const std::vector<std::string>& searchPath, const std::string& themeName) {
+  OnThemeThread([&] {
+    auto* theme = static_cast<GtkIconTheme*>(Theme());
+    std::vector<const gchar*> folders;
+    for (const std::string& folder : searchPath) folders.push_back(folder.c_str());
+    gtk_icon_theme_set_search_path(theme, folders.data(), gint(folders.size()));
+    gtk_icon_theme_set_custom_theme(theme, themeName.c_str());
+    FThemeName = themeName;
+  });
+  ForgetIcons();
+}
+
+void TGtkIcons::ForgetIcons() {
+  std::lock_guard<std::mutex> guard(FLock);
+  FCache.clear();
+}
+
+void TGtkIcons::OnThemeChanged(void*, void* self) { static_cast<TGtkIcons*>(self)->ForgetIcons(); }
+
+void TGtkIcons::OnSettingsThemeChanged(void* settings, void*, void* self) {
   auto* icons = static_cast<TGtkIcons*>(self);
-  std::lock_guard<std::mutex> guard(icons->FLock);
-  icons->FCache.clear();
+  gchar* name = nullptr;
+  g_object_get(settings, "gtk-icon-theme-name", &name, nullptr);
+  const std::string wanted = Adopt(name);
+  icons->OnThemeThread([&] {
+    icons->FThemeName = wanted;
+    if (icons->FTheme)
+      gtk_icon_theme_set_custom_theme(static_cast<GtkIconTheme*>(icons->FTheme), wanted.empty() ? nullptr : wanted.c_str());
+  });
+  icons->ForgetIcons();
 }
 
 bool TGtkIcons::Themed(const std::string& key, const std::vector<std::string>& names, int size,
@@ -91,24 +155,21 @@ bool TGtkIcons::Themed(const std::string& key, const std::vector<std::string>& n
   // drawn there and then.
   std::string file;
   gfx::TBitmap32 drawn;
-  FLoop.RunOnUiThread(
-      [&] {
-        auto* theme = static_cast<GtkIconTheme*>(Theme());
-        if (!theme) return;
-        std::vector<const gchar*> list;
-        for (const std::string& name : names) list.push_back(name.c_str());
-        list.push_back(nullptr);
-        GtkIconInfo* info = gtk_icon_theme_choose_icon(theme, list.data(), size, GTK_ICON_LOOKUP_FORCE_SIZE);
-        if (!info) return;
-        if (const gchar* name = gtk_icon_info_get_filename(info)) {
-          file = name;
-        } else if (GdkPixbuf* pixbuf = gtk_icon_info_load_icon(info, nullptr)) {
-          PixbufToBitmap(pixbuf, drawn);
-          g_object_unref(pixbuf);
-        }
-        g_object_unref(info);
-      },
-      nullptr);
+  OnThemeThread([&] {
+    auto* theme = static_cast<GtkIconTheme*>(Theme());
+    std::vector<const gchar*> list;
+    for (const std::string& name : names) list.push_back(name.c_str());
+    list.push_back(nullptr);
+    GtkIconInfo* info = gtk_icon_theme_choose_icon(theme, list.data(), size, GTK_ICON_LOOKUP_FORCE_SIZE);
+    if (!info) return;
+    if (const gchar* name = gtk_icon_info_get_filename(info)) {
+      file = name;
+    } else if (GdkPixbuf* pixbuf = gtk_icon_info_load_icon(info, nullptr)) {
+      PixbufToBitmap(pixbuf, drawn);
+      g_object_unref(pixbuf);
+    }
+    g_object_unref(info);
+  });
   gfx::TBitmap32 icon;
   if (!file.empty()) {
     if (!Decode(file, size, icon)) return false;
