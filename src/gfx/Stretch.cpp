@@ -3,6 +3,7 @@
 // only for the target pixels that survive clipping; the rows pass into a small intermediate
 // and the columns pass out of it. Weights are integers summing to kOne, so premultiplied pixels
 // stay premultiplied.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -87,6 +88,26 @@ inline void Accumulate(uint32_t acc[4], TColor32 c, int weight) {
   acc[3] += AlphaOf(c) * uint32_t(weight);
 }
 
+// Two taps whose weights sum to kOne, as Accumulate and Pack would give them: each pair of
+// channels is worked on at once, 32 bits apart.
+inline TColor32 Mix2(TColor32 a, TColor32 b, uint32_t wa, uint32_t wb) {
+  constexpr uint64_t kLanes = 0x000000FF000000FFull;
+  constexpr uint64_t kHalf = uint64_t(kOne / 2) | (uint64_t(kOne / 2) << 32);
+  const auto spread = [](uint32_t c) { return (uint64_t(c) | (uint64_t(c) << 16)) & kLanes; };
+  const uint64_t blueRed = (spread(a) * wa + spread(b) * wb + kHalf) >> kShift & kLanes;
+  const uint64_t greenAlpha = (spread(a >> 8) * wa + spread(b >> 8) * wb + kHalf) >> kShift & kLanes;
+  return TColor32(blueRed | (blueRed >> 16)) | TColor32(greenAlpha | (greenAlpha >> 16)) << 8;
+}
+
+// One target pixel from its taps: a single tap is the source pixel itself.
+inline TColor32 Sample(const TColor32* p, const int* w, int count) {
+  if (count == 1) return p[0];
+  if (count == 2) return Mix2(p[0], p[1], uint32_t(w[0]), uint32_t(w[1]));
+  uint32_t acc[4] = {0, 0, 0, 0};
+  for (int k = 0; k < count; ++k) Accumulate(acc, p[k], w[k]);
+  return Pack(acc);
+}
+
 // A rectangle scaled from source coordinates onto a target rectangle (64-bit, floor).
 // Widths of extreme rectangles need 33 bits and their products 65, hence the wide arithmetic.
 int64_t MapEdge(int64_t v, int64_t srcStart, int64_t srcLen, int64_t dstStart, int64_t dstLen) {
@@ -128,13 +149,7 @@ void StretchRect(TBitmap32& dest, const TRect& destRect, const TBitmap32& src, c
   for (int y = rowFirst; y < rowLast; ++y) {
     const TColor32* in = src.ScanLine(s.Top + y) + s.Left;
     TColor32* out = across.ScanLine(y - rowFirst);
-    for (int x = 0; x < outW; ++x) {
-      uint32_t acc[4] = {0, 0, 0, 0};
-      const int* w = &cols.Weights[cols.Offset[x]];
-      const TColor32* p = in + cols.First[x];
-      for (int k = 0; k < cols.Count[x]; ++k) Accumulate(acc, p[k], w[k]);
-      out[x] = Pack(acc);
-    }
+    for (int x = 0; x < outW; ++x) out[x] = Sample(in + cols.First[x], &cols.Weights[cols.Offset[x]], cols.Count[x]);
   }
 
   // Columns pass, straight into the target row or through a scratch row for blending.
@@ -144,10 +159,19 @@ void StretchRect(TBitmap32& dest, const TRect& destRect, const TBitmap32& src, c
     TColor32* out = mode == TDrawMode::dmBlend ? scratch.data() : target;
     const int* w = &rows.Weights[rows.Offset[y]];
     const int first = rows.First[y] - rowFirst;
-    for (int x = 0; x < outW; ++x) {
-      uint32_t acc[4] = {0, 0, 0, 0};
-      for (int k = 0; k < rows.Count[y]; ++k) Accumulate(acc, across.ScanLine(first + k)[x], w[k]);
-      out[x] = Pack(acc);
+    const int count = rows.Count[y];
+    const TColor32* top = across.ScanLine(first);
+    if (count == 1) {
+      std::copy_n(top, outW, out);
+    } else if (count == 2) {
+      const TColor32* bottom = across.ScanLine(first + 1);
+      for (int x = 0; x < outW; ++x) out[x] = Mix2(top[x], bottom[x], uint32_t(w[0]), uint32_t(w[1]));
+    } else {
+      for (int x = 0; x < outW; ++x) {
+        uint32_t acc[4] = {0, 0, 0, 0};
+        for (int k = 0; k < count; ++k) Accumulate(acc, across.ScanLine(first + k)[x], w[k]);
+        out[x] = Pack(acc);
+      }
     }
     if (mode == TDrawMode::dmBlend) BlendRow(target, scratch.data(), outW, src.MasterAlpha());
   }

@@ -278,6 +278,29 @@ TEST(Stretch, ShrinkAveragesBoxesAndEnlargeInterpolates) {
   for (int x = 1; x < 8; ++x) EXPECT_GE(BlueOf(wide.Pixel(x, 0)), BlueOf(wide.Pixel(x - 1, 0)));
 }
 
+// Each channel is interpolated on its own: a picture whose channels all differ, enlarged both
+// ways, matches a plain bilinear computation of every channel to within rounding.
+TEST(Stretch, EnlargingInterpolatesEveryChannelOnItsOwn) {
+  TBitmap32 src(2, 2);
+  const TColor32 corners[4] = {Color32(180, 100, 10, 250), Color32(20, 240, 60, 255), Color32(0, 5, 90, 90),
+                               Color32(140, 30, 200, 210)};
+  for (int i = 0; i < 4; ++i) src.SetPixel(i % 2, i / 2, corners[i]);
+  const int size = 7;
+  const TBitmap32 out = Resampled(src, size, size);
+  // The source coordinate of a target pixel's centre, kept inside the source.
+  const auto at = [](int i) { return std::clamp((i + 0.5) * 2.0 / size - 0.5, 0.0, 1.0); };
+  using TChannel = uint8_t (*)(TColor32);
+  const TChannel channels[] = {BlueOf, GreenOf, RedOf, AlphaOf};
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      for (TChannel channel : channels) {
+        const double fx = at(x), fy = at(y);
+        const double top = channel(corners[0]) * (1 - fx) + channel(corners[1]) * fx;
+        const double bottom = channel(corners[2]) * (1 - fx) + channel(corners[3]) * fx;
+        EXPECT_NEAR(channel(out.Pixel(x, y)), top * (1 - fy) + bottom * fy, 1.0) << x << "," << y;
+      }
+}
+
 TEST(Stretch, KeepsPremultipliedPixelsValid) {
   const TBitmap32 src = Pattern(13, 9, 90);
   for (const TBitmap32& out : {Resampled(src, 5, 4), Resampled(src, 40, 31)})
