@@ -322,9 +322,9 @@ long long NowNs() {
   gfx::TTextWarmUp text(shell::TNorView::StartFonts());
   auto backend = platform::gtk::TGtkBackend::Init();
   if (!backend) _exit(1);
-  text.Adopt();
   shell::TNorView view;
   auto window = backend->CreateMainWindow(view, kStartWidth, kStartHeight);
+  text.Adopt();
   window->SetPresentObserver([&] {
     if (ShowsDrives(view)) ReportFirstFrame();
   });
