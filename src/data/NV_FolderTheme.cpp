@@ -187,7 +187,6 @@ void TVFolderTheme::ApplyLook(TLook&& look) {
   ImagePath = std::move(look.PicturePath);
   if (look.Decoded) {
     Source.SwapPixels(look.Picture);
-    Source.SetMasterAlpha(255);
   }
   ImageLoaded = true;
   ImageReady = true;
@@ -236,7 +235,6 @@ void TVFolderTheme::EndFade() {
   FFadeTimer.Stop();
   FFadeAlpha = -1;
   Source.SwapPixels(FFadePicture);
-  Source.SetMasterAlpha(255);
   FFadePicture = gfx::TBitmap32();
   FFadePicture.SetDrawMode(gfx::TDrawMode::dmBlend);
   const std::function<void(bool)> done = std::move(FFadeDone);

@@ -114,10 +114,15 @@ void TGtkIcons::UseTheme(const std::vector<std::string>& searchPath, const std::
     std::vector<const gchar*> folders;
     for (const std::string& folder : searchPath) folders.push_back(folder.c_str());
     gtk_icon_theme_set_search_path(theme, folders.data(), gint(folders.size()));
-    gtk_icon_theme_set_custom_theme(theme, themeName.c_str());
-    FThemeName = themeName;
+    UseThemeName(themeName);
   });
   ForgetIcons();
+}
+
+void TGtkIcons::UseThemeName(const std::string& name) {
+  FThemeName = name;
+  if (FTheme)
+    gtk_icon_theme_set_custom_theme(static_cast<GtkIconTheme*>(FTheme), name.empty() ? nullptr : name.c_str());
 }
 
 void TGtkIcons::ForgetIcons() {
@@ -132,11 +137,7 @@ void TGtkIcons::OnSettingsThemeChanged(void* settings, void*, void* self) {
   gchar* name = nullptr;
   g_object_get(settings, "gtk-icon-theme-name", &name, nullptr);
   const std::string wanted = Adopt(name);
-  icons->OnThemeThread([&] {
-    icons->FThemeName = wanted;
-    if (icons->FTheme)
-      gtk_icon_theme_set_custom_theme(static_cast<GtkIconTheme*>(icons->FTheme), wanted.empty() ? nullptr : wanted.c_str());
-  });
+  icons->OnThemeThread([&] { icons->UseThemeName(wanted); });
   icons->ForgetIcons();
 }
 

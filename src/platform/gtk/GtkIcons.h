@@ -44,6 +44,8 @@ class TGtkIcons : public Icons {
   void OnThemeThread(const std::function<void()>& job);
   void RunThemeThread();
   void* Theme();  // GtkIconTheme*; theme thread
+  // Theme thread: the theme named Name (the default when empty) from now on.
+  void UseThemeName(const std::string& name);
   void ForgetIcons();
   static void OnThemeChanged(void* theme, void* self);
   static void OnSettingsThemeChanged(void* settings, void* property, void* self);
