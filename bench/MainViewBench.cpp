@@ -319,9 +319,9 @@ long long NowNs() {
 // The program as its main() starts it, to the first frame that shows the drives tab.
 [[noreturn]] void RunViewChild() {
   alarm(kChildAlarmSeconds);
+  if (!platform::gtk::TGtkBackend::Connect()) _exit(1);
   gfx::TTextWarmUp text(shell::TNorView::StartFonts());
   auto backend = platform::gtk::TGtkBackend::Init();
-  if (!backend) _exit(1);
   shell::TNorView view;
   auto window = backend->CreateMainWindow(view, kStartWidth, kStartHeight);
   text.Adopt();

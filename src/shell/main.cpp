@@ -9,14 +9,16 @@
 #include "shell/NV_NorView.h"
 
 int main(int argc, char** argv) {
-  // Fonts load on a second core while the toolkit starts and makes the window on this one; the
-  // view measures its first text after that.
-  gfx::TTextWarmUp text(shell::TNorView::StartFonts());
-  auto backend = platform::gtk::TGtkBackend::Init();
-  if (!backend) {
+  // Fonts load on a second core while the toolkit reads its theme and makes the window on this
+  // one; the view measures its first text after that. They start once the display is connected:
+  // the connection loads libraries, and doing both on two cores at once slows it down more than
+  // it wins.
+  if (!platform::gtk::TGtkBackend::Connect()) {
     std::fprintf(stderr, "Norvo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable).\n");
     return 1;
   }
+  gfx::TTextWarmUp text(shell::TNorView::StartFonts());
+  auto backend = platform::gtk::TGtkBackend::Init();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   shell::TNorView view;
   auto window = backend->CreateMainWindow(view, 900, 665);

@@ -28,8 +28,11 @@ int OnDisplayConnectionLost(Display*) {
 
 }  // namespace
 
-std::unique_ptr<TGtkBackend> TGtkBackend::Init() {
-  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+bool TGtkBackend::Connect() {
+  static bool connected = false;
+  if (connected) return true;
+  if (!gtk_init_check(nullptr, nullptr)) return false;
+  connected = true;
 #ifdef GDK_WINDOWING_X11
   if (GdkDisplay* display = gdk_display_get_default(); GDK_IS_X11_DISPLAY(display)) {
     XSetIOErrorHandler(OnDisplayConnectionLost);
@@ -39,6 +42,11 @@ std::unique_ptr<TGtkBackend> TGtkBackend::Init() {
     gdk_x11_display_error_trap_push(display);
   }
 #endif
+  return true;
+}
+
+std::unique_ptr<TGtkBackend> TGtkBackend::Init() {
+  if (!Connect()) return nullptr;
   return std::unique_ptr<TGtkBackend>(new TGtkBackend());
 }
 

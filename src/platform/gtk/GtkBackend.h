@@ -22,6 +22,10 @@ namespace platform::gtk {
 
 class TGtkBackend {
  public:
+  // Connects the toolkit to the display; false when there is none. Init connects too: calling
+  // Connect first leaves room for work of the caller's own between the connection and the
+  // services (the fonts start loading there, so that they do not compete with the connection).
+  static bool Connect();
   // nullptr when there is no display to connect to.
   static std::unique_ptr<TGtkBackend> Init();
   ~TGtkBackend();
