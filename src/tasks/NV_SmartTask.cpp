@@ -3,6 +3,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <deque>
+#include <system_error>
+
 #include "platform/UiLoop.h"
 
 namespace tasks {
@@ -84,9 +87,64 @@ uint32_t TTaskThread::Handle() const { return SmartTask.ThreadHandle(); }
 
 bool TTaskThread::Suspended() const { return SmartTask.WorkerSuspended(); }
 
-void TTaskThread::Launch() {
+// Makes the workers' threads one after the other. It is never destroyed: a worker may be asked
+// for while the program ends, and its thread sleeps between requests.
+class TTaskThread::TLauncher {
+ public:
+  static TLauncher& Instance() {
+    static TLauncher* launcher = new TLauncher;
+    return *launcher;
+  }
+
+  void Enqueue(TTaskThread& worker) {
+    {
+      std::lock_guard<std::mutex> guard(FLock);
+      FQueue.push_back(&worker);
+      if (!FRunning) {
+        std::thread([this] { Run(); }).detach();
+        FRunning = true;
+      }
+    }
+    FSignal.notify_one();
+  }
+
+ private:
+  [[noreturn]] void Run() {
+    std::unique_lock<std::mutex> lock(FLock);
+    for (;;) {
+      FSignal.wait(lock, [this] { return !FQueue.empty(); });
+      TTaskThread* worker = FQueue.front();
+      FQueue.pop_front();
+      lock.unlock();
+      worker->MakeThread();
+      lock.lock();
+    }
+  }
+
+  std::mutex FLock;
+  std::condition_variable FSignal;
+  std::deque<TTaskThread*> FQueue;
+  bool FRunning = false;
+};
+
+void TTaskThread::Launch() { TLauncher::Instance().Enqueue(*this); }
+
+void TTaskThread::MakeThread() {
+  // The join lock is held throughout: whoever waits for the end joins (or frees the worker) only
+  // after this has let go of it.
   std::lock_guard<std::mutex> guard(FJoinLock);
-  FThread = std::thread([this] { SmartTask.WorkerMain(*this); });
+  if (!FTerminated.load()) {
+    try {
+      FThread = std::thread([this] { SmartTask.WorkerMain(*this); });
+      return;
+    } catch (const std::system_error&) {
+      FTerminated.store(true);  // no thread to be had: the task can never run
+    }
+  }
+  // Ended as a worker that saw its full stop would have.
+  SmartTask.FActive.store(false);
+  SmartTask.FUserStop.store(false);
+  MarkEnded();
 }
 
 void TTaskThread::WaitEnded() {
@@ -285,7 +343,7 @@ void TSmartTask::Start() {
     TTaskThread* worker = FWorker.load();
     if (!worker) {
       FTaskThread = std::make_unique<TTaskThread>(*this, FTaskManager, ID());
-      FTaskThread->Launch();  // it waits for this lock before it looks for a start
+      FTaskThread->Launch();  // its thread waits for this lock before it looks for a start
       worker = FTaskThread.get();
       FWorker.store(worker);
     } else if (worker->Terminated()) {

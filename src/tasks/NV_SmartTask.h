@@ -78,7 +78,10 @@ struct TTaskParam {
   void SetObject(std::string_view id, void* value);
 };
 
-// The worker of one task. It stays alive after its thread ended; the task frees it.
+// The worker of one task. It stays alive after its thread ended; the task frees it. Its thread
+// is made on a launcher thread shared by all workers, in the order the workers were asked for:
+// making a thread costs its maker a good part of a millisecond when many threads start at once,
+// and the interface thread starts dozens of tasks while the program starts.
 class TTaskThread {
  public:
   TTaskThread(TSmartTask& smartTask, TTaskManager* taskManager, std::string id);
@@ -100,7 +103,13 @@ class TTaskThread {
  private:
   friend class TSmartTask;
 
+  class TLauncher;
+
+  // Asks the launcher for the thread; Start returns at once.
   void Launch();
+  // On the launcher: makes the thread, or only marks the worker ended when it was stopped for
+  // good before (or when no thread can be made).
+  void MakeThread();
   // Waits until the worker has left its loop, serving the interface thread's requests meanwhile
   // when called there; returns at once on the worker itself.
   void WaitEnded();

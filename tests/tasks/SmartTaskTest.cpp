@@ -229,6 +229,31 @@ TEST_F(SmartTaskThreads, FullStopFromInsideItsOwnPassOrHandOverDoesNotWaitForIts
   }
 }
 
+TEST_F(SmartTaskThreads, TasksEndedBeforeTheirWorkersAreMadeNeverRunAndDoNotHang) {
+  // A worker's thread is made a moment after the first Start, so a task stopped for good or
+  // destroyed right after it is mostly still waiting for its thread: it must run nothing and
+  // end at once.
+  std::atomic<int> ranAfterTheStop{0};
+  tasktest::THangGuard guard;
+  for (int i = 0; i < 100; ++i) {
+    std::atomic<bool> stopped{false};
+    auto task = std::make_unique<TSmartTask>("Quick");
+    task->OnTaskExecute([&](TSmartTask&) {
+      if (stopped) ++ranAfterTheStop;
+    });
+    task->Start();
+    if (i % 2 == 0) {
+      task->Stop(true);
+      stopped = true;
+      EXPECT_TRUE(task->Thread()->Terminated());
+      EXPECT_FALSE(task->UserStop());  // reset as by a worker that saw the stop
+    }
+    task.reset();  // a worker made for it later would run a freed task
+  }
+  Backend.Loop.RunUntilIdle();
+  EXPECT_EQ(ranAfterTheStop, 0);
+}
+
 TEST_F(SmartTaskThreads, DestroyingReturnsWhereverTheWorkerWaits) {
   enum class TWhere { Asleep, Paused, InSynchronize, InRunOnUiThread };
   struct TCase {
