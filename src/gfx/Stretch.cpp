@@ -9,6 +9,10 @@
 
 #include "gfx/Draw.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gfx {
 
 namespace {
@@ -99,6 +103,31 @@ inline TColor32 Mix2(TColor32 a, TColor32 b, uint32_t wa, uint32_t wb) {
   return TColor32(blueRed | (blueRed >> 16)) | TColor32(greenAlpha | (greenAlpha >> 16)) << 8;
 }
 
+// A row mixed from two rows with the same two weights throughout (the columns pass of an
+// enlargement), exactly as Mix2 mixes each pixel: four pixels a step where the processor can.
+void MixRows(TColor32* out, const TColor32* top, const TColor32* bottom, int count, uint32_t wa, uint32_t wb) {
+  int x = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weights = _mm_set1_epi32(int(wa | (wb << 16)));  // each channel pair: a * wa + b * wb
+  const __m128i half = _mm_set1_epi32(kOne / 2);
+  const auto mixTwo = [&](__m128i a16, __m128i b16) {  // two pixels, widened to 16 bits
+    const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi16(a16, b16), weights);
+    const __m128i second = _mm_madd_epi16(_mm_unpackhi_epi16(a16, b16), weights);
+    return _mm_packs_epi32(_mm_srli_epi32(_mm_add_epi32(first, half), kShift),
+                           _mm_srli_epi32(_mm_add_epi32(second, half), kShift));
+  };
+  for (; x + 4 <= count; x += 4) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + x));
+    const __m128i low = mixTwo(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i high = mixTwo(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+  }
+#endif
+  for (; x < count; ++x) out[x] = Mix2(top[x], bottom[x], wa, wb);
+}
+
 // One target pixel from its taps: a single tap is the source pixel itself.
 inline TColor32 Sample(const TColor32* p, const int* w, int count) {
   if (count == 1) return p[0];
@@ -165,7 +194,7 @@ void StretchRect(TBitmap32& dest, const TRect& destRect, const TBitmap32& src, c
       std::copy_n(top, outW, out);
     } else if (count == 2) {
       const TColor32* bottom = across.ScanLine(first + 1);
-      for (int x = 0; x < outW; ++x) out[x] = Mix2(top[x], bottom[x], uint32_t(w[0]), uint32_t(w[1]));
+      MixRows(out, top, bottom, outW, uint32_t(w[0]), uint32_t(w[1]));
     } else {
       for (int x = 0; x < outW; ++x) {
         uint32_t acc[4] = {0, 0, 0, 0};

@@ -317,7 +317,9 @@ TEST(Stretch, ClippedTargetShowsTheMatchingPartOfTheWhole) {
   const TBitmap32 src = Pattern(9, 7);
   struct Case {
     TRect dest;
-  } cases[] = {{{-5, -3, 20, 12}}, {{3, 4, 30, 25}}, {{-40, -40, 5, 5}}, {{6, 6, 9, 9}}};
+  } cases[] = {{{-5, -3, 20, 12}}, {{3, 4, 30, 25}}, {{-40, -40, 5, 5}}, {{6, 6, 9, 9}},
+               // pixels a four-pixel step makes in the whole and a lone pixel in the clipped
+               {{-10, -2, 13, 6}}};
   for (const Case& c : cases) {
     // The same stretch into a canvas large enough to hold all of it, moved by 50.
     TBitmap32 whole(120, 120);
