@@ -93,6 +93,12 @@ TVolumeKind ClassifyMount(const TMountEntry& entry, bool ejectable) {
   return TVolumeKind::vkFixed;
 }
 
+bool StatAnswersAtOnce(std::string_view fsType) {
+  static constexpr std::array<std::string_view, 10> kInMemory{
+      "ext2", "ext3", "ext4", "xfs", "btrfs", "f2fs", "tmpfs", "ramfs", "overlay", "squashfs"};
+  return std::find(kInMemory.begin(), kInMemory.end(), fsType) != kInMemory.end();
+}
+
 TRootChanges CompareRoots(const std::vector<std::string>& before, const std::vector<std::string>& now) {
   TRootChanges changes;
   auto contains = [](const std::vector<std::string>& roots, const std::string& root) {

@@ -85,6 +85,11 @@ std::string UnescapeMountField(std::string_view field);
 bool ParseMountInfoLine(std::string_view line, TMountEntry& entry);
 // The kind of drive a mount is. Ejectable: the device says its medium can be removed.
 TVolumeKind ClassifyMount(const TMountEntry& entry, bool ejectable);
+// True for the file systems whose statvfs the kernel answers from what it holds in memory, so it
+// can be asked on any thread; false for network and FUSE file systems, which can hang on a dead
+// server or daemon, for media whose free space may be counted from the device, and for any file
+// system this list does not know.
+bool StatAnswersAtOnce(std::string_view fsType);
 
 // The roots that appear in Now but not in Before (Added), and the other way round (Removed),
 // each in the order of the list it comes from.

@@ -55,6 +55,14 @@ TEST(VolumeClassification, KindFromMountInfoLines) {
   }
 }
 
+TEST(VolumeClassification, OnlyFileSystemsThatAnswerFromMemoryAreAskedWithoutATimeOut) {
+  for (const char* type : {"ext4", "xfs", "btrfs", "tmpfs", "overlay"}) EXPECT_TRUE(StatAnswersAtOnce(type)) << type;
+  // Network and FUSE file systems can hang; removable media may count their free space; an
+  // unknown type is not trusted.
+  for (const char* type : {"nfs4", "cifs", "fuse.sshfs", "fuse", "9p", "vfat", "exfat", "iso9660", "", "ext4x"})
+    EXPECT_FALSE(StatAnswersAtOnce(type)) << type;
+}
+
 TEST(VolumeClassification, FieldsOfALineAndLinesThatAreNone) {
   TMountEntry entry;
   ASSERT_TRUE(ParseMountInfoLine("47 29 0:50 / /mnt/share/ rw,noatime - nfs4 srv:/a\\134b rw\n", entry));

@@ -118,6 +118,17 @@ std::vector<TGioVolumes::TMount> TGioVolumes::Mounts() {
   return FMounts;
 }
 
+TVolumeSpace TGioVolumes::StatVolume(const std::string& root) {
+  struct statvfs info;
+  TVolumeSpace result;
+  if (statvfs(root.c_str(), &info) == 0) {
+    result.Ready = true;
+    result.Total = uint64_t(info.f_blocks) * info.f_frsize;
+    result.Free = uint64_t(info.f_bavail) * info.f_frsize;
+  }
+  return result;
+}
+
 std::shared_ptr<TGioVolumes::TProbe> TGioVolumes::StartProbe(const std::string& root) {
   // Caller holds FLock.
   TRootState& state = FRoots[root];
@@ -129,13 +140,7 @@ std::shared_ptr<TGioVolumes::TProbe> TGioVolumes::StartProbe(const std::string& 
     state.Running = std::make_shared<TProbe>();
     // The worker owns only the probe, never this object: a hung statvfs may outlive us.
     std::thread([probe = state.Running, root] {
-      struct statvfs info;
-      TVolumeSpace result;
-      if (statvfs(root.c_str(), &info) == 0) {
-        result.Ready = true;
-        result.Total = uint64_t(info.f_blocks) * info.f_frsize;
-        result.Free = uint64_t(info.f_bavail) * info.f_frsize;
-      }
+      const TVolumeSpace result = StatVolume(root);
       {
         std::lock_guard<std::mutex> probeGuard(probe->Lock);
         probe->Finished = true;
@@ -166,32 +171,51 @@ TVolumeSpace TGioVolumes::AwaitProbe(const std::string& root, const std::shared_
   return result;
 }
 
-bool TGioVolumes::Probe(const std::string& root) {
+TVolumeSpace TGioVolumes::AskNow(const std::string& root) {
+  TVolumeSpace result = StatVolume(root);
+  if (result.Ready) {
+    std::lock_guard<std::mutex> guard(FLock);
+    TRootState& state = FRoots[root];
+    state.EverReady = true;
+    state.LastReady = TClock::now();
+  }
+  return result;
+}
+
+bool TGioVolumes::Probe(const std::string& root, const std::string& fsType) {
   std::shared_ptr<TProbe> probe;
   {
     std::lock_guard<std::mutex> guard(FLock);
     TRootState& state = FRoots[root];
     if (state.EverReady && TClock::now() - state.LastReady < kReadyMemory) return true;
-    probe = StartProbe(root);
+    if (!StatAnswersAtOnce(fsType)) probe = StartProbe(root);
   }
-  return AwaitProbe(root, probe).Ready;
+  return probe ? AwaitProbe(root, probe).Ready : AskNow(root).Ready;
 }
 
-std::string TGioVolumes::RootOnDisk(const std::string& path) {
+std::string TGioVolumes::RootOnDisk(const std::string& path, std::string& fsType) {
+  fsType.clear();
   if (path.empty() || path[0] != '/') return {};
+  const std::vector<TMount> mounts = Mounts();
   std::vector<std::string> roots{"/"};
-  for (const TMount& mount : Mounts()) roots.push_back(mount.Root);
-  return VolumeRootOf(path, roots);
+  for (const TMount& mount : mounts) roots.push_back(mount.Root);
+  std::string root = VolumeRootOf(path, roots);
+  for (const TMount& mount : mounts)
+    if (mount.Root == root) fsType = mount.FsType;  // the last one mounted there is the one seen
+  return root;
 }
 
 bool TGioVolumes::DriveReady(const std::string& path) {
-  std::string root = RootOnDisk(path);
-  return !root.empty() && Probe(root);
+  std::string fsType;
+  const std::string root = RootOnDisk(path, fsType);
+  return !root.empty() && Probe(root, fsType);
 }
 
 TVolumeSpace TGioVolumes::Space(const std::string& path) {
-  std::string root = RootOnDisk(path);
+  std::string fsType;
+  const std::string root = RootOnDisk(path, fsType);
   if (root.empty()) return {};
+  if (StatAnswersAtOnce(fsType)) return AskNow(root);
   std::shared_ptr<TProbe> probe;
   {
     std::lock_guard<std::mutex> guard(FLock);

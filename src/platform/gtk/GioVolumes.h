@@ -1,6 +1,7 @@
 // The real volumes: the Unix mount table through GIO, labels from the udev label links, and
-// readiness and sizes from statvfs asked on a short-lived worker so that a dead network mount can
-// only make the caller wait kReadyTimeoutMs. Mounts and unmounts are learnt from GIO's volume
+// readiness and sizes from statvfs: asked directly of file systems the kernel answers for from
+// memory, and on a short-lived worker for any other, so that a dead network mount can only make
+// the caller wait kReadyTimeoutMs. Mounts and unmounts are learnt from GIO's volume
 // monitor, and from the Unix mount monitor for what the volume monitor does not report.
 #pragma once
 
@@ -55,8 +56,12 @@ class TGioVolumes : public Volumes {
   std::vector<TMount> Mounts();  // re-read when the mount table changed
   std::shared_ptr<TProbe> StartProbe(const std::string& root);  // or join the one running
   TVolumeSpace AwaitProbe(const std::string& root, const std::shared_ptr<TProbe>& probe);
-  bool Probe(const std::string& root);
-  std::string RootOnDisk(const std::string& path);  // the mount that really holds Path
+  static TVolumeSpace StatVolume(const std::string& root);  // statvfs, on the calling thread
+  // A file system that answers at once is asked on the calling thread, any other on a worker.
+  TVolumeSpace AskNow(const std::string& root);
+  bool Probe(const std::string& root, const std::string& fsType);
+  // The mount that really holds Path, and its file system type.
+  std::string RootOnDisk(const std::string& path, std::string& fsType);
   TVolumeInfo InfoOf(const TMount& mount) const;
   std::vector<std::string> ShownRoots();  // with trailing "/", "/" first
 
