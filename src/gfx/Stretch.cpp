@@ -40,6 +40,30 @@ void AppendWeights(TTaps& taps, const std::vector<double>& w) {
   taps.Weights[base + largest] += kOne - sum;
 }
 
+// The taps of one enlarged pixel: source pixel J alone, or J and J + 1 mixed by F. The same
+// integers AppendWeights makes of the weights 1 - F and F, without its general bookkeeping: an
+// enlarged skin asks for thousands of these on the interface thread.
+void AppendBilinear(TTaps& taps, int j, double f) {
+  taps.First.push_back(j);
+  taps.Offset.push_back(int(taps.Weights.size()));
+  if (f <= 0) {
+    taps.Count.push_back(1);
+    taps.Weights.push_back(kOne);
+    return;
+  }
+  const double total = (1 - f) + f;
+  int first = int(std::lround((1 - f) / total * kOne));
+  int second = int(std::lround(f / total * kOne));
+  // The larger weight (the first on a tie) takes what rounding left over.
+  if (second > first)
+    second += kOne - first - second;
+  else
+    first += kOne - first - second;
+  taps.Count.push_back(2);
+  taps.Weights.push_back(first);
+  taps.Weights.push_back(second);
+}
+
 // Taps for target pixels [first, first + count) of a target of length dstLen drawn from a
 // source of length srcLen.
 TTaps BuildTaps(int srcLen, int64_t dstLen, int64_t first, int count) {
@@ -64,9 +88,8 @@ TTaps BuildTaps(int srcLen, int64_t dstLen, int64_t first, int count) {
       double f = centre - j;
       if (j < 0) j = 0, f = 0;
       if (j >= srcLen - 1) j = srcLen - 1, f = 0;
-      start = j;
-      w.push_back(1 - f);
-      if (f > 0) w.push_back(f);
+      AppendBilinear(taps, j, f);
+      continue;
     }
     double total = 0;
     for (double v : w) total += v;
