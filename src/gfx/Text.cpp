@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -134,7 +135,8 @@ struct TLine {
 // few fonts, so that a run of captions in the same font is laid out without setup.
 class TTextContext {
  public:
-  TTextContext() : FContext(NewContext(pango_cairo_font_map_get_default())) {
+  // On the calling thread's default font map, or on Map.
+  explicit TTextContext(PangoFontMap* map = pango_cairo_font_map_get_default()) : FContext(NewContext(map)) {
     FLayout = NewLayout();
     FProbe = NewLayout();
   }
@@ -217,9 +219,12 @@ class TTextContext {
   std::string FSanitized;
 };
 
+// A thread's context: made at its first text, or taken over from a warm-up before that.
+thread_local std::unique_ptr<TTextContext> tContext;
+
 TTextContext& ThreadContext() {
-  thread_local TTextContext context;
-  return context;
+  if (!tContext) tContext = std::make_unique<TTextContext>();
+  return *tContext;
 }
 
 // ---- Drawing --------------------------------------------------------------------------------
@@ -559,36 +564,31 @@ std::string SanitizeUtf8(std::string_view s) {
 // ---- Warming up ------------------------------------------------------------------------------
 
 TTextWarmUp::TTextWarmUp(std::vector<TFont32> fonts) {
+  // A whole text context, laid out once in each font (with the ellipsis its metrics take, which
+  // may need a fallback face), so that the adopting thread finds every start font ready.
   FThread = std::thread([this, fonts = std::move(fonts)] {
     PangoFontMap* map = pango_cairo_font_map_new();
-    PangoContext* context = NewContext(map);
-    PangoLayout* layout = pango_layout_new(context);
-    pango_layout_set_single_paragraph_mode(layout, TRUE);
-    for (const TFont32& font : fonts) {
-      PangoFontDescription* desc = NewFontDescription(FontKey(font));
-      pango_layout_set_font_description(layout, desc);
-      SetLayoutText(layout, "Norvo 0123");
-      PangoRectangle logical;
-      pango_layout_get_pixel_extents(layout, nullptr, &logical);
-      pango_font_description_free(desc);
-    }
-    g_object_unref(layout);
-    g_object_unref(context);
+    auto context = std::make_unique<TTextContext>(map);
+    for (const TFont32& font : fonts) context->Line(font, "Norvo 0123");
     FFontMap = map;
+    FContext = context.release();
   });
 }
 
 TTextWarmUp::~TTextWarmUp() {
   if (FThread.joinable()) FThread.join();
+  delete static_cast<TTextContext*>(FContext);
   if (FFontMap != nullptr) g_object_unref(static_cast<PangoFontMap*>(FFontMap));
 }
 
 void TTextWarmUp::Adopt() {
   if (FThread.joinable()) FThread.join();
-  if (FFontMap == nullptr) return;
+  if (FFontMap == nullptr || tContext) return;  // nothing left, or the thread has its own text
   pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(FFontMap));  // takes its own reference
   g_object_unref(static_cast<PangoFontMap*>(FFontMap));
   FFontMap = nullptr;
+  tContext.reset(static_cast<TTextContext*>(FContext));
+  FContext = nullptr;
 }
 
 }  // namespace gfx

@@ -70,23 +70,25 @@ std::string ResolvedFaceName(const TFont32& font);
 std::vector<std::string> FontFamilies();
 
 // Text made ready on another thread while the program starts: the font configuration loaded
-// and a first line of each font laid out, on a font map of the warm-up's own. Each thread keeps
-// a font map of its own; the thread that calls Adopt before its first text takes the warmed one
-// and measures and draws its first line without waiting for fonts to load.
+// and a first line of each font laid out, in a text context (font map, Pango context, measured
+// fonts) of the warm-up's own. Each thread keeps a text context of its own; the thread that
+// calls Adopt before its first text takes the warmed one over and measures and draws its first
+// lines in those fonts without waiting for anything to load.
 class TTextWarmUp {
  public:
   explicit TTextWarmUp(std::vector<TFont32> fonts);
-  ~TTextWarmUp();  // waits for the warm-up, and lets its font map go unless it was adopted
+  ~TTextWarmUp();  // waits for the warm-up, and lets its text context go unless it was adopted
   TTextWarmUp(const TTextWarmUp&) = delete;
   TTextWarmUp& operator=(const TTextWarmUp&) = delete;
 
-  // Waits for the warm-up and makes its font map the calling thread's. Once only; a thread
+  // Waits for the warm-up and makes its text context the calling thread's. Once only; a thread
   // that has measured or drawn text already keeps its own.
   void Adopt();
 
  private:
   std::thread FThread;
   void* FFontMap = nullptr;  // PangoFontMap*, the warm-up's until adopted
+  void* FContext = nullptr;  // the warm-up's text context, until adopted
 };
 
 // UTF-8 stepping. A code point is a well-formed sequence or one malformed piece (the longest
