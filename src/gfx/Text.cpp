@@ -569,8 +569,8 @@ TTextWarmUp::TTextWarmUp(std::vector<TFont32> fonts) {
   FThread = std::thread([this, fonts = std::move(fonts)] {
     PangoFontMap* map = pango_cairo_font_map_new();
     auto context = std::make_unique<TTextContext>(map);
+    g_object_unref(map);  // the context holds it
     for (const TFont32& font : fonts) context->Line(font, "Norvo 0123");
-    FFontMap = map;
     FContext = context.release();
   });
 }
@@ -578,17 +578,15 @@ TTextWarmUp::TTextWarmUp(std::vector<TFont32> fonts) {
 TTextWarmUp::~TTextWarmUp() {
   if (FThread.joinable()) FThread.join();
   delete static_cast<TTextContext*>(FContext);
-  if (FFontMap != nullptr) g_object_unref(static_cast<PangoFontMap*>(FFontMap));
 }
 
 void TTextWarmUp::Adopt() {
   if (FThread.joinable()) FThread.join();
-  if (FFontMap == nullptr || tContext) return;  // nothing left, or the thread has its own text
-  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(FFontMap));  // takes its own reference
-  g_object_unref(static_cast<PangoFontMap*>(FFontMap));
-  FFontMap = nullptr;
+  if (FContext == nullptr || tContext) return;  // nothing left, or the thread has its own text
   tContext.reset(static_cast<TTextContext*>(FContext));
   FContext = nullptr;
+  // The thread's other text (the toolkit's own) shares the warmed fonts too.
+  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(tContext->Context())));
 }
 
 }  // namespace gfx

@@ -87,8 +87,7 @@ class TTextWarmUp {
 
  private:
   std::thread FThread;
-  void* FFontMap = nullptr;  // PangoFontMap*, the warm-up's until adopted
-  void* FContext = nullptr;  // the warm-up's text context, until adopted
+  void* FContext = nullptr;  // the warm-up's text context (and its font map), until adopted
 };
 
 // UTF-8 stepping. A code point is a well-formed sequence or one malformed piece (the longest
