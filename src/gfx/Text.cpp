@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -219,10 +220,16 @@ class TTextContext {
   std::string FSanitized;
 };
 
-// A thread's context: made at its first text, or taken over from a warm-up before that.
+// A thread's context: made at its first text, or taken over from a warm-up then.
 thread_local std::unique_ptr<TTextContext> tContext;
 
+// The warm-up one thread takes over at its first text.
+std::mutex gPendingLock;
+TTextWarmUp* gPending = nullptr;
+std::thread::id gPendingThread;
+
 TTextContext& ThreadContext() {
+  if (!tContext) TTextWarmUp::AdoptPending();
   if (!tContext) tContext = std::make_unique<TTextContext>();
   return *tContext;
 }
@@ -576,11 +583,31 @@ TTextWarmUp::TTextWarmUp(std::vector<TFont32> fonts) {
 }
 
 TTextWarmUp::~TTextWarmUp() {
+  {
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    if (gPending == this) gPending = nullptr;
+  }
   if (FThread.joinable()) FThread.join();
   delete static_cast<TTextContext*>(FContext);
 }
 
 void TTextWarmUp::Adopt() {
+  std::lock_guard<std::mutex> lock(gPendingLock);
+  gPending = this;
+  gPendingThread = std::this_thread::get_id();
+}
+
+void TTextWarmUp::AdoptPending() {
+  TTextWarmUp* warmUp = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gPendingLock);
+    if (gPending == nullptr || gPendingThread != std::this_thread::get_id()) return;
+    warmUp = std::exchange(gPending, nullptr);
+  }
+  warmUp->TakeOver();
+}
+
+void TTextWarmUp::TakeOver() {
   if (FThread.joinable()) FThread.join();
   if (FContext == nullptr || tContext) return;  // nothing left, or the thread has its own text
   tContext.reset(static_cast<TTextContext*>(FContext));

@@ -72,8 +72,8 @@ std::vector<std::string> FontFamilies();
 // Text made ready on another thread while the program starts: the font configuration loaded
 // and a first line of each font laid out, in a text context (font map, Pango context, measured
 // fonts) of the warm-up's own. Each thread keeps a text context of its own; the thread that
-// calls Adopt before its first text takes the warmed one over and measures and draws its first
-// lines in those fonts without waiting for anything to load.
+// calls Adopt before its first text takes the warmed one over at that text, and measures and
+// draws its first lines in those fonts without waiting for anything else to load.
 class TTextWarmUp {
  public:
   explicit TTextWarmUp(std::vector<TFont32> fonts);
@@ -81,11 +81,16 @@ class TTextWarmUp {
   TTextWarmUp(const TTextWarmUp&) = delete;
   TTextWarmUp& operator=(const TTextWarmUp&) = delete;
 
-  // Waits for the warm-up and makes its text context the calling thread's. Once only; a thread
-  // that has measured or drawn text already keeps its own.
+  // Makes the warm-up's text context the calling thread's from its first text on, which waits
+  // for the warm-up if it is still running; until then the thread goes on with other work.
+  // Once only; a thread that has measured or drawn text already keeps its own.
   void Adopt();
+  // The calling thread's pending warm-up, if it has one, taken over now.
+  static void AdoptPending();
 
  private:
+  void TakeOver();
+
   std::thread FThread;
   void* FContext = nullptr;  // the warm-up's text context (and its font map), until adopted
 };

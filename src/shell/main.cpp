@@ -9,10 +9,10 @@
 #include "shell/NV_NorView.h"
 
 int main(int argc, char** argv) {
-  // Fonts load on a second core while the toolkit reads its theme and makes the window on this
-  // one; the view measures its first text after that. They start once the display is connected:
-  // the connection loads libraries, and doing both on two cores at once slows it down more than
-  // it wins.
+  // Fonts load on a second core while this one makes the window and the view's first parts;
+  // the view's first text takes them over. They start once the display is connected: the
+  // connection loads libraries, and doing both on two cores at once slows it down more than it
+  // wins. (The toolkit's own theme is read after the first frame.)
   if (!platform::gtk::TGtkBackend::Connect()) {
     std::fprintf(stderr, "Norvo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable).\n");
     return 1;

@@ -438,6 +438,11 @@ TEST(TextThreads, AThreadThatAdoptsTheWarmUpDrawsAsAnyOther) {
   for (int y = 0; y < coldPicture.Height(); ++y)
     for (int x = 0; x < coldPicture.Width(); ++x) ASSERT_EQ(warmPicture.Pixel(x, y), coldPicture.Pixel(x, y));
   { TTextWarmUp unused({MakeFont()}); }
+  std::thread([&] {
+    { TTextWarmUp gone({MakeFont()}); gone.Adopt(); }  // gone before this thread's first text
+    sample(warm, warmPicture);
+  }).join();
+  EXPECT_EQ(warm, cold);
 }
 
 TEST(Utf8CodePoints, StepsByWholeCodePointsAndMalformedPieces) {

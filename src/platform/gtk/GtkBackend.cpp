@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "platform/gtk/GtkDisplayErrors.h"
 #include "platform/gtk/GtkPropertiesWindow.h"
+#include "platform/gtk/GtkTheme.h"
 
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
@@ -33,6 +34,7 @@ bool TGtkBackend::Connect() {
   if (connected) return true;
   if (!gtk_init_check(nullptr, nullptr)) return false;
   connected = true;
+  TToolkitTheme::Defer();
 #ifdef GDK_WINDOWING_X11
   if (GdkDisplay* display = gdk_display_get_default(); GDK_IS_X11_DISPLAY(display)) {
     XSetIOErrorHandler(OnDisplayConnectionLost);

@@ -9,6 +9,7 @@
 #include "platform/gtk/GtkDisplayErrors.h"
 #include "platform/gtk/GtkKeys.h"
 #include "platform/gtk/GtkPixbuf.h"
+#include "platform/gtk/GtkTheme.h"
 
 namespace platform::gtk {
 
@@ -351,6 +352,7 @@ TGtkWindow::TGtkWindow(WindowEvents& events, int clientWidth, int clientHeight)
   FArea = area;
   FIm = gtk_im_multicontext_new();
   gtk_widget_set_app_paintable(window, TRUE);  // the canvas covers everything: no theme background
+  TToolkitTheme::MarkSelfDrawn(window);
   gtk_window_set_default_size(GTK_WINDOW(window), FWidth, FHeight);
   gtk_container_add(GTK_CONTAINER(window), area);
   gtk_widget_set_can_focus(area, TRUE);
@@ -549,6 +551,7 @@ void TGtkWindow::Present(const gfx::TBitmap32& canvas) {
     if (surface != FStaging) cairo_surface_destroy(surface);
   }
   cairo_restore(cr);
+  TToolkitTheme::LoadWhenIdle();  // the toolkit's own windows need it; the first frame did not
   if (FPresentObserver) FPresentObserver();
 }
 
