@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config make
+  g++ cmake ninja-build pkg-config make libglib2.0-dev-bin
   # libraries
   libgtk-3-dev libx11-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev libcanberra-dev
   # the metric twin of the face the theme files name

@@ -12,7 +12,7 @@
 #endif
 
 extern "C" {
-// The empty sheet, compiled from theme/BareTheme.gresource.xml.
+// The empty sheet, compiled from theme/StartTheme.gresource.xml.
 void norvo_start_theme_register_resource(void);
 void norvo_start_theme_unregister_resource(void);
 }
