@@ -23,10 +23,11 @@ namespace {
 constexpr const char* kThemeVariable = "GTK_THEME";
 constexpr const char* kStartTheme = "NorvoStart";
 constexpr const char* kSelfDrawnKey = "norvo-self-drawn";
+constexpr unsigned kLoadDelayMs = 1000;
 
 bool gAsked = false;  // the toolkit's settings exist from the first Defer on: once only
 bool gDeferred = false;
-bool gIdleQueued = false;
+bool gLoadQueued = false;
 
 bool SingleThreaded() {
   DIR* tasks = opendir("/proc/self/task");
@@ -65,7 +66,7 @@ void WrapWindowShow() {
   windowClass->show = ShowWithTheTheme;
 }
 
-gboolean LoadOnIdle(gpointer) {
+gboolean LoadNow(gpointer) {
   TToolkitTheme::Load();
   return G_SOURCE_REMOVE;
 }
@@ -101,10 +102,12 @@ void TToolkitTheme::Load() {
   norvo_start_theme_unregister_resource();
 }
 
-void TToolkitTheme::LoadWhenIdle() {
-  if (!gDeferred || gIdleQueued) return;
-  gIdleQueued = true;
-  g_idle_add_full(G_PRIORITY_LOW, LoadOnIdle, nullptr, nullptr);
+void TToolkitTheme::LoadLater() {
+  if (!gDeferred || gLoadQueued) return;
+  gLoadQueued = true;
+  // Not at the first idle moment: during the start the loop is idle only while it waits for the
+  // workers' first results, and reading the theme would hold those back.
+  g_timeout_add_full(G_PRIORITY_LOW, kLoadDelayMs, LoadNow, nullptr, nullptr);
 }
 
 void TToolkitTheme::MarkSelfDrawn(void* widget) {

@@ -3,8 +3,8 @@
 // The main window draws every pixel itself; the theme styles only the toolkit's own windows
 // (dialogs, menus, the properties and progress windows). Reading a theme's style sheets costs
 // the start about 15 ms, so on a display whose windows carry no toolkit-drawn frames the toolkit
-// starts with an empty built-in sheet, and the real theme is read when the loop is first idle
-// after the main window's first frame, or earlier when a toolkit window is shown before that.
+// starts with an empty built-in sheet, and the real theme is read a second after the main
+// window's first frame, or earlier when a toolkit window is shown before that.
 #pragma once
 
 namespace platform::gtk {
@@ -19,8 +19,8 @@ class TToolkitTheme {
   // Reads the real theme now, the one the toolkit would have read at its start (GTK_THEME,
   // else the desktop's choice). No effect once loaded or when never deferred.
   static void Load();
-  // Loads it once the loop has nothing more urgent to do.
-  static void LoadWhenIdle();
+  // Loads it a second from now, when the loop has nothing more urgent to do.
+  static void LoadLater();
   // A window that draws itself: showing it does not need the theme. Widget is a GtkWidget*.
   static void MarkSelfDrawn(void* widget);
 };

@@ -551,7 +551,7 @@ void TGtkWindow::Present(const gfx::TBitmap32& canvas) {
     if (surface != FStaging) cairo_surface_destroy(surface);
   }
   cairo_restore(cr);
-  TToolkitTheme::LoadWhenIdle();  // the toolkit's own windows need it; the first frame did not
+  TToolkitTheme::LoadLater();  // the toolkit's own windows need it; the first frame did not
   if (FPresentObserver) FPresentObserver();
 }
 
