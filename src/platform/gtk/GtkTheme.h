@@ -12,8 +12,9 @@ namespace platform::gtk {
 class TToolkitTheme {
  public:
   // Right after the toolkit is initialised and before anything asks for its settings; once per
-  // process. Defers only on X11 and while the process has one thread (the toolkit reads the theme's name from
-  // the environment, which is changed for that moment and then restored). True when deferred.
+  // process. Defers only on X11, where the window manager draws the windows' frames, and while
+  // the process has one thread: the toolkit reads the theme's name from the environment, which
+  // is changed for that moment and then restored. True when deferred.
   static bool Defer();
   static bool Deferred();  // the empty sheet is still in place
   // Reads the real theme now, the one the toolkit would have read at its start (GTK_THEME,
