@@ -42,7 +42,8 @@ class ToolkitThemeTest : public ::testing::Test {
   void SetUp() override {
     const std::string& reason = gtktest::DisplayUnavailableReason();
     if (!reason.empty()) GTEST_SKIP() << reason;
-    if (gdk_display_get_default() != nullptr) GTEST_SKIP() << "the toolkit started earlier in this process";
+    if (gdk_display_get_default() != nullptr)
+      GTEST_SKIP() << "the toolkit started earlier in this process";
   }
   void TearDown() override {
     if (Dialog) gtk_widget_destroy(Dialog);
@@ -66,7 +67,8 @@ TEST_F(ToolkitThemeTest, AToolkitWindowGetsTheUsersThemeBeforeItIsShown) {
   setenv("GTK_THEME", "Adwaita", 1);
   Backend = TGtkBackend::Init();
   ASSERT_TRUE(Backend);
-  EXPECT_STREQ(std::getenv("GTK_THEME"), "Adwaita") << "the user's choice reaches the programs we start";
+  EXPECT_STREQ(std::getenv("GTK_THEME"), "Adwaita")
+      << "the user's choice reaches the programs we start";
   ASSERT_TRUE(TToolkitTheme::Deferred());
   MakeDialog();
   // Styles taken before the show (as a dialog measuring its text does) are taken again.

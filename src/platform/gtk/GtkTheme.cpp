@@ -54,7 +54,8 @@ bool OnX11() {
 void (*gWindowShow)(GtkWidget*) = nullptr;
 
 void ShowWithTheTheme(GtkWidget* window) {
-  if (gDeferred && g_object_get_data(G_OBJECT(window), kSelfDrawnKey) == nullptr) TToolkitTheme::Load();
+  if (gDeferred && g_object_get_data(G_OBJECT(window), kSelfDrawnKey) == nullptr)
+    TToolkitTheme::Load();
   gWindowShow(window);
 }
 
@@ -98,7 +99,8 @@ void TToolkitTheme::Load() {
   gDeferred = false;
   // The toolkit reads its theme again whenever the theme's name changes; the environment is
   // the user's again, so it reads the theme it would have read at its start.
-  if (GtkSettings* settings = gtk_settings_get_default()) g_object_notify(G_OBJECT(settings), "gtk-theme-name");
+  if (GtkSettings* settings = gtk_settings_get_default())
+    g_object_notify(G_OBJECT(settings), "gtk-theme-name");
   norvo_start_theme_unregister_resource();
 }
 
