@@ -363,6 +363,11 @@ TGtkWindow::TGtkWindow(WindowEvents& events, int clientWidth, int clientHeight)
   gtk_drag_dest_set(area, GtkDestDefaults(0), &kUriTarget, 1,
                     GdkDragAction(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
   ConnectSignals();
+  // The display's window and the shared memory of the first frame are made now, while the
+  // program's start has other work on its other threads, rather than between the window's
+  // showing and that frame.
+  gtk_widget_realize(window);
+  MakeStagingSurface(FWidth, FHeight);
 }
 
 void TGtkWindow::ConnectSignals() {
@@ -468,8 +473,8 @@ void* TGtkWindow::StagingSurfaceFor(int width, int height) {
   if (staging && cairo_image_surface_get_width(staging) >= width && cairo_image_surface_get_height(staging) >= height)
     return staging;
   // Making shared memory with the display server costs a round trip and more than a frame's
-  // copy: a window's first frame, or the first after it grew, goes without it, and the surface
-  // is made once the frame is out.
+  // copy: the first frame after the window grew goes without it, and the surface is made once
+  // the frame is out.
   if (!FStagingPending && !FStagingUnavailable) {
     FStagingPending = true;
     g_idle_add_full(
@@ -494,7 +499,7 @@ void TGtkWindow::MakeStagingSurface(int width, int height) {
     return;
   if (staging) cairo_surface_destroy(staging);
   FStaging = nullptr;
-  GdkWindow* window = FArea ? gtk_widget_get_window(W(FArea)) : nullptr;
+  GdkWindow* window = FWindow ? gtk_widget_get_window(W(FWindow)) : nullptr;
   if (!window || gdk_window_is_destroyed(window)) return;
   // Another program may destroy the window at any moment (a window manager, a test driver): the
   // display's refusal of the shared surface then only means there is none.
@@ -511,6 +516,10 @@ void TGtkWindow::MakeStagingSurface(int width, int height) {
     FStagingUnavailable = true;  // the canvas goes to the display directly from now on
     return;
   }
+  // Its pages are touched here, not by the frame's copy.
+  cairo_surface_flush(staging);
+  std::memset(cairo_image_surface_get_data(staging), 0, size_t(cairo_image_surface_get_stride(staging)) * size_t(height));
+  cairo_surface_mark_dirty(staging);
   FStaging = staging;
 }
 
