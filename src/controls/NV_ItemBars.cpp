@@ -1,6 +1,7 @@
 #include "controls/NV_ItemBars.h"
 
 #include <algorithm>
+#include <array>
 
 #include "config/NV_Entries.h"
 #include "config/NV_Format.h"
@@ -56,6 +57,18 @@ void TItemBar::On_LoadTheme(ctrl::TThemeResult& theme) {
   config::TResizeParams params;
   config::LoadResizeParams(ctrl::TThemeResult::kThemeData, section, "Image(Item.Back)", "DrawMode(stretch)", params);
   theme.LoadImage("ButtonHot", "ControlThemePath:\\" + section + "\\ItemBack.png", params);
+}
+
+void TItemBar::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
+  const ctrl::TCtrlParts& parts = Parts();
+  const std::array<int, 4> offsets{parts.SC_OFFSET_LEFT, parts.SC_OFFSET_TOP, parts.SC_OFFSET_RIGHT,
+                                   parts.SC_OFFSET_BOTTOM};
+  TSmartCtrl::On_LoadThemeEnd(theme);
+  // The bar's size follows its offsets, which come with the theme on a worker, often after the
+  // view was arranged: the view makes room for the bar again.
+  if (offsets != std::array<int, 4>{parts.SC_OFFSET_LEFT, parts.SC_OFFSET_TOP, parts.SC_OFFSET_RIGHT,
+                                    parts.SC_OFFSET_BOTTOM})
+    ResizeView();
 }
 
 void TItemBar::LoadItems() {

@@ -38,6 +38,7 @@ class TItemBar : public ctrl::TSmartCtrl {
   ctrl::TSmartCtrl* Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list, int idx) override;
   void On_Notify(const ctrl::TEventObject& event) override;
   void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;
 
   // Reads the bar's section anew on a task and replaces the items by it.
   void LoadItems();

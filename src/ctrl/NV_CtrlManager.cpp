@@ -87,9 +87,15 @@ void TCtrlManager::Resize(int w, int h) {
   TDispatchScope scope;
   CM_PARENT_W = w;
   CM_PARENT_H = h;
-  for (const Weak<TSmartCtrl>& each : CM_LIST->Snapshot())
-    if (TSmartCtrl* c = each.Get(); Usable(c)) c->On_Resize(w, h);
+  // The docked controls take their sizes and places first. The free ones come after: they lie
+  // under or over the docked ones and are laid out around them (the holders keep their items
+  // clear of the bars), so they must see where the docked ones are now, not where they were.
+  const auto controls = CM_LIST->Snapshot();
+  for (const Weak<TSmartCtrl>& each : controls)
+    if (TSmartCtrl* c = each.Get(); Usable(c) && c->SC_ALIGN != asNone) c->On_Resize(w, h);
   ArrangeControls();
+  for (const Weak<TSmartCtrl>& each : controls)
+    if (TSmartCtrl* c = each.Get(); Usable(c) && c->SC_ALIGN == asNone) c->On_Resize(w, h);
 }
 
 void TCtrlManager::ArrangeControls() {

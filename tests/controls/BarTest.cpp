@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "config/NV_Ini.h"
+#include "config/NV_Settings.h"
 #include "controls/MenuFixture.h"
 #include "controls/NV_ExecButton.h"
 #include "controls/NV_ItemBars.h"
@@ -159,6 +160,27 @@ TEST_F(BarTest, ABottomItemOfTheActionBarStaysAtTheBottom) {
       EXPECT_EQ(bar.Items().Control(i)->SC_ALIGN, ctrl::asBot);
     }
   }
+}
+
+// The offsets come with the theme, which a worker loads; the view must make room for them
+// whenever they arrive, before or after the bar's items.
+TEST_F(BarTest, ABarsThemeArrivingAfterTheItemsStillSizesTheBar) {
+  const auto useOffsets = [&](int top, int bottom) {
+    App.File("Data/Themes/Controls/Default/ThemeData.NVS",
+             "[QuickBar]\nImage(Background)=WorkArea(Left[8], Top[" + std::to_string(top) + "], Right[8], Bottom[" +
+                 std::to_string(bottom) + "]), DrawMode(full)\n");
+  };
+  useOffsets(4, 5);
+  controls::TQuickBar& bar = AddBar<controls::TQuickBar>("A=CMD(Item.Copy)\n");
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return bar.Parts().SC_OFFSET_TOP == 4; }, 5000));
+  Backend.Loop.RunUntilIdle();
+  const int itemSize = config::Options()->QuickBar.ItemSize;
+  EXPECT_EQ(bar.SC_HEIGHT, itemSize + 4 + 5);
+  useOffsets(10, 7);  // a theme read again, long after the items
+  bar.LoadTheme();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return bar.Parts().SC_OFFSET_TOP == 10; }, 5000));
+  EXPECT_EQ(bar.SC_HEIGHT, itemSize + 10 + 7) << "the view was not arranged for the new offsets";
+  EXPECT_EQ(bar.Items().Control(0)->SC_POS.Y, bar.SC_POS.Y + 10);
 }
 
 TEST_F(BarTest, TheActionBarIsJustTallEnoughForItsItems) {

@@ -87,6 +87,24 @@ TEST_F(CtrlManagerTest, DockingExample) {
   EXPECT_EQ(right->SC_HEIGHT, 100);
 }
 
+// A free control laid out around the docked ones (the holders keep their items clear of the
+// bars) sees where they ended up in the same pass, though it comes first in the list and a bar
+// above it changed its height since the last pass.
+TEST_F(CtrlManagerTest, FreeControlsAreResizedAfterTheDockedOnesArePlaced) {
+  TProbe* under = Top("Under", 0, 0, 900, 600);
+  TProbe* tabs = Top("Tabs", 0, 0, 10, 28);
+  TProbe* bar = Top("Bar", 0, 0, 10, 48);
+  tabs->SC_ALIGN = bar->SC_ALIGN = asTop;
+  int seenBarBottom = -1;
+  under->OnResize = [&](TProbe&) { seenBarBottom = bar->SC_POS.Y + bar->SC_HEIGHT; };
+  manager.Resize(900, 600);
+  EXPECT_EQ(seenBarBottom, 28 + 48);
+  bar->SC_HEIGHT = 57;  // its theme arrived
+  manager.Resize();
+  EXPECT_EQ(seenBarBottom, 28 + 57);
+  EXPECT_EQ(Only(journal, "Under:resize").size(), 2u) << "once per pass";
+}
+
 TEST_F(CtrlManagerTest, ClickDelayMakesDoubleClicks) {
   Top("A", 0, 0, 100, 100);
   struct Case {

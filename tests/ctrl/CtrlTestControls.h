@@ -24,7 +24,8 @@ class TProbe : public TSmartCtrl {
     SC_HEIGHT = h;
   }
 
-  std::function<void(TProbe&)> OnDown;  // runs inside On_MouseDown
+  std::function<void(TProbe&)> OnDown;    // runs inside On_MouseDown
+  std::function<void(TProbe&)> OnResize;  // runs inside On_Resize
   std::function<void(TProbe&, const TEventObject&)> OnEvent;
   bool LoadingSeenInCreate = false;
 
@@ -50,6 +51,7 @@ class TProbe : public TSmartCtrl {
   }
   void On_Resize(int w, int h) override {
     Log("resize");
+    if (OnResize) OnResize(*this);
     TSmartCtrl::On_Resize(w, h);
   }
   void On_Paint(gfx::TBitmap32& canvas) override {
