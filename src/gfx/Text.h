@@ -83,7 +83,8 @@ class TTextWarmUp {
 
   // Makes the warm-up's text context the calling thread's from its first text on, which waits
   // for the warm-up if it is still running; until then the thread goes on with other work.
-  // Once only; a thread that has measured or drawn text already keeps its own.
+  // Once only; a thread that has measured or drawn text already keeps its own. The warm-up is
+  // destroyed by the adopting thread itself, or after that thread's first text.
   void Adopt();
   // The calling thread's pending warm-up, if it has one, taken over now.
   static void AdoptPending();
