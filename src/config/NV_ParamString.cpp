@@ -176,6 +176,11 @@ int TParamString::GetParam(std::string_view paramID, int def, TParamDelimiter de
   return StrToInt(Extract(PS_STRING, paramID, IntDefault(def), delimiter));
 }
 
+int TParamString::GetNumber(std::string_view paramID, int def, TParamDelimiter delimiter) const {
+  int value = def;
+  return TryStrToInt(Extract(PS_STRING, paramID, IntDefault(def), delimiter), value) ? value : def;
+}
+
 bool TParamString::GetParam(std::string_view paramID, bool def, TParamDelimiter delimiter) const {
   return StrToBool(Extract(PS_STRING, paramID, BoolDefault(def), delimiter));
 }

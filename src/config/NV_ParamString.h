@@ -89,6 +89,10 @@ class TParamString {
   }
   int GetParam(std::string_view paramID, int def, TParamDelimiter delimiter = pdRound) const;
   bool GetParam(std::string_view paramID, bool def, TParamDelimiter delimiter = pdRound) const;
+  // The number of item ParamID, or Default when it is missing, empty or malformed: for the
+  // definitions a control applies as it is made, where one malformed number must not cost the
+  // whole control (it counts as the default the control states).
+  int GetNumber(std::string_view paramID, int def, TParamDelimiter delimiter = pdRound) const;
 
   // The item SubParamID inside the value of item ParamID: 'Margins(Left[4], Top[4])'.
   std::string GetSubParam(std::string_view paramID, std::string_view subParamID,

@@ -459,8 +459,8 @@ void TSmartCtrl::SetParams(std::string_view params) {
     const std::string current = Parts().Parametrs->GetParam(id, "", false);
     Parts().Parametrs->SetParam(id, std::string_view(text.GetParam(id, std::string_view(current))), true);
   }
-  SetWidth(text.GetParam("Width", SC_WIDTH));
-  SetHeight(text.GetParam("Height", SC_HEIGHT));
+  SetWidth(text.GetNumber("Width", SC_WIDTH));
+  SetHeight(text.GetNumber("Height", SC_HEIGHT));
 
   const std::string fit = text.GetParam("Fit", "");
   if (fit == "Both") SC_FIT_MODE = fmBoth;
@@ -667,10 +667,10 @@ TSmartCtrl* TSmartCtrl::ItemNotify(TControlList* list, int x, int y, bool focus)
         ReDraw();
       }
     } catch (...) {
-      // A failing focus handler leaves no focused child behind; input goes on.
+      // A failing focus handler leaves no focused child behind; the handler ends at the boundary.
       p.SC_FOCUSE_TRY = nullptr;
       p.SC_FOCUSE = nullptr;
-      return p.SC_ACTIVE.Get();
+      throw;
     }
   }
   return p.SC_ACTIVE.Get();

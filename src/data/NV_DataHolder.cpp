@@ -121,11 +121,7 @@ void TDataHolder::On_PaintBackground(gfx::TBitmap32& target) {
 void TDataHolder::On_PaintItems(gfx::TBitmap32& target) {
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return;
-  try {
-    folder->PaintItems(target);
-  } catch (...) {
-    // The frame shows what was painted so far.
-  }
+  folder->PaintItems(target);
 }
 
 void TDataHolder::DrawSelRect(gfx::TBitmap32& target) const {

@@ -5,6 +5,7 @@
 #include "data/NV_IconLoad.h"
 #include "data/NV_SourceData.h"
 #include "data/NV_VirtualFolder.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/ThreadCheck.h"
 #include "platform/UiLoop.h"
 
@@ -114,7 +115,9 @@ void TFolderIcons::StartTask(const std::string& name, bool special, int index) {
       counted = 0;
       PostReDraw(snapshot->Folder);
     };
-    try {
+    // A failing source ends the loading, not the pass: what loaded is shown and the pass
+    // finishes; the next snapshot tries again.
+    platform::Guarded([&] {
       if (special) {
         for (size_t i; self.Active() && (i = snapshot->NextSpecial.fetch_add(1)) < snapshot->Special.size();)
           if (RunJob(snapshot->Special[i], *snapshot)) loaded(snapshot->Special[i]);
@@ -124,9 +127,7 @@ void TFolderIcons::StartTask(const std::string& name, bool special, int index) {
           if (RunJob(job, *snapshot)) loaded(job);
         }
       }
-    } catch (...) {
-      // A failing source ends the pass; the next snapshot tries again.
-    }
+    }, platform::TFailureReaction::frNone);
     if (counted > 0) PostReDraw(snapshot->Folder);
   });
   ctrl::Weak<TVirtualFolder> folder = &FFolder;

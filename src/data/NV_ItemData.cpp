@@ -404,11 +404,7 @@ TFileIcon* TItemData::IconToDraw(std::string_view iconID) {
 void TItemData::DrawIcon(std::string_view iconID, gfx::TBitmap32& target, int x, int y, int w, int h) {
   TFileIcon* icon = IconToDraw(iconID);
   if (icon == nullptr) return;
-  try {
-    icon->Draw(target, x, y, w, h);
-  } catch (...) {
-    // A failing draw leaves the tile without its icon this time.
-  }
+  icon->Draw(target, x, y, w, h);
   if (idFolder != nullptr) idFolder->NoteOnScreen(*this);
 }
 
@@ -416,10 +412,7 @@ void TItemData::DrawIcon(std::string_view iconID, gfx::TBitmap32& target, const 
                          int w, int h) {
   TFileIcon* icon = IconToDraw(iconID);
   if (icon == nullptr) return;
-  try {
-    icon->Draw(target, rect, w, h);
-  } catch (...) {
-  }
+  icon->Draw(target, rect, w, h);
   if (idFolder != nullptr) idFolder->NoteOnScreen(*this);
 }
 

@@ -492,36 +492,28 @@ void TVirtualFolder::SortGroups() {
 
 void TVirtualFolder::Sort_By(TItemList& list, TSortMode sortMode, bool ascending) {
   if (list.size() < 2) return;
-  try {
-    if (sortMode == smName) {
-      SortByName(list, ascending, FSortKeys);
-      return;
-    }
-    auto compare = [&](const std::unique_ptr<TItemData>& a, const std::unique_ptr<TItemData>& b) {
-      int order = 0;
-      switch (sortMode) {
-        case smSize: order = CompareSize(*a, *b, ascending); break;
-        case smDate: order = CompareDates(*a, *b, ascending); break;
-        case smExt: order = CompareExt(*a, *b, ascending); break;
-        case smName: break;
-      }
-      // Equal keys still give one order: by name, then by bytes.
-      if (order == 0) order = CompareName(*a, *b, true);
-      return order < 0;
-    };
-    std::sort(list.begin(), list.end(), compare);
-  } catch (...) {
-    // A failed sort leaves the list in some order of its items; nothing is lost.
+  if (sortMode == smName) {
+    SortByName(list, ascending, FSortKeys);
+    return;
   }
+  auto compare = [&](const std::unique_ptr<TItemData>& a, const std::unique_ptr<TItemData>& b) {
+    int order = 0;
+    switch (sortMode) {
+      case smSize: order = CompareSize(*a, *b, ascending); break;
+      case smDate: order = CompareDates(*a, *b, ascending); break;
+      case smExt: order = CompareExt(*a, *b, ascending); break;
+      case smName: break;
+    }
+    // Equal keys still give one order: by name, then by bytes.
+    if (order == 0) order = CompareName(*a, *b, true);
+    return order < 0;
+  };
+  std::sort(list.begin(), list.end(), compare);
 }
 
 void TVirtualFolder::SortByNameFrom(TItemList& list, size_t knownSorted) {
   if (list.size() < 2) return;
-  try {
-    SortByName(list, true, FSortKeys, knownSorted);
-  } catch (...) {
-    // A failed sort leaves the list in some order of its items; nothing is lost.
-  }
+  SortByName(list, true, FSortKeys, knownSorted);
 }
 
 void TVirtualFolder::Sort_By(TSortMode sortMode, bool ascending) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/ErrorBoundary.h"
+
 namespace platform {
 
 namespace {
@@ -53,11 +55,7 @@ int TUiRequests::Drain() {
       }
     }
     if (!request) break;
-    try {
-      request->Fn();
-    } catch (...) {
-      // A request's failure belongs to its caller's work, which ends here; the loop goes on.
-    }
+    Guarded(request->Fn);  // a failing request ends its caller's work; the loop goes on
     {
       std::lock_guard<std::mutex> guard(FLock);
       request->Finished = true;

@@ -34,6 +34,7 @@
 #include "data/NV_ItemData.h"
 #include "data/NV_SearchHolder.h"
 #include "dialogs/gtk/NV_DialogViews.h"
+#include "platform/ErrorBoundary.h"
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
@@ -91,6 +92,8 @@ TNorView::~TNorView() { Detach(); }
 void TNorView::Attach(platform::Window& window) {
   FWindow = &window;
   gView = this;
+  // A handler that fails leaves the window repainted with the state it left.
+  platform::SetFailureReaction([this] { InvalidateGL(); });
   try {
     config::LoadOptions();
   } catch (const config::EConvertError&) {
@@ -168,6 +171,7 @@ void TNorView::Detach() {
   data::SetViewLink(nullptr);
   config::SetLocaleManager(nullptr);
   FLanguage.reset();
+  platform::SetFailureReaction(nullptr);
   FWindow = nullptr;
   if (gView == this) gView = nullptr;
 }
@@ -179,11 +183,8 @@ void TNorView::LoadTheme() { data::LoadItemPictures(NV_SKIN); }
 void TNorView::OnPaint(platform::Window& window) {
   // The white ground is only needed where the tab's background does not cover the canvas.
   if (!BackgroundCoversCanvas()) NV_CANVAS.Clear(gfx::clWhite32);
-  try {
-    if (FControls) FControls->PaintControls(NV_CANVAS);
-  } catch (...) {
-    // What was painted is shown all the same.
-  }
+  // A failed paint still shows what was painted, and asks for no second paint.
+  platform::Guarded([&] { if (FControls) FControls->PaintControls(NV_CANVAS); }, platform::TFailureReaction::frNone);
   window.Present(NV_CANVAS);
   UpdateTitle();
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <system_error>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/UiLoop.h"
 
 namespace tasks {
@@ -437,12 +438,8 @@ const std::atomic<bool>* TSmartTask::StopFlag() const {
 TSmartTask::TDelivery TSmartTask::Deliver(TSlot slot) {
   TOnTaskExecute fn = Callback(slot);  // a copy: the owner may replace it meanwhile
   if (!fn) return TDelivery::dlSkipped;
-  try {
-    fn(*this);
-    return TDelivery::dlDone;
-  } catch (...) {
-    return TDelivery::dlFailed;  // a failing callback ends its pass, never the worker
-  }
+  // A failing callback ends its pass, never the worker.
+  return platform::Guarded([&] { fn(*this); }) ? TDelivery::dlDone : TDelivery::dlFailed;
 }
 
 void TSmartTask::NotifyGroup(std::string_view eventID) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/UiLoop.h"
 
 namespace tasks {
@@ -115,11 +116,7 @@ void TCounterThread::Tick() {
   if (!owner || !owner->FEnabled || !owner->FOnTimer) return;
   TThreadTimer::TNotifyEvent handler = owner->FOnTimer;  // the handler may replace itself
   FInTick.store(true);
-  try {
-    handler(*owner);
-  } catch (...) {
-    // A failing handler costs its own tick only; the timer keeps running.
-  }
+  platform::Guarded([&] { handler(*owner); });  // a failing handler costs its own tick only
   FInTick.store(false);  // this object outlives the tick even when the handler freed the timer
 }
 

@@ -59,6 +59,11 @@ TEST(ParamString, GetTypedValues) {
   EXPECT_THROW(TParamString("Size(12px)").GetParam("Size", 0), EConvertError);
   // A malformed value is an error only where it is read.
   EXPECT_EQ(TParamString("Size(12px), Left(3)").GetParam("Left", 0), 3);
+  // GetNumber takes the default in place of a malformed number.
+  EXPECT_EQ(TParamString("Width(abc)").GetNumber("Width", 24), 24);
+  EXPECT_EQ(TParamString("Width(9x)").GetNumber("Width", 24), 24);
+  EXPECT_EQ(TParamString("Width( 30)").GetNumber("Width", 24), 30);
+  EXPECT_EQ(TParamString("Width()").GetNumber("Width", 24), 24);
 }
 
 TEST(ParamString, SubParams) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,11 @@
 #include "config/NV_Ini.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
+#include "controls/NV_ItemBars.h"
 #include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "data/NV_FolderMonitor.h"
@@ -267,6 +270,55 @@ TEST_F(NorViewTest, NavigationCommandsReachTheActiveBrowsingTab) {
   EXPECT_EQ(View->ActiveFolder()->vfPath, inner);
   Backend.Loop.RunUntilIdle();  // the view repaints, and its title follows
   EXPECT_EQ(Window->Title(), "Norvo \u2014 inner");
+}
+
+
+// ---- Malformed values in the shipped files --------------------------------------------------------
+
+class ShippedDataViewTest : public NorViewTest {
+ protected:
+  ShippedDataViewTest() {
+    std::filesystem::copy(std::string(NORVO_APP_FOLDER) + "/Data", App.Path("Data"),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  }
+  // Replaces the first line Old of Data/File by New.
+  void Spoil(const std::string& file, const std::string& old, const std::string& replacement) {
+    std::string text = fstest::ReadFile(App.Path("Data/" + file));
+    const size_t at = text.find(old);
+    ASSERT_NE(at, std::string::npos) << old;
+    App.File("Data/" + file, text.replace(at, old.size(), replacement));
+  }
+  ctrl::TSmartCtrl& Control(const char* name) { return *View->Controls().GetControlData(name); }
+};
+
+TEST_F(ShippedDataViewTest, AMalformedWidthOfAMenuEntryCountsAsItsDefault) {
+  Spoil("Menus.NVS", "Paste=CMD(Item.Paste)\n", "Paste=CMD(Item.Paste), Width(abc)\n");
+  Start();
+  View->AddFileTab(Tmp.Folder("empty"), true);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  const uint64_t failures = platform::HandlerFailures();
+  Window->Click(platform::TMouseButton::mbRight, 450, 450);  // the folder's empty space
+  Backend.Loop.RunUntilIdle();
+  EXPECT_EQ(platform::HandlerFailures(), failures) << platform::LastHandlerFailure();
+  EXPECT_TRUE(Control("SmartMenu").SC_VISIBLE) << "the folder's menu opens with its Paste entry";
+}
+
+TEST_F(ShippedDataViewTest, AMalformedBarItemStartsAndItsButtonWorks) {
+  Spoil("Settings.NVS", "Back=CMD(Navigate.Back)\n", "Back=CMD(Navigate.Back), Width(abc), Size(9x)\n");
+  const std::string a = Tmp.Folder("A"), inner = Tmp.Folder("A/inner");
+  const uint64_t failures = platform::HandlerFailures();
+  Start();
+  View->AddFileTab(a, true);
+  View->GoToPath(inner);
+  Backend.Loop.RunUntilIdle();
+  ctrl::TSmartCtrl& bar = Control("QuickBar");
+  ASSERT_GT(static_cast<controls::TQuickBar&>(bar).Items().Count(), 0);
+  ctrl::TSmartCtrl& back = *static_cast<controls::TQuickBar&>(bar).Items().Control(0);
+  EXPECT_GT(back.SC_WIDTH, 0);
+  Window->Click(platform::TMouseButton::mbLeft, back.SC_POS.X + back.SC_WIDTH / 2, back.SC_POS.Y + back.SC_HEIGHT / 2);
+  Backend.Loop.RunUntilIdle();
+  EXPECT_EQ(platform::HandlerFailures(), failures) << platform::LastHandlerFailure();
+  EXPECT_EQ(View->ActiveFolder()->vfPath, a) << "the Back button went back";
 }
 
 }  // namespace

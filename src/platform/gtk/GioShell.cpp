@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/Path.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Fs.h"
 #include "platform/Volumes.h"
 #include "platform/gtk/GlibText.h"
@@ -210,7 +211,7 @@ struct TMenuState {
 void OnMenuItem(GtkMenuItem* item, gpointer data) {
   auto* state = static_cast<TMenuState*>(data);
   const auto* entry = static_cast<const TMenuEntry*>(g_object_get_data(G_OBJECT(item), "norvo-entry"));
-  if (entry) RunMenuEntry(*entry, state->Actions);  // the menu has closed already
+  if (entry) Guarded([&] { RunMenuEntry(*entry, state->Actions); });  // the menu has closed already
 }
 
 void AddMenuEntries(GtkMenuShell* shell, const std::vector<TMenuEntry>& entries, TMenuState* state) {

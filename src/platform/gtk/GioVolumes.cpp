@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/Path.h"
+#include "platform/ErrorBoundary.h"
 
 namespace platform::gtk {
 
@@ -277,9 +278,9 @@ void TGioVolumes::Resync() {
 // The volume monitor reports mounts the desktop's services made; the Unix mount monitor every
 // change of the mount table. Either makes the table be compared with what was last reported, so
 // a mount is reported once whichever tells first.
-void TGioVolumes::OnMountAdded(void*, void*, void* self) { static_cast<TGioVolumes*>(self)->Resync(); }
-void TGioVolumes::OnMountRemoved(void*, void*, void* self) { static_cast<TGioVolumes*>(self)->Resync(); }
-void TGioVolumes::OnMountsChanged(void*, void* self) { static_cast<TGioVolumes*>(self)->Resync(); }
+void TGioVolumes::OnMountAdded(void*, void*, void* self) { Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); }); }
+void TGioVolumes::OnMountRemoved(void*, void*, void* self) { Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); }); }
+void TGioVolumes::OnMountsChanged(void*, void* self) { Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); }); }
 
 void TGioVolumes::StartMonitors() {
   if (FMountMonitor) return;

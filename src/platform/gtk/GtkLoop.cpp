@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "platform/ErrorBoundary.h"
+
 namespace platform::gtk {
 
 namespace {
@@ -46,7 +48,7 @@ void TGtkLoop::RunPosted() {
     batch.swap(FPosted);
     FPostScheduled = false;
   }
-  for (auto& fn : batch) fn();
+  for (auto& fn : batch) Guarded(fn);
 }
 
 void TGtkLoop::ScheduleDrain() {
@@ -95,7 +97,7 @@ int TGtkLoop::TimerCallback(void* idPointer) {
   auto fn = it->second.Fn;  // alive while it runs, even if the handler stops its timer
   const bool repeat = it->second.Repeat;
   if (!repeat) gLoop->FTimers.erase(it);
-  (*fn)();
+  Guarded(*fn);
   if (!repeat) return G_SOURCE_REMOVE;
   // A handler that stopped its own timer has already removed this source.
   return gLoop && gLoop->FTimers.count(id) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;

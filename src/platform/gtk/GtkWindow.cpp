@@ -246,11 +246,11 @@ struct TGtkWindow::TSignals {
       gdk_drag_status(ctx, GdkDragAction(0), time);
       return TRUE;
     }
-    if (!d.HavePaths || d.Paths.empty() || !self->FDropTarget) {
+    if (!d.HavePaths || d.Paths.empty() || !self->FDropTarget.Inner()) {
       gdk_drag_status(ctx, GdkDragAction(0), time);
       return TRUE;
     }
-    d.Effect = self->FDropTarget->OnDragOver(x, y, self->PointerShiftState());
+    d.Effect = self->FDropTarget.OnDragOver(x, y, self->PointerShiftState());
     gdk_drag_status(ctx, ToGdkAction(d.Effect), time);
     return TRUE;
   }
@@ -262,9 +262,9 @@ struct TGtkWindow::TSignals {
     const TShiftState shift = self->PointerShiftState();
     if (d.Dropping) {
       TDropEffect effect = deNone;
-      if (!paths.empty() && self->FDropTarget) {
-        if (!d.HavePaths || d.Paths.empty()) self->FDropTarget->OnDragEnter(paths, x, y, shift);
-        effect = self->FDropTarget->OnDrop(paths, x, y, shift);
+      if (!paths.empty() && self->FDropTarget.Inner()) {
+        if (!d.HavePaths || d.Paths.empty()) self->FDropTarget.OnDragEnter(paths, x, y, shift);
+        effect = self->FDropTarget.OnDrop(paths, x, y, shift);
       }
       d = TDragIn{};
       // The system moves files itself, so the source is never asked to delete anything.
@@ -275,7 +275,7 @@ struct TGtkWindow::TSignals {
     d.HavePaths = true;
     d.Paths = std::move(paths);
     d.Effect = deNone;
-    if (!d.Paths.empty() && self->FDropTarget) d.Effect = self->FDropTarget->OnDragEnter(d.Paths, d.X, d.Y, shift);
+    if (!d.Paths.empty() && self->FDropTarget.Inner()) d.Effect = self->FDropTarget.OnDragEnter(d.Paths, d.X, d.Y, shift);
     gdk_drag_status(ctx, ToGdkAction(d.Effect), time);
   }
 
@@ -292,7 +292,7 @@ struct TGtkWindow::TSignals {
     d.LeaveSource = 0;
     const bool told = d.HavePaths && !d.Paths.empty();
     d = TDragIn{};
-    if (told && self->FDropTarget) self->FDropTarget->OnDragLeave();
+    if (told && self->FDropTarget.Inner()) self->FDropTarget.OnDragLeave();
     return G_SOURCE_REMOVE;
   }
 

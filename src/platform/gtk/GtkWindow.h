@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/WheelAccumulator.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Window.h"
 
 namespace platform::gtk {
@@ -39,7 +40,7 @@ class TGtkWindow : public Window {
   void Invalidate() override;
   void RedrawSync(const std::atomic<bool>* abandon) override;
   void SetCursor(TCursorKind kind) override;
-  void SetDropTarget(DropTarget* target) override { FDropTarget = target; }
+  void SetDropTarget(DropTarget* target) override { FDropTarget.SetInner(target); }
   TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) override;
 
   // Reads back what the display shows in the client area (for screenshots and tests).
@@ -70,11 +71,11 @@ class TGtkWindow : public Window {
   void MakeStagingSurface(int width, int height);
   TShiftState PointerShiftState() const;
 
-  WindowEvents& FEvents;
+  TGuardedEvents FEvents;  // the program's sink, through the error boundary
   void* FWindow = nullptr;  // GtkWidget*
   void* FArea = nullptr;    // GtkWidget*
   void* FIm = nullptr;      // GtkIMContext*
-  DropTarget* FDropTarget = nullptr;
+  TGuardedDropTarget FDropTarget;
   void* FPaintContext = nullptr;  // cairo_t* while OnPaint runs
   void* FStaging = nullptr;       // cairo_surface_t* the canvas is copied into for the display
   bool FStagingPending = false;   // its making is queued

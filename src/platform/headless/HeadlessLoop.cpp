@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/ErrorBoundary.h"
+
 namespace platform::headless {
 
 namespace {
@@ -65,7 +67,7 @@ int THeadlessLoop::RunPosted() {
 
 void THeadlessLoop::RunMeasured(const std::function<void()>& fn) {
   const auto start = std::chrono::steady_clock::now();
-  fn();
+  Guarded(fn);
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   FLongestCallbackMs = std::max(FLongestCallbackMs, ms);
 }

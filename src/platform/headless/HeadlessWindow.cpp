@@ -100,19 +100,19 @@ void THeadlessWindow::Type(const std::u32string& text) {
 }
 
 TDropEffect THeadlessWindow::DragEnter(const std::vector<std::string>& paths, int x, int y, TShiftState shift) {
-  return FDropTarget ? FDropTarget->OnDragEnter(paths, x, y, shift) : deNone;
+  return FDropTarget.Inner() ? FDropTarget.OnDragEnter(paths, x, y, shift) : deNone;
 }
 
 TDropEffect THeadlessWindow::DragOver(int x, int y, TShiftState shift) {
-  return FDropTarget ? FDropTarget->OnDragOver(x, y, shift) : deNone;
+  return FDropTarget.Inner() ? FDropTarget.OnDragOver(x, y, shift) : deNone;
 }
 
 void THeadlessWindow::DragLeave() {
-  if (FDropTarget) FDropTarget->OnDragLeave();
+  if (FDropTarget.Inner()) FDropTarget.OnDragLeave();
 }
 
 TDropEffect THeadlessWindow::Drop(const std::vector<std::string>& paths, int x, int y, TShiftState shift) {
-  return FDropTarget ? FDropTarget->OnDrop(paths, x, y, shift) : deNone;
+  return FDropTarget.Inner() ? FDropTarget.OnDrop(paths, x, y, shift) : deNone;
 }
 
 }  // namespace platform::headless

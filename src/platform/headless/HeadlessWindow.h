@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ErrorBoundary.h"
 #include "platform/Window.h"
 
 namespace platform::headless {
@@ -32,7 +33,7 @@ class THeadlessWindow : public Window {
   void Invalidate() override;
   void RedrawSync(const std::atomic<bool>* abandon) override;
   void SetCursor(TCursorKind kind) override { FCursor = kind; }
-  void SetDropTarget(DropTarget* target) override { FDropTarget = target; }
+  void SetDropTarget(DropTarget* target) override { FDropTarget.SetInner(target); }
   TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) override;
 
   // What the test reads.
@@ -76,14 +77,14 @@ class THeadlessWindow : public Window {
  private:
   void Paint();
 
-  WindowEvents& FEvents;
+  TGuardedEvents FEvents;  // the program's sink, through the error boundary
   std::string FTitle;
   int FWidth, FHeight;
   gfx::TPoint FMin{1, 1};
   gfx::TPoint FPosition;
   bool FShown = false, FClosed = false, FMaximized = false;
   TCursorKind FCursor = TCursorKind::ckDefault;
-  DropTarget* FDropTarget = nullptr;
+  TGuardedDropTarget FDropTarget;
   gfx::TBitmap32 FPresented;
   int FPaints = 0;
   std::atomic<bool> FInvalid{false};
