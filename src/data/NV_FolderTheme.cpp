@@ -191,6 +191,20 @@ void TVFolderTheme::ApplyLook(TLook&& look) {
   ImageLoaded = true;
   ImageReady = true;
   Refresh();
+  TellLookLoaded();
+}
+
+void TVFolderTheme::OnLookLoaded(ctrl::Weak<ctrl::TSmartCtrl> owner, std::function<void()> listener) {
+  FLookListeners.push_back({std::move(owner), std::move(listener)});
+}
+
+void TVFolderTheme::TellLookLoaded() {
+  std::erase_if(FLookListeners, [](const TLookListener& entry) { return !entry.Owner.Live(); });
+  // A listener may close its window, or add listeners: it runs from a snapshot, and one whose
+  // owner died meanwhile is skipped.
+  const std::vector<TLookListener> listeners = FLookListeners;
+  for (const TLookListener& entry : listeners)
+    if (entry.Owner.Live()) entry.Listener();
 }
 
 void TVFolderTheme::Refresh() const {

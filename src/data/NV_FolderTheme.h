@@ -23,12 +23,19 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ctrl/NV_Weak.h"
 
 #include "gfx/Bitmap32.h"
 #include "gfx/Font.h"
 #include "gfx/Geometry.h"
 #include "platform/UiLoop.h"
 #include "tasks/NV_Reply.h"
+
+namespace ctrl {
+class TSmartCtrl;
+}
 
 namespace data {
 
@@ -106,6 +113,10 @@ class TVFolderTheme {
   // Stores the default fonts in the folder's own theme file, then reloads the look.
   bool ClearFont();
 
+  // Listener is told on the interface thread each time a load has swapped in the look, for as
+  // long as Owner lives: the customize window shows a picture that arrives after it opened.
+  void OnLookLoaded(ctrl::Weak<ctrl::TSmartCtrl> owner, std::function<void()> listener);
+
   // The fade of a new picture: the alpha it is drawn with in the frame being shown, -1 when
   // no fade runs.
   int FadeAlpha() const { return FFadeAlpha; }
@@ -144,6 +155,7 @@ class TVFolderTheme {
   };
   static TLook ReadLook(const TLookPlace& place);
   void ApplyLook(TLook&& look);
+  void TellLookLoaded();
 
   // The decoded new picture arrived: store it, then fade it in.
   void BeginFade(gfx::TBitmap32&& picture, const std::string& path, const std::function<void(bool)>& done);
@@ -162,6 +174,11 @@ class TVFolderTheme {
   int FFadeAlpha = -1;
   uint8_t FDrawAlpha = 255;  // the master alpha of the last draw
   platform::Timer FFadeTimer;
+  struct TLookListener {
+    ctrl::Weak<ctrl::TSmartCtrl> Owner;
+    std::function<void()> Listener;
+  };
+  std::vector<TLookListener> FLookListeners;
 };
 
 }  // namespace data

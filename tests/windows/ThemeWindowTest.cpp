@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "controls/MenuFixture.h"
+#include "gfx/BmpCodec.h"
 #include "gfx/PictureFixtures.h"
 #include "windows/NV_ThemeWindow.h"
 #include "windows/NV_WindowMakers.h"
@@ -30,15 +31,33 @@ class ThemeWindowTest : public menutest::MenuTest {
 
   // The window opened from the tab of Dir, as the "Customize Folder" command does.
   TThemeWindow& Open() {
-    data::TFileHolder& holder = OpenTab(Dir);
-    Tab = &holder;
-    holder.CustomizeFolder();
+    Tab = &OpenTab(Dir);
+    Tab->CustomizeFolder();
     Backend.Loop.RunUntilIdle();
-    for (const auto& list : holder.Lists())
+    return Found();
+  }
+  // The window opened with the tab, before the loop has run: the folder's look is still
+  // loading, as it is for a while when its picture is large. Nothing lands until the test pumps.
+  TThemeWindow& OpenBeforeTheLookLands() {
+    View.AddFileTab(Dir, true);
+    Tab = static_cast<data::TFileHolder*>(Manager->ActiveHolder());
+    Tab->CustomizeFolder();
+    TThemeWindow& window = Found();
+    EXPECT_FALSE(Tab->ActiveFolder()->vfTheme->ImageLoaded);
+    return window;
+  }
+  TThemeWindow& Found() {
+    for (const auto& list : Tab->Lists())
       for (int i = 0; i < list->Count(); ++i)
         if (auto* window = dynamic_cast<TThemeWindow*>(list->Control(i))) Window = window;
     EXPECT_TRUE(Window.Live());
     return *Window.Get();
+  }
+  // The folder's own picture: W x H of one colour.
+  void OwnPicture(int width, int height) {
+    gfx::TBitmap32 picture(width, height);
+    picture.Clear(gfx::Color32(200, 40, 40));
+    ASSERT_TRUE(gfx::SaveBmpFile(picture, Own("Folder.NVB")));
   }
   std::string Own(const std::string& name) const { return Dir + "/" + name; }
   std::string Jpeg(const std::string& name) {
@@ -81,6 +100,18 @@ TEST_F(ThemeWindowTest, OpeningShowsThePositionPageWithNoCornerActive) {
   EXPECT_TRUE(window.PositionView->SC_VISIBLE);
   EXPECT_FALSE(window.ImageView->SC_VISIBLE);
   EXPECT_TRUE(window.PositionView->ipAlign.empty());
+}
+
+TEST_F(ThemeWindowTest, APictureThatLandsAfterTheWindowOpenedAppearsInThePreview) {
+  OwnPicture(40, 30);
+  TThemeWindow& window = OpenBeforeTheLookLands();
+  EXPECT_EQ(window.PositionView->ipImage.Width(), 0) << "nothing has loaded yet";
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->ImageLoaded; }, 10000));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 40; }, 10000))
+      << "the preview still shows " << window.PositionView->ipImage.Width() << " pixels";
+  EXPECT_EQ(window.PositionView->ipImage.Height(), 30);
+  EXPECT_EQ(window.PositionView->ipImage.Pixel(5, 5), folder->vfTheme->Source.Pixel(5, 5));
 }
 
 TEST_F(ThemeWindowTest, AJpegFromTheDialogBecomesTheFolderPictureAndTheLastPathStaysOneItem) {
