@@ -76,9 +76,12 @@ void TThemeWindow::On_Create() {
   for (const char* state : kFontStates) Area_Add(state).caVisible = false;
   BuildChildren();
   // The folder's look may still be loading (a large picture takes a while): the window shows
-  // it when it lands.
-  if (data::TVirtualFolder* folder = twFolder.Get())
+  // it when it lands, and edits made meanwhile act on the fonts and corner as stored.
+  if (data::TVirtualFolder* folder = twFolder.Get()) {
+    folder->vfTheme->ReadStoredChoices();
+    twStoredFonts = folder->vfTheme->Fonts;
     folder->vfTheme->OnLookLoaded(ctrl::Weak<TSmartCtrl>(this), [this] { LookLoaded(); });
+  }
 }
 
 void TThemeWindow::On_LoadTheme(ctrl::TThemeResult& theme) {

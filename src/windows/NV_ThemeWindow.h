@@ -89,7 +89,7 @@ class TThemeWindow : public controls::TSmartWindow {
   controls::TLabelBox* LabelBox = nullptr;
 
  protected:
-  explicit TThemeWindow(data::TVirtualFolder& folder) : twFolder(&folder), twStoredFonts(folder.vfTheme->Fonts) {}
+  explicit TThemeWindow(data::TVirtualFolder& folder) : twFolder(&folder) {}
 
  private:
   controls::TActionButton* AddButton(std::string_view params, const char* localeType, const char* localeID,

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "controls/MenuFixture.h"
+#include "config/NV_Entries.h"
 #include "gfx/BmpCodec.h"
 #include "gfx/PictureFixtures.h"
 #include "windows/NV_ThemeWindow.h"
@@ -112,6 +113,69 @@ TEST_F(ThemeWindowTest, APictureThatLandsAfterTheWindowOpenedAppearsInThePreview
       << "the preview still shows " << window.PositionView->ipImage.Width() << " pixels";
   EXPECT_EQ(window.PositionView->ipImage.Height(), 30);
   EXPECT_EQ(window.PositionView->ipImage.Pixel(5, 5), folder->vfTheme->Source.Pixel(5, 5));
+}
+
+// Four fonts the user stored for the folder, and its corner.
+constexpr const char* kStoredLook =
+    "[FileHolder]\n"
+    "Image(Background)=Align(BottomRight)\n"
+    "Font(Item.Normal)=Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)\n"
+    "Font(Item.Hot)=Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)\n"
+    "Font(Item.Selected)=Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)\n"
+    "Font(Item.HotSelected)=Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)\n";
+
+gfx::TFont32 FontOf(std::string_view spec) {
+  gfx::TFont32 font;
+  config::ApplyFontSpec(font, spec);
+  return font;
+}
+
+TEST_F(ThemeWindowTest, AFontChangedWhileTheLookLoadsKeepsTheOtherStoredFonts) {
+  ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"), kStoredLook));
+  OwnPicture(400, 300);
+  TThemeWindow& window = OpenBeforeTheLookLands();
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  window.ShowPage("Page.Font");
+  window.ChooseFontState("Font.Hot", false);
+  EXPECT_FALSE(Button("Page.Font.Bold")->abSelected) << "the stored font is not bold";
+  EXPECT_TRUE(Button("Page.Font.Italic")->abSelected) << "the stored font is italic";
+  Click(*Button("Page.Font.Bold"));
+  ASSERT_FALSE(folder->vfTheme->ImageLoaded) << "the test needs the look still loading";
+  const std::pair<const char*, const char*> expected[] = {
+      {"Item.Normal", "Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)"},
+      {"Item.Hot", "Name(Beta), Color($040506), Size(13), Bold(1), Italic(1)"},
+      {"Item.Selected", "Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)"},
+      {"Item.HotSelected", "Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)"},
+  };
+  auto stored = [&](const char* name) {
+    gfx::TFont32 font;
+    config::LoadFontEntry(font, Own("ThemeData.NVS"), "FileHolder", name, "Name(none)");
+    return font;
+  };
+  for (const auto& [name, spec] : expected) EXPECT_EQ(stored(name), FontOf(spec)) << name;
+  EXPECT_EQ(Failures(), 0);
+
+  // The look lands: it is the stored one with the change, and the corner is untouched.
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->ImageLoaded; }, 10000));
+  EXPECT_EQ(folder->vfTheme->Fonts.Hot, FontOf(expected[1].second));
+  EXPECT_EQ(folder->vfTheme->Fonts.HotSel, FontOf(expected[3].second));
+  EXPECT_EQ(folder->vfTheme->ImageAlign, "BottomRight");
+}
+
+TEST_F(ThemeWindowTest, APictureChosenWhileTheLookLoadsReplacesOnlyThePicture) {
+  ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"), kStoredLook));
+  OwnPicture(400, 300);
+  TThemeWindow& window = OpenBeforeTheLookLands();
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  window.OnClickImage(Jpeg("Photo.jpg"));
+  ASSERT_TRUE(Backend.Loop.RunUntil(
+      [&] { return folder->vfTheme->ImageLoaded && !folder->vfTheme->Fading() && folder->vfTheme->Source.Width() == 24; },
+      10000));
+  Backend.Loop.RunUntilIdle();
+  EXPECT_EQ(folder->vfTheme->Source.Width(), 24) << "the old picture's late load did not come back";
+  EXPECT_EQ(fstest::ReadFile(Own("ThemeData.NVS")), kStoredLook);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 24; }, 10000));
+  EXPECT_EQ(Failures(), 0);
 }
 
 TEST_F(ThemeWindowTest, AJpegFromTheDialogBecomesTheFolderPictureAndTheLastPathStaysOneItem) {
