@@ -258,8 +258,10 @@ TEST_F(CommandButtonsTest, TheDriveStripHidesFloppiesAsTheDrivesViewDoes) {
     ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !strip->Loading(); }, 5000));
     TList shown;
     for (int i = 0; i < strip->ItemsList().Count(); ++i)
-      if (controls::TActionButton* drive = controls::AsButton(strip->ItemsList().Control(i)))
-        shown.push_back(base::WithoutTrailingSlash(drive->Command()).empty() ? "/" : base::WithoutTrailingSlash(drive->Command()));
+      if (controls::TActionButton* drive = controls::AsButton(strip->ItemsList().Control(i))) {
+        const std::string root = base::WithoutTrailingSlash(drive->Command());
+        shown.push_back(root.empty() ? "/" : root);
+      }
     EXPECT_EQ(shown, c.Shown);
   }
 }

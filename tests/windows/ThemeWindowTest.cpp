@@ -168,9 +168,9 @@ TEST_F(ThemeWindowTest, APictureChosenWhileTheLookLoadsReplacesOnlyThePicture) {
   TThemeWindow& window = OpenBeforeTheLookLands();
   data::TVirtualFolder* folder = Tab->ActiveFolder();
   window.OnClickImage(Jpeg("Photo.jpg"));
+  const data::TVFolderTheme& theme = *folder->vfTheme;
   ASSERT_TRUE(Backend.Loop.RunUntil(
-      [&] { return folder->vfTheme->ImageLoaded && !folder->vfTheme->Fading() && folder->vfTheme->Source.Width() == 24; },
-      10000));
+      [&] { return theme.ImageLoaded && !theme.Fading() && theme.Source.Width() == 24; }, 10000));
   Backend.Loop.RunUntilIdle();
   EXPECT_EQ(folder->vfTheme->Source.Width(), 24) << "the old picture's late load did not come back";
   EXPECT_EQ(fstest::ReadFile(Own("ThemeData.NVS")), kStoredLook);
