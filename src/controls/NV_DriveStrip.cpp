@@ -10,6 +10,7 @@
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
 #include "data/NV_DataHolder.h"
+#include "data/NV_DeviceFolder.h"
 #include "data/NV_VirtualFolder.h"
 #include "gfx/Text.h"
 #include "platform/Volumes.h"
@@ -33,14 +34,10 @@ bool IsCurrent(const ctrl::TSmartCtrl& item) {
 
 }  // namespace
 
-std::vector<std::string> TBDrives::OrderedRoots() {
-  const std::vector<platform::TVolumeInfo> drives = platform::TheVolumes().Drives();
+std::vector<std::string> TBDrives::OrderedRoots(const config::TOptions& options) {
   std::vector<std::string> roots;
-  for (platform::TVolumeKind kind : {platform::TVolumeKind::vkFixed, platform::TVolumeKind::vkRemovable,
-                                     platform::TVolumeKind::vkRam, platform::TVolumeKind::vkOptical,
-                                     platform::TVolumeKind::vkNetwork})
-    for (const platform::TVolumeInfo& drive : drives)
-      if (drive.Kind == kind && platform::TheVolumes().DriveReady(drive.Root)) roots.push_back(drive.Root);
+  for (const platform::TVolumeInfo& drive : data::ShownVolumes(options))
+    if (platform::TheVolumes().DriveReady(drive.Root)) roots.push_back(drive.Root);
   return roots;
 }
 
@@ -66,8 +63,10 @@ void TBDrives::SetParams(std::string_view params) {
 void TBDrives::LoadItems() {
   FLoading = true;
   tasks::TSmartTask& task = Parts().TaskManager->CreateTask("LoadItems", false);
+  // The options as they are now; the worker keeps this snapshot.
+  const std::shared_ptr<const config::TOptions> options = config::Options();
   tasks::RunThenReply(
-      task, [](tasks::TSmartTask&) { return OrderedRoots(); }, ctrl::Weak<TBDrives>(this), FLoads,
+      task, [options](tasks::TSmartTask&) { return OrderedRoots(*options); }, ctrl::Weak<TBDrives>(this), FLoads,
       [](TBDrives& strip, std::vector<std::string>&& roots) {
         ctrl::TDispatchScope scope;
         strip.AddDrives(roots);

@@ -1,11 +1,13 @@
-// The drive strip: one launcher per drive, read on a task in the order fixed, removable, RAM
-// disk, optical, network, each showing its icon and short name; the drive of the active tab's
-// folder is marked. Drives mounted or unmounted read the strip anew.
+// The drive strip: one launcher per drive that the drives view shows (the floppy options hide
+// floppies in both), read on a task in the order fixed, removable, RAM disk, optical, network,
+// each showing its icon and short name; the drive of the active tab's folder is marked. Drives
+// mounted or unmounted read the strip anew.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "config/NV_Settings.h"
 #include "controls/NV_ActionButton.h"
 #include "tasks/NV_Reply.h"
 
@@ -32,8 +34,9 @@ class TBDrives : public TActionButton {
   bool Loading() const { return FLoading; }
   ctrl::TControlList& ItemsList() const { return *List(0); }
 
-  // The drives' roots in the strip's order: by kind, then as the system lists them.
-  static std::vector<std::string> OrderedRoots();
+  // The roots of the ready drives that the drives view shows (the floppy options apply), in
+  // its order: by kind, then as the system lists them. Any thread.
+  static std::vector<std::string> OrderedRoots(const config::TOptions& options);
   // The short name a drive shows beside its icon.
   static std::string ShortName(const std::string& root);
 

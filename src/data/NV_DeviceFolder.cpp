@@ -38,14 +38,20 @@ TDriveFacts ReadDrive(const platform::TVolumeInfo& volume) {
   return facts;
 }
 
-std::vector<TDriveFacts> ReadDrives(const config::TOptions& options) {
+std::vector<platform::TVolumeInfo> ShownVolumes(const config::TOptions& options) {
   using platform::TVolumeKind;
   const std::vector<platform::TVolumeInfo> volumes = platform::TheVolumes().Drives();
-  std::vector<TDriveFacts> drives;
+  std::vector<platform::TVolumeInfo> shown;
   for (const TVolumeKind kind : {TVolumeKind::vkFixed, TVolumeKind::vkRemovable, TVolumeKind::vkRam,
                                  TVolumeKind::vkOptical, TVolumeKind::vkNetwork})
     for (const platform::TVolumeInfo& volume : volumes)
-      if (volume.Kind == kind && !HiddenFloppy(volume, options)) drives.push_back(ReadDrive(volume));
+      if (volume.Kind == kind && !HiddenFloppy(volume, options)) shown.push_back(volume);
+  return shown;
+}
+
+std::vector<TDriveFacts> ReadDrives(const config::TOptions& options) {
+  std::vector<TDriveFacts> drives;
+  for (const platform::TVolumeInfo& volume : ShownVolumes(options)) drives.push_back(ReadDrive(volume));
   return drives;
 }
 

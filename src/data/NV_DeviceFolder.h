@@ -33,9 +33,11 @@ struct TDriveFacts {
   std::vector<TFileData> RootEntries;  // empty when the drive did not answer
 };
 
-// The drives a listing shows, in the order of the kinds (fixed, removable, RAM, optical,
-// network) and within a kind in volume-list order; floppy devices by the floppy options.
-// Worker thread.
+// The volumes shown as drives, in the order of the kinds (fixed, removable, RAM, optical,
+// network) and within a kind in volume-list order; floppy devices by the floppy options. The
+// drives view and the drive strip both show these. Any thread.
+std::vector<platform::TVolumeInfo> ShownVolumes(const config::TOptions& options);
+// The drives a listing shows: ShownVolumes, each read. Worker thread.
 std::vector<TDriveFacts> ReadDrives(const config::TOptions& options);
 TDriveFacts ReadDrive(const platform::TVolumeInfo& volume);
 // The first and second floppy devices stand for drives A and B.

@@ -123,8 +123,19 @@ bool TVFolderTheme::ChangeAlign(std::string_view align) {
   if (!Folder->ThemeTarget(file, section) || !config::WriteIniParam(file, section, kBackgroundKey, "Align", corner))
     return false;
   SetAlign(corner);
-  Refresh();
+  if (FLoadPending) Folder->LoadTheme(true);
+  else Refresh();
   return true;
+}
+
+void TVFolderTheme::ReadStoredChoices() {
+  NV_ASSERT_UI_THREAD();
+  if (ChoicesKnown()) return;
+  TLook look;
+  ReadChoices(PlaceOf(*Folder), look);
+  Fonts = std::move(look.Fonts);
+  SetAlign(look.Align);
+  FChoicesRead = true;
 }
 
 bool TVFolderTheme::ClearImage() {
@@ -149,8 +160,14 @@ void TVFolderTheme::DrawFade(gfx::TBitmap32& target) const {
   FFadePicture.DrawTo(target, at.X, at.Y);
 }
 
-TVFolderTheme::TLook TVFolderTheme::ReadLook(const TLookPlace& place) {
-  TLook look;
+TVFolderTheme::TLookPlace TVFolderTheme::PlaceOf(const TVirtualFolder& folder) {
+  TLookPlace place;
+  place.HasThemeFile = folder.GetThemePath(place.ThemeFile, place.Section);
+  place.HasPicture = folder.GetImagePath(place.PicturePath);
+  return place;
+}
+
+void TVFolderTheme::ReadChoices(const TLookPlace& place, TLook& look) {
   look.Align = std::string(kCorners[0]);
   for (const TFontEntry& entry : kFontEntries) {
     gfx::TFont32& font = look.Fonts.*entry.Font;
@@ -169,6 +186,11 @@ TVFolderTheme::TLook TVFolderTheme::ReadLook(const TLookPlace& place) {
     background.LoadFromIni(place.ThemeFile, place.Section, kBackgroundKey, kDefaultBackground);
     look.Align = background.GetParam("Align", kCorners[0]);
   }
+}
+
+TVFolderTheme::TLook TVFolderTheme::ReadLook(const TLookPlace& place) {
+  TLook look;
+  ReadChoices(place, look);
   if (!place.HasPicture || place.PicturePath.empty()) {
     look.Decoded = true;  // no picture: the background is empty
     return look;
@@ -190,7 +212,22 @@ void TVFolderTheme::ApplyLook(TLook&& look) {
   }
   ImageLoaded = true;
   ImageReady = true;
+  FLoadPending = false;
   Refresh();
+  TellLookLoaded();
+}
+
+void TVFolderTheme::OnLookLoaded(ctrl::Weak<ctrl::TSmartCtrl> owner, std::function<void()> listener) {
+  FLookListeners.push_back({std::move(owner), std::move(listener)});
+}
+
+void TVFolderTheme::TellLookLoaded() {
+  std::erase_if(FLookListeners, [](const TLookListener& entry) { return !entry.Owner.Live(); });
+  // A listener may close its window, or add listeners: it runs from a snapshot, and one whose
+  // owner died meanwhile is skipped.
+  const std::vector<TLookListener> listeners = FLookListeners;
+  for (const TLookListener& entry : listeners)
+    if (entry.Owner.Live()) entry.Listener();
 }
 
 void TVFolderTheme::Refresh() const {
@@ -272,14 +309,17 @@ bool TVirtualFolder::SaveTheme(bool wallpaper, bool font, const std::string& ima
     // Each part is tried, so one refused write does not keep the others from their files.
     if (wallpaper) stored &= StoreWallpaper(&vfTheme->Source, imagePath);
     if (font) stored &= SaveFont(file, section);
-    if (position) stored &= config::WriteIniParam(file, section, kBackgroundKey, "Align", vfTheme->ImageAlign);
+    if (position)
+      stored &= vfTheme->ChoicesKnown() &&
+                config::WriteIniParam(file, section, kBackgroundKey, "Align", vfTheme->ImageAlign);
   }
   LoadTheme(true);
   return stored;
 }
 
 bool TVirtualFolder::SaveFont(const std::string& path, std::string_view section) {
-  return SaveFont(path, section, vfTheme->Fonts);
+  // The fonts of a look that has not loaded are blank: writing them would wipe the stored ones.
+  return vfTheme->ChoicesKnown() && SaveFont(path, section, vfTheme->Fonts);
 }
 
 bool TVirtualFolder::SaveFont(const std::string& path, std::string_view section, const TItemFonts& fonts) {
@@ -297,9 +337,8 @@ void TVirtualFolder::LoadTheme(bool force) {
   }
   // Where the look lives is asked here, where the folder's overrides may be called; the worker
   // only reads files. A reload keeps the old look on screen until the new one is swapped in.
-  TVFolderTheme::TLookPlace place;
-  place.HasThemeFile = GetThemePath(place.ThemeFile, place.Section);
-  place.HasPicture = GetImagePath(place.PicturePath);
+  const TVFolderTheme::TLookPlace place = TVFolderTheme::PlaceOf(*this);
+  theme.FLoadPending = true;
   tasks::TSmartTask& task = vfTaskManager.CreateTask("LoadBackground", false);
   task.Priority(tasks::tpLower);
   tasks::RunThenReply(

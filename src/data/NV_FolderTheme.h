@@ -16,19 +16,28 @@
 //     background.
 //   - Storing: a folder's choices go into its own files (created when missing), every file
 //     replaced atomically, so a failed write keeps the old look and is reported to the caller.
-//     Only the drives view writes into the control theme.
+//     Only the drives view writes into the control theme. Nothing is written from a look that
+//     has not loaded (its fonts are blank then): an edit acts on the stored choices, read at
+//     once, and a corner stored while a load is under way starts the load again.
 // Everything in this object belongs to the interface thread.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "ctrl/NV_Weak.h"
 
 #include "gfx/Bitmap32.h"
 #include "gfx/Font.h"
 #include "gfx/Geometry.h"
 #include "platform/UiLoop.h"
 #include "tasks/NV_Reply.h"
+
+namespace ctrl {
+class TSmartCtrl;
+}
 
 namespace data {
 
@@ -97,14 +106,28 @@ class TVFolderTheme {
   void Resize(int width, int height);
   void SetAlign(std::string_view value);
 
+  // The fonts and the corner as stored, read at once when no load has landed yet, so that an
+  // edit made while the picture is still loading acts on what is stored and never on the blank
+  // look of a folder that has not loaded. The theme file is small; the picture goes on loading
+  // on its task.
+  void ReadStoredChoices();
+  // The fonts and the corner are those stored: a load has landed or ReadStoredChoices ran.
+  // Nothing writes them before.
+  bool ChoicesKnown() const { return ImageLoaded || FChoicesRead; }
+
   // Editing operations; each reports whether what it wrote is stored.
   // Moves the picture to a corner (an unknown one counts as "TopLeft") and stores it in the
-  // folder's own theme file; the corner stays as it was when that fails.
+  // folder's own theme file; the corner stays as it was when that fails. A load under way read
+  // the old corner: the look is loaded again.
   bool ChangeAlign(std::string_view align);
   // Forgets the folder's own picture, then reloads the look.
   bool ClearImage();
   // Stores the default fonts in the folder's own theme file, then reloads the look.
   bool ClearFont();
+
+  // Listener is told on the interface thread each time a load has swapped in the look, for as
+  // long as Owner lives: the customize window shows a picture that arrives after it opened.
+  void OnLookLoaded(ctrl::Weak<ctrl::TSmartCtrl> owner, std::function<void()> listener);
 
   // The fade of a new picture: the alpha it is drawn with in the frame being shown, -1 when
   // no fade runs.
@@ -142,8 +165,11 @@ class TVFolderTheme {
     bool HasPicture = false;
     std::string PicturePath;
   };
+  static TLookPlace PlaceOf(const TVirtualFolder& folder);
+  static void ReadChoices(const TLookPlace& place, TLook& look);
   static TLook ReadLook(const TLookPlace& place);
   void ApplyLook(TLook&& look);
+  void TellLookLoaded();
 
   // The decoded new picture arrived: store it, then fade it in.
   void BeginFade(gfx::TBitmap32&& picture, const std::string& path, const std::function<void(bool)>& done);
@@ -154,6 +180,8 @@ class TVFolderTheme {
   void Refresh() const;
 
   tasks::TGeneration FLoads;
+  bool FLoadPending = false;  // a load was started and has not landed
+  bool FChoicesRead = false;
   tasks::TGeneration FChanges;
   gfx::TBitmap32 FFadePicture;
   std::function<void(bool)> FFadeDone;
@@ -162,6 +190,11 @@ class TVFolderTheme {
   int FFadeAlpha = -1;
   uint8_t FDrawAlpha = 255;  // the master alpha of the last draw
   platform::Timer FFadeTimer;
+  struct TLookListener {
+    ctrl::Weak<ctrl::TSmartCtrl> Owner;
+    std::function<void()> Listener;
+  };
+  std::vector<TLookListener> FLookListeners;
 };
 
 }  // namespace data

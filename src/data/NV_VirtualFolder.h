@@ -232,7 +232,8 @@ class TVirtualFolder {
   // nothing happens, when Path is no existing BMP or JPEG file. The two flags are not used.
   bool ChangeImage(const std::string& path, bool animate = true, bool save = true,
                    std::function<void(bool stored)> done = {});
-  // Writes the four fonts of the look into key "Font(Item.…)" of Section in the file at Path.
+  // Writes the four fonts of the look into key "Font(Item.…)" of Section in the file at Path;
+  // the form without Fonts writes none (false) while the look's fonts are not known.
   bool SaveFont(const std::string& path, std::string_view section);
   bool SaveFont(const std::string& path, std::string_view section, const TItemFonts& fonts);
 

@@ -55,8 +55,10 @@ std::vector<TThemeRow> LoadThemeRows(const TThemeKind& kind) {
 }
 
 std::string PreviewPath(const TThemeKind& kind, const std::string& folder) {
-  const std::string path = config::ResolvePath(std::string(kind.Folder) + folder + "\\Preview.png");
-  return config::PathExists(path, 0) ? path : std::string();
+  // Theme makers spell the name as they like: the exact name first, then any letter case.
+  const std::string path =
+      config::ExistingPathIgnoringCase(config::ResolvePath(std::string(kind.Folder) + folder + "\\Preview.png"));
+  return !path.empty() && config::PathExists(path, 0) ? path : std::string();
 }
 
 std::string ThemeDescription(const TThemeRow& row) {

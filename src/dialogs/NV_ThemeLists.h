@@ -30,7 +30,8 @@ struct TThemeRow {
 
 // Every sub-folder that holds a "ThemeData.NVS", by folder name; missing folders give none.
 std::vector<TThemeRow> LoadThemeRows(const TThemeKind& kind);
-// The theme's "Preview.png", or empty when there is none.
+// The theme's "Preview.png" (found in any letter case, the exact name first), or empty when
+// there is none.
 std::string PreviewPath(const TThemeKind& kind, const std::string& folder);
 // The five lines of the description box.
 std::string ThemeDescription(const TThemeRow& row);

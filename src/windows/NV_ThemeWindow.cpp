@@ -75,6 +75,13 @@ void TThemeWindow::On_Create() {
   Parts().Parametrs->SetParam("LastPath", std::string_view(stored.GetParam("LastPath", "")), false);
   for (const char* state : kFontStates) Area_Add(state).caVisible = false;
   BuildChildren();
+  // The folder's look may still be loading (a large picture takes a while): the window shows
+  // it when it lands, and edits made meanwhile act on the fonts and corner as stored.
+  if (data::TVirtualFolder* folder = twFolder.Get()) {
+    folder->vfTheme->ReadStoredChoices();
+    twStoredFonts = folder->vfTheme->Fonts;
+    folder->vfTheme->OnLookLoaded(ctrl::Weak<TSmartCtrl>(this), [this] { LookLoaded(); });
+  }
 }
 
 void TThemeWindow::On_LoadTheme(ctrl::TThemeResult& theme) {
@@ -265,6 +272,16 @@ ctrl::TSmartCtrl* TThemeWindow::Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::
     ChooseFontState(id, true);
   }
   return handled;
+}
+
+void TThemeWindow::LookLoaded() {
+  data::TVirtualFolder* folder = twFolder.Get();
+  if (folder == nullptr) return;
+  const data::TVFolderTheme& theme = *folder->vfTheme;
+  twStoredFonts = theme.Fonts;
+  // While a new picture fades in, the preview shows that one already.
+  if (!theme.Fading()) PositionView->LoadImage(theme.Source);
+  ChooseFontState(CurrentFontType(), false);
 }
 
 // ---- Closing with the folder ----------------------------------------------------------------------

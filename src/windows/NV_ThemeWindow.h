@@ -5,8 +5,10 @@
 // store is shown to the user and the folder keeps its old look. There is no OK or Cancel, only
 // the close button.
 //
-// The window lives in the tab that opened it and holds its folder by a weak handle: it closes
-// itself when the folder goes and when the tab shows another folder. Interface thread only.
+// The window lives in the tab that opened it and holds its folder (and the folder's look
+// through it) by a weak handle: it closes itself when the folder goes and when the tab shows
+// another folder. A look that lands after the window opened is shown when it lands: the folder
+// tells the window for as long as the window lives. Interface thread only.
 #pragma once
 
 #include <array>
@@ -87,7 +89,7 @@ class TThemeWindow : public controls::TSmartWindow {
   controls::TLabelBox* LabelBox = nullptr;
 
  protected:
-  explicit TThemeWindow(data::TVirtualFolder& folder) : twFolder(&folder), twStoredFonts(folder.vfTheme->Fonts) {}
+  explicit TThemeWindow(data::TVirtualFolder& folder) : twFolder(&folder) {}
 
  private:
   controls::TActionButton* AddButton(std::string_view params, const char* localeType, const char* localeID,
@@ -102,6 +104,8 @@ class TThemeWindow : public controls::TSmartWindow {
   void ShowFailure() const;
   void Tip(const std::string& text, int x, int y, controls::TPopUpDirection direction) const;
   void ChangeImage(const std::string& path);
+  // The folder's look was loaded (again): the preview and the font page show it.
+  void LookLoaded();
   // The holder that shows this window.
   ctrl::TSmartCtrl* Tab() const;
 

@@ -221,7 +221,7 @@ TEST_F(CommandButtonsTest, TheDriveStripListsDrivesByKind) {
                           {"/media/stick", "STICK", true, TVolumeKind::vkRemovable},
                           {"/media/gone", "", false, TVolumeKind::vkRemovable},
                           {"/data", "", true, TVolumeKind::vkFixed}};
-  const TList roots = controls::TBDrives::OrderedRoots();
+  const TList roots = controls::TBDrives::OrderedRoots(config::TOptions{});
   ASSERT_EQ(roots.size(), 5u);
   EXPECT_EQ(roots[0], "/");
   EXPECT_NE(roots[1].find("data"), std::string::npos);
@@ -230,6 +230,40 @@ TEST_F(CommandButtonsTest, TheDriveStripListsDrivesByKind) {
   EXPECT_NE(roots[4].find("share"), std::string::npos);
   EXPECT_EQ(controls::TBDrives::ShortName(roots[2]), "STICK");
   EXPECT_EQ(controls::TBDrives::ShortName("/"), "/");
+}
+
+TEST_F(CommandButtonsTest, TheDriveStripHidesFloppiesAsTheDrivesViewDoes) {
+  using platform::TVolumeKind;
+  // The mount roots are real folders: a drive launcher is made for a path that is there.
+  const std::string floppy = Tmp.Folder("floppy"), stick = Tmp.Folder("stick");
+  Backend.Volumes.List = {{"/", "", true, TVolumeKind::vkFixed},
+                          {floppy, "", true, TVolumeKind::vkRemovable, "/dev/fd0"},
+                          {stick, "STICK", true, TVolumeKind::vkRemovable, "/dev/sdb1"}};
+  struct TCase {
+    bool HideFloppy;
+    TList Shown;
+  } const cases[] = {
+      {true, {"/", stick}},
+      {false, {"/", floppy, stick}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.HideFloppy ? "hidden" : "shown");
+    config::TOptions options;
+    options.Browsing.HideFloppy = c.HideFloppy;
+    options.Browsing.HideFloppyA = true;
+    config::SetOptions(options);
+    std::unique_ptr<controls::TActionButton> made = Make("CMD(Drives)");
+    auto* strip = dynamic_cast<controls::TBDrives*>(made.get());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !strip->Loading(); }, 5000));
+    TList shown;
+    for (int i = 0; i < strip->ItemsList().Count(); ++i)
+      if (controls::TActionButton* drive = controls::AsButton(strip->ItemsList().Control(i))) {
+        const std::string root = base::WithoutTrailingSlash(drive->Command());
+        shown.push_back(root.empty() ? "/" : root);
+      }
+    EXPECT_EQ(shown, c.Shown);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "../platform/OrdinaryUser.h"
 #include "../platform/TempFolder.h"
@@ -336,6 +338,75 @@ TEST_F(FolderThemeTest, AFolderThatIsNotThereReportsEveryFailedSave) {
   EXPECT_EQ(folder.vfTheme->ImageAlign, "TopRight");
   EXPECT_FALSE(folder.vfTheme->ClearFont());
   EXPECT_FALSE(folder.SaveTheme(true, true, picture, true));
+}
+
+// The four fonts a user stored for a folder, and its corner.
+constexpr const char* kStoredLook =
+    "[FileHolder]\n"
+    "Image(Background)=Align(BottomRight)\n"
+    "Font(Item.Normal)=Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)\n"
+    "Font(Item.Hot)=Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)\n"
+    "Font(Item.Selected)=Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)\n"
+    "Font(Item.HotSelected)=Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)\n";
+
+gfx::TFont32 FontOf(std::string_view spec) {
+  gfx::TFont32 font;
+  config::ApplyFontSpec(font, spec);
+  return font;
+}
+
+gfx::TFont32 StoredFont(const std::string& file, std::string_view name) {
+  gfx::TFont32 font;
+  config::LoadFontEntry(font, file, "FileHolder", name, "Name(none)");
+  return font;
+}
+
+// A font chosen while the folder's look is still loading: the look's fonts are blank then, and
+// writing them would wipe what the user stored. Nothing is written from such a look; the
+// stored choices, read at once, are what an edit acts on.
+TEST_F(FolderThemeTest, NothingIsWrittenFromALookThatHasNotLoaded) {
+  ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"), kStoredLook));
+  data::TVirtualFolder& folder = Local(Dir);
+  folder.LoadTheme(false);  // under way: nothing lands before the loop runs
+  ASSERT_FALSE(folder.vfTheme->ChoicesKnown());
+  EXPECT_FALSE(folder.SaveTheme(false, true, {}, true));
+  EXPECT_EQ(fstest::ReadFile(Own("ThemeData.NVS")), kStoredLook);
+
+  folder.vfTheme->ReadStoredChoices();
+  ASSERT_TRUE(folder.vfTheme->ChoicesKnown());
+  EXPECT_FALSE(folder.vfTheme->ImageLoaded) << "the picture goes on loading";
+  EXPECT_EQ(folder.vfTheme->ImageAlign, "BottomRight");
+  EXPECT_EQ(folder.vfTheme->Fonts.Hot, FontOf("Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)"));
+  folder.vfTheme->Fonts.Hot.Bold = true;
+  EXPECT_TRUE(folder.SaveTheme(false, true, {}, false));
+  const std::pair<const char*, const char*> expected[] = {
+      {"Item.Normal", "Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)"},
+      {"Item.Hot", "Name(Beta), Color($040506), Size(13), Bold(1), Italic(1)"},
+      {"Item.Selected", "Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)"},
+      {"Item.HotSelected", "Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)"},
+  };
+  for (const auto& [name, spec] : expected) EXPECT_EQ(StoredFont(Own("ThemeData.NVS"), name), FontOf(spec)) << name;
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder.vfTheme->ImageLoaded; }, 10000));
+  EXPECT_EQ(folder.vfTheme->Fonts.Hot, FontOf(expected[1].second));
+  EXPECT_EQ(folder.vfTheme->Fonts.Normal, FontOf(expected[0].second));
+}
+
+// A corner chosen while a load is under way: that load read the old corner, and it must not
+// bring it back when it lands.
+TEST_F(FolderThemeTest, ACornerChosenWhileTheLookLoadsStaysChosen) {
+  data::TVirtualFolder& folder = Local(Dir);
+  Load();
+  ASSERT_EQ(folder.vfTheme->ImageAlign, "TopRight");
+  folder.LoadTheme(true);
+  // The worker reads the corner at once; its result waits for the loop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(folder.vfTheme->ChangeAlign("BottomLeft"));
+  Backend.Loop.RunUntilIdle();
+  EXPECT_EQ(folder.vfTheme->ImageAlign, "BottomLeft");
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.vfTaskManager.TaskActive("LoadBackground"); }, 10000));
+  Backend.Loop.RunUntilIdle();
+  EXPECT_EQ(folder.vfTheme->ImageAlign, "BottomLeft");
+  EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"), "BottomLeft");
 }
 
 // A folder the user may not write: the old picture stays on disk and on screen, and the

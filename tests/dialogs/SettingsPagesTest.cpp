@@ -71,6 +71,19 @@ TEST_F(SettingsPages, ThemeListsShowFoldersWithThemeData) {
   EXPECT_FALSE(restart);
 }
 
+TEST_F(SettingsPages, APreviewIsFoundWhateverTheCaseOfItsName) {
+  WriteFile("Data/Themes/Buttons/Lower/ThemeData.NVS", "[About]\n");
+  WriteFile("Data/Themes/Buttons/Lower/preview.PNG", "png");
+  WriteFile("Data/Themes/Buttons/Both/ThemeData.NVS", "[About]\n");
+  WriteFile("Data/Themes/Buttons/Both/PREVIEW.png", "png");
+  WriteFile("Data/Themes/Buttons/Both/Preview.png", "png");
+  WriteFile("Data/Themes/Buttons/Other/ThemeData.NVS", "[About]\n");
+  WriteFile("Data/Themes/Buttons/Other/Preview.jpg", "jpg");
+  EXPECT_EQ(PreviewPath(kThemeKinds[1], "Lower"), PathOf("Data/Themes/Buttons/Lower/preview.PNG"));
+  EXPECT_EQ(PreviewPath(kThemeKinds[1], "Both"), PathOf("Data/Themes/Buttons/Both/Preview.png")) << "exact first";
+  EXPECT_EQ(PreviewPath(kThemeKinds[1], "Other"), "");
+}
+
 TEST_F(SettingsPages, ChoosingALanguageSwitchesTheTexts) {
   WriteFile("Data/Language/English.NVL", "[Settings]\nGeneral=General\n");
   WriteFile("Data/Language/German.NVL", "[Settings]\nGeneral=Allgemein\n");

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "controls/MenuFixture.h"
+#include "config/NV_Entries.h"
+#include "gfx/BmpCodec.h"
 #include "gfx/PictureFixtures.h"
 #include "windows/NV_ThemeWindow.h"
 #include "windows/NV_WindowMakers.h"
@@ -30,15 +32,33 @@ class ThemeWindowTest : public menutest::MenuTest {
 
   // The window opened from the tab of Dir, as the "Customize Folder" command does.
   TThemeWindow& Open() {
-    data::TFileHolder& holder = OpenTab(Dir);
-    Tab = &holder;
-    holder.CustomizeFolder();
+    Tab = &OpenTab(Dir);
+    Tab->CustomizeFolder();
     Backend.Loop.RunUntilIdle();
-    for (const auto& list : holder.Lists())
+    return Found();
+  }
+  // The window opened with the tab, before the loop has run: the folder's look is still
+  // loading, as it is for a while when its picture is large. Nothing lands until the test pumps.
+  TThemeWindow& OpenBeforeTheLookLands() {
+    View.AddFileTab(Dir, true);
+    Tab = static_cast<data::TFileHolder*>(Manager->ActiveHolder());
+    Tab->CustomizeFolder();
+    TThemeWindow& window = Found();
+    EXPECT_FALSE(Tab->ActiveFolder()->vfTheme->ImageLoaded);
+    return window;
+  }
+  TThemeWindow& Found() {
+    for (const auto& list : Tab->Lists())
       for (int i = 0; i < list->Count(); ++i)
         if (auto* window = dynamic_cast<TThemeWindow*>(list->Control(i))) Window = window;
     EXPECT_TRUE(Window.Live());
     return *Window.Get();
+  }
+  // The folder's own picture: W x H of one colour.
+  void OwnPicture(int width, int height) {
+    gfx::TBitmap32 picture(width, height);
+    picture.Clear(gfx::Color32(200, 40, 40));
+    ASSERT_TRUE(gfx::SaveBmpFile(picture, Own("Folder.NVB")));
   }
   std::string Own(const std::string& name) const { return Dir + "/" + name; }
   std::string Jpeg(const std::string& name) {
@@ -81,6 +101,81 @@ TEST_F(ThemeWindowTest, OpeningShowsThePositionPageWithNoCornerActive) {
   EXPECT_TRUE(window.PositionView->SC_VISIBLE);
   EXPECT_FALSE(window.ImageView->SC_VISIBLE);
   EXPECT_TRUE(window.PositionView->ipAlign.empty());
+}
+
+TEST_F(ThemeWindowTest, APictureThatLandsAfterTheWindowOpenedAppearsInThePreview) {
+  OwnPicture(40, 30);
+  TThemeWindow& window = OpenBeforeTheLookLands();
+  EXPECT_EQ(window.PositionView->ipImage.Width(), 0) << "nothing has loaded yet";
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->ImageLoaded; }, 10000));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 40; }, 10000))
+      << "the preview still shows " << window.PositionView->ipImage.Width() << " pixels";
+  EXPECT_EQ(window.PositionView->ipImage.Height(), 30);
+  EXPECT_EQ(window.PositionView->ipImage.Pixel(5, 5), folder->vfTheme->Source.Pixel(5, 5));
+}
+
+// Four fonts the user stored for the folder, and its corner.
+constexpr const char* kStoredLook =
+    "[FileHolder]\n"
+    "Image(Background)=Align(BottomRight)\n"
+    "Font(Item.Normal)=Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)\n"
+    "Font(Item.Hot)=Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)\n"
+    "Font(Item.Selected)=Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)\n"
+    "Font(Item.HotSelected)=Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)\n";
+
+gfx::TFont32 FontOf(std::string_view spec) {
+  gfx::TFont32 font;
+  config::ApplyFontSpec(font, spec);
+  return font;
+}
+
+TEST_F(ThemeWindowTest, AFontChangedWhileTheLookLoadsKeepsTheOtherStoredFonts) {
+  ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"), kStoredLook));
+  OwnPicture(400, 300);
+  TThemeWindow& window = OpenBeforeTheLookLands();
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  window.ShowPage("Page.Font");
+  window.ChooseFontState("Font.Hot", false);
+  EXPECT_FALSE(Button("Page.Font.Bold")->abSelected) << "the stored font is not bold";
+  EXPECT_TRUE(Button("Page.Font.Italic")->abSelected) << "the stored font is italic";
+  Click(*Button("Page.Font.Bold"));
+  ASSERT_FALSE(folder->vfTheme->ImageLoaded) << "the test needs the look still loading";
+  const std::pair<const char*, const char*> expected[] = {
+      {"Item.Normal", "Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)"},
+      {"Item.Hot", "Name(Beta), Color($040506), Size(13), Bold(1), Italic(1)"},
+      {"Item.Selected", "Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)"},
+      {"Item.HotSelected", "Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)"},
+  };
+  auto stored = [&](const char* name) {
+    gfx::TFont32 font;
+    config::LoadFontEntry(font, Own("ThemeData.NVS"), "FileHolder", name, "Name(none)");
+    return font;
+  };
+  for (const auto& [name, spec] : expected) EXPECT_EQ(stored(name), FontOf(spec)) << name;
+  EXPECT_EQ(Failures(), 0);
+
+  // The look lands: it is the stored one with the change, and the corner is untouched.
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->ImageLoaded; }, 10000));
+  EXPECT_EQ(folder->vfTheme->Fonts.Hot, FontOf(expected[1].second));
+  EXPECT_EQ(folder->vfTheme->Fonts.HotSel, FontOf(expected[3].second));
+  EXPECT_EQ(folder->vfTheme->ImageAlign, "BottomRight");
+}
+
+TEST_F(ThemeWindowTest, APictureChosenWhileTheLookLoadsReplacesOnlyThePicture) {
+  ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"), kStoredLook));
+  OwnPicture(400, 300);
+  TThemeWindow& window = OpenBeforeTheLookLands();
+  data::TVirtualFolder* folder = Tab->ActiveFolder();
+  window.OnClickImage(Jpeg("Photo.jpg"));
+  const data::TVFolderTheme& theme = *folder->vfTheme;
+  ASSERT_TRUE(Backend.Loop.RunUntil(
+      [&] { return theme.ImageLoaded && !theme.Fading() && theme.Source.Width() == 24; }, 10000));
+  Backend.Loop.RunUntilIdle();
+  EXPECT_EQ(folder->vfTheme->Source.Width(), 24) << "the old picture's late load did not come back";
+  EXPECT_EQ(fstest::ReadFile(Own("ThemeData.NVS")), kStoredLook);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 24; }, 10000));
+  EXPECT_EQ(Failures(), 0);
 }
 
 TEST_F(ThemeWindowTest, AJpegFromTheDialogBecomesTheFolderPictureAndTheLastPathStaysOneItem) {
