@@ -1,6 +1,7 @@
 // The main view on the headless services: the first start, the session, the command line,
 // drags from other programs and the view commands on the tabs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
+#include "platform/FileOps.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "data/NV_FolderMonitor.h"
@@ -137,6 +139,20 @@ TEST_F(NorViewTest, TheSessionComesBackWithItsLastTabActive) {
   Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + Tmp.Path("gone") + ")\nTab(2)=Path(" + b + ")\n");
   Start();
   EXPECT_EQ(Tabs(), (std::vector<std::string>{kDrives, a, "*" + b}));
+}
+
+TEST_F(NorViewTest, TheSessionsFoldersLoseThePartialFilesOfKilledCopiesAtStart) {
+  const std::string a = Tmp.Folder("A"), b = Tmp.Folder("B");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string leftA = platform::PartialFileName(a, gone, 1, 1), leftB = platform::PartialFileName(b, gone, 1, 2);
+  const std::string working = platform::PartialFileName(a, 3);  // this process's: a copy at work
+  for (const std::string& path : {leftA, leftB, working}) ASSERT_TRUE(fstest::MakeFile(path, "partial"));
+  Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + b + ")\n");
+  Start();
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !fstest::Exists(leftA) && !fstest::Exists(leftB); }, 10000));
+  EXPECT_TRUE(fstest::Exists(working));
 }
 
 TEST_F(NorViewTest, ASessionWhoseLastFolderIsGoneLeavesTheDrivesActive) {
