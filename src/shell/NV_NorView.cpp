@@ -379,7 +379,7 @@ void TNorView::SaveSession() {
   ini.EraseSection(kSessionSection);
   for (size_t n = 0; n < paths.size(); ++n)
     ini.WriteString(kSessionSection, "Tab(" + std::to_string(n) + ")", "Path(" + paths[n] + ")");
-  base::WriteFileAtomically(file, ini.ToBytes());
+  config::SaveIniFile(file, ini);
 }
 
 void TNorView::RestoreSession() {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,21 @@ TEST_F(NorViewTest, AFirstStartShowsOneDrivesTabInAWindowOf900By665) {
   // A paint shows the canvas whole, in one piece.
   View->OnPaint(*Window);
   EXPECT_EQ(Window->Presented().Width(), 900);
+}
+
+// Nothing is written until something changes: a start and stop leaves the file as it was.
+TEST_F(NorViewTest, AStartThatChangesNothingLeavesTheSettingsFileAlone) {
+  const std::string bundled = fstest::ReadFile(NORVO_SOURCE_DATA "/Settings.NVS");
+  ASSERT_NE(bundled, "<missing>");
+  for (const std::string& text : {bundled, std::string("[Norvo]\nMouse=ClickDelay(250)\n")}) {
+    Settings(text);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(App.Path("Data/Settings.NVS"), old);
+    Start();
+    Stop();
+    EXPECT_EQ(SettingsText(), text);
+    EXPECT_EQ(std::filesystem::last_write_time(App.Path("Data/Settings.NVS")), old) << text.substr(0, 60);
+  }
 }
 
 TEST_F(NorViewTest, ADamagedSettingsFileStartsWithDefaultsAndOneDrivesTab) {
