@@ -96,6 +96,15 @@ TEST_F(FileOpsPartialFiles, AKilledCopysPartialFileStaysWhileItRunsAndGoesWithTh
   const std::string dst = Tmp.Folder("dst");
   const pid_t copier = StartCopyThatHangs(*Ops, big, dst);
   ASSERT_GT(copier, 0) << "the copying child never reported its first step";
+  struct TReaper {  // the child goes however the test ends, and is waited for once
+    pid_t Pid;
+    bool Reap() {
+      const bool reaped = Pid > 0 && kill(Pid, SIGKILL) == 0 && waitpid(Pid, nullptr, 0) == Pid;
+      Pid = -1;
+      return reaped;
+    }
+    ~TReaper() { Reap(); }
+  } reaper{copier};
   const std::vector<std::string> partial = PartialNames(dst);
   ASSERT_EQ(partial.size(), 1u);
   EXPECT_NE(partial[0].find("-" + std::to_string(copier) + "-"), std::string::npos) << partial[0];
@@ -104,8 +113,7 @@ TEST_F(FileOpsPartialFiles, AKilledCopysPartialFileStaysWhileItRunsAndGoesWithTh
   EXPECT_EQ(Run(TFileOpKind::okCopy, {small}, dst).Items[0].Outcome, TItemOutcome::ioDone);
   EXPECT_EQ(PartialNames(dst), partial);
 
-  kill(copier, SIGKILL);
-  ASSERT_EQ(waitpid(copier, nullptr, 0), copier);
+  ASSERT_TRUE(reaper.Reap());
   EXPECT_EQ(PartialNames(dst), partial);  // killed, it cleans up nothing itself
   const TFileOpReport next = Run(TFileOpKind::okCopy, {other}, dst);
   EXPECT_EQ(next.Items[0].Outcome, TItemOutcome::ioDone);
