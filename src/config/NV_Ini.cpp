@@ -161,6 +161,19 @@ TLineInfo ParseLine(std::string_view line) {
   return info;
 }
 
+// What stands between a key line's name and its value: "=" or " = ", as the file has it.
+std::string SeparatorOf(std::string_view line, const TLineInfo& info) {
+  const size_t nameEnd = size_t(info.Name.data() - line.data()) + info.Name.size();
+  return std::string(line.substr(nameEnd, info.ValueStart - nameEnd));
+}
+
+std::string SeparatorKey(std::string_view section, std::string_view key) {
+  std::string joined = base::AsciiLowerCase(TrimBlanks(section));
+  joined += '\n';
+  joined += base::AsciiLowerCase(TrimBlanks(key));
+  return joined;
+}
+
 bool HasLineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -210,6 +223,12 @@ TIniFile TIniFile::FromBytes(std::string_view bytes) {
       eolSeen = true;
     }
     ini.FLines.push_back(std::move(line));
+  }
+  for (const TLine& line : ini.FLines) {
+    const TLineInfo info = ParseLine(line.Text);
+    if (info.Kind != TLineKind::lkKey) continue;
+    ini.FSeparator = SeparatorOf(line.Text, info);
+    break;
   }
   return ini;
 }
@@ -271,6 +290,12 @@ std::vector<TIniEntry> TIniFile::Entries() const {
   return entries;
 }
 
+void TIniFile::RememberSeparator(std::string_view section, std::string_view line) {
+  const TLineInfo info = ParseLine(line);
+  if (info.Kind == TLineKind::lkKey)
+    FRemovedSeparators.try_emplace(SeparatorKey(section, info.Name), SeparatorOf(line, info));
+}
+
 void TIniFile::EraseSection(std::string_view section) {
   std::vector<TLine> kept;
   kept.reserve(FLines.size());
@@ -278,7 +303,10 @@ void TIniFile::EraseSection(std::string_view section) {
   for (TLine& line : FLines) {
     const TLineInfo info = ParseLine(line.Text);
     if (info.Kind == TLineKind::lkSection) inSection = base::SameTextAscii(info.Name, section);
-    if (!inSection) kept.push_back(std::move(line));
+    if (!inSection)
+      kept.push_back(std::move(line));
+    else
+      RememberSeparator(section, line.Text);
   }
   FLines = std::move(kept);
 }
@@ -288,7 +316,9 @@ void TIniFile::ClearSection(std::string_view section) {
   std::erase_if(FLines, [&](const TLine& line) {
     const TLineInfo info = ParseLine(line.Text);
     if (info.Kind == TLineKind::lkSection) inSection = base::SameTextAscii(info.Name, section);
-    return inSection && info.Kind == TLineKind::lkKey;
+    const bool cleared = inSection && info.Kind == TLineKind::lkKey;
+    if (cleared) RememberSeparator(section, line.Text);
+    return cleared;
   });
 }
 
@@ -307,9 +337,11 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key, std::
       key.find('=') != std::string_view::npos || trimmedKey[0] == '[' || trimmedKey[0] == ';')
     return false;
 
+  // Blanks around a value never read back: they are not written either.
+  value = TrimBlanks(value);
   if (std::optional<TKeyLine> found = FindKey(section, key)) {
     std::string& text = FLines[found->Line].Text;
-    text = text.substr(0, found->ValueStart) + std::string(value);
+    if (found->Value != value) text = text.substr(0, found->ValueStart) + std::string(value);
     return true;
   }
 
@@ -329,7 +361,11 @@ bool TIniFile::WriteString(std::string_view section, std::string_view key, std::
     }
   }
   if (!sectionFound) added.push_back({"[" + std::string(section) + "]", FEol});
-  added.push_back({std::string(trimmedKey) + "=" + std::string(value), FEol});
+  // A line written anew takes the form it had before its section was cleared, else the form
+  // of the file's first key line.
+  const auto removed = FRemovedSeparators.find(SeparatorKey(section, trimmedKey));
+  const std::string& separator = removed != FRemovedSeparators.end() ? removed->second : FSeparator;
+  added.push_back({std::string(trimmedKey) + separator + std::string(value), FEol});
   if (insertAt == FLines.size() && !FLines.empty() && FLines.back().Eol.empty())
     FLines.back().Eol = FEol;
   FLines.insert(FLines.begin() + std::ptrdiff_t(insertAt), added.begin(), added.end());
@@ -392,6 +428,13 @@ std::string IniReadString(const std::string& path, std::string_view section, std
                           std::string_view def) {
   const std::shared_ptr<const TIniFile> ini = ParsedFiles().Get(path);
   return ini ? ini->ReadString(section, key, def) : std::string(def);
+}
+
+bool SaveIniFile(const std::string& path, const TIniFile& ini) {
+  const std::string written = ini.ToBytes();
+  std::string bytes;
+  if (base::ReadWholeFile(path, bytes, kMaxIniBytes) && bytes == written) return true;
+  return bool(base::WriteFileAtomically(path, written));
 }
 
 bool IniWriteString(const std::string& path, std::string_view section, std::string_view key,

@@ -10,6 +10,7 @@
 // A TIniFile is a plain value. The file functions read the whole file anew on every call.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,11 @@ class TIniFile {
   // Replaces the value that ReadValue would find, or adds the key at the end of the first
   // section of that name, or adds the section at the end of the file. False, and nothing
   // written, when the text would not read back: a line break anywhere, an empty key, a key
-  // with "=" or starting with "[" or ";", a section name with "]".
+  // with "=" or starting with "[" or ";", a section name with "]". The value is written
+  // without blanks around it, as it reads back; a line that holds it already is left as it
+  // is. A line keeps its form around "=" ("Key=Value" or "Key = Value"); a line added takes
+  // the form its key had before ClearSection or EraseSection took it out, else the form of the
+  // file's first key line.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
   // Removes every section of that name with all its lines, up to the next section.
   void EraseSection(std::string_view section);
@@ -63,7 +68,12 @@ class TIniFile {
 
   std::optional<TKeyLine> FindKey(std::string_view section, std::string_view key) const;
 
+  void RememberSeparator(std::string_view section, std::string_view line);
+
   std::vector<TLine> FLines;
+  std::string FSeparator = "=";  // between key and value in lines added
+  // The separators of key lines removed with their section's keys, by section and key.
+  std::map<std::string, std::string> FRemovedSeparators;
   TTextEncoding FEncoding = TTextEncoding::teUtf8;
   std::string FEol = "\n";  // the line end of lines added
   std::string FTail;        // an odd last byte of a UTF-16 file, kept for the way back
@@ -71,6 +81,9 @@ class TIniFile {
 
 // The file at Path, or nothing when it cannot be read.
 std::optional<TIniFile> LoadIniFile(const std::string& path);
+// Writes Ini's bytes to the file at Path, unless it holds exactly these already: then the file
+// and its write time stay as they are. False when it could not be written.
+bool SaveIniFile(const std::string& path, const TIniFile& ini);
 // The value of Key in Section of the file at Path; Default when file, section or key is missing.
 std::string IniReadString(const std::string& path, std::string_view section, std::string_view key,
                           std::string_view def);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Ascii.h"
+#include "config/NV_Convert.h"
 #include "config/NV_Entries.h"
 #include "config/NV_Ini.h"
 #include "config/NV_ParamString.h"
@@ -42,6 +43,28 @@ class TStoredKeys {
   std::optional<TIniFile> FFile;
 };
 
+void ReadWindow(const TParamString& p, TWindowOptions& window) {
+  const TWindowOptions d;
+  window.PosX = p.GetParam("PosX", d.PosX);
+  window.PosY = p.GetParam("PosY", d.PosY);
+  window.Width = p.GetParam("Width", d.Width);
+  window.Height = p.GetParam("Height", d.Height);
+  window.Maximized = p.GetParam("Maximized", d.Maximized);
+}
+
+// Whether two texts of key "Window" read as the same placement; a malformed one is never the
+// same as anything.
+bool SameWindow(const TParamString& a, const TParamString& b) {
+  TWindowOptions first, second;
+  try {
+    ReadWindow(a, first);
+    ReadWindow(b, second);
+  } catch (const EConvertError&) {
+    return false;
+  }
+  return first == second;
+}
+
 // Key after key, item after item, in table order, straight into O: when a value is malformed
 // the items before it are already in O and the rest still hold their previous values.
 void ReadOptions(TOptions& o) {
@@ -63,12 +86,7 @@ void ReadOptions(TOptions& o) {
   o.Media.NavSound = p.GetParam("NavSound", o.Media.NavSound);
   o.Media.PlayNavSound = p.GetParam("PlayNavSound", o.Media.PlayNavSound);
 
-  p = keys("Window");
-  o.Window.PosX = p.GetParam("PosX", d.Window.PosX);
-  o.Window.PosY = p.GetParam("PosY", d.Window.PosY);
-  o.Window.Width = p.GetParam("Width", d.Window.Width);
-  o.Window.Height = p.GetParam("Height", d.Window.Height);
-  o.Window.Maximized = p.GetParam("Maximized", d.Window.Maximized);
+  ReadWindow(keys("Window"), o.Window);
 
   p = keys("Mouse");
   o.Mouse.ClickDelay = p.GetParam("ClickDelay", d.Mouse.ClickDelay);
@@ -177,7 +195,8 @@ void LoadOptions() {
 
 bool SaveWindowPlacement(const TWindowPlacement& placement) {
   std::shared_ptr<const TOptions> options = Options();
-  TParamString window(ReadSetting("Norvo", "Window", ""));
+  const TParamString stored(ReadSetting("Norvo", "Window", ""));
+  TParamString window = stored;
   window.SetParam("Maximized", placement.Maximized);
   if (!placement.Maximized && options->StartUp.RestorePosition) {
     window.SetParam("PosX", placement.Left);
@@ -187,6 +206,9 @@ bool SaveWindowPlacement(const TWindowPlacement& placement) {
     window.SetParam("Width", placement.ClientWidth);
     window.SetParam("Height", placement.ClientHeight);
   }
+  // A placement that reads as the stored one (or as the defaults, when none is stored) is not
+  // written: a start that changed nothing leaves the file alone.
+  if (SameWindow(window, stored)) return true;
   return window.SaveToIni("SettingsFile:\\", "Norvo", "Window");
 }
 

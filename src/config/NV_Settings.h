@@ -178,7 +178,8 @@ struct TWindowPlacement {
 };
 // Stores the main window's placement in key "Window" when it closes: "Maximized" always;
 // "PosX"/"PosY" with "RestorePosition" and "Width"/"Height" with "RestoreWH", each only when
-// the window is not maximized. False when nothing could be stored.
+// the window is not maximized. A placement that reads as the stored one (the defaults when
+// there is no key) is not written. False when nothing could be stored.
 bool SaveWindowPlacement(const TWindowPlacement& placement);
 
 // What the settings dialog does when one of its controls changes: writes the single item into

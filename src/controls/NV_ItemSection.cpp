@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Ascii.h"
-#include "base/FileIo.h"
 #include "config/NV_ParamString.h"
 #include "config/NV_PathMacros.h"
 
@@ -69,7 +68,7 @@ bool TItemSection::Write(const std::vector<std::string>& ids) const {
   for (const std::string& id : ids)
     if (const TLine* line = Find(id)) write(*line);
   for (const TLine& line : FUnread) write(line);
-  return bool(base::WriteFileAtomically(path, file->ToBytes()));
+  return config::SaveIniFile(path, *file);
 }
 
 }  // namespace controls

@@ -191,6 +191,7 @@ void THolderManager::On_Paint(gfx::TBitmap32& target) {
 void THolderManager::On_Resize(int w, int h) {
   SC_WIDTH = w;
   SC_HEIGHT = h;
+  hmIconsCache.FollowOptions();
   if (TDataHolder* holder = ActiveHolder()) holder->On_Resize(w, h);
 }
 

@@ -30,9 +30,6 @@ class THolderManager : public ctrl::TSmartCtrl {
  public:
   // How many activations the order remembers.
   static constexpr int kOrderLimit = 50;
-  // The bytes of decoded pictures every tab shares.
-  static constexpr int64_t kIconCacheBytes = int64_t(256) << 20;
-
   ~THolderManager() override;
 
   // A new holder of the type, appended after the others and announced; not activated, not
@@ -83,7 +80,9 @@ class THolderManager : public ctrl::TSmartCtrl {
   std::unique_ptr<ctrl::TControlList> dhList;
   ctrl::Weak<ctrl::TSmartCtrl> hmActive;
   ctrl::Weak<ctrl::TSmartCtrl> hmActiveTry;
-  TIconCache hmIconsCache{kIconCacheBytes};
+  // The decoded pictures every tab shares, within the bytes of the options ("Cache",
+  // "PictureMiB"); a resize, which follows every change of the options, takes them anew.
+  TIconCache hmIconsCache;
   TFolderMonitor hmMonitor;
   tasks::TThreadStringList hmOrderList;
 

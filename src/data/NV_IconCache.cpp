@@ -44,7 +44,9 @@ int64_t PictureBytesOf(const gfx::TBitmap32& picture) {
   return int64_t{picture.Width()} * picture.Height() * int64_t(sizeof(gfx::TColor32));
 }
 
-int64_t BudgetFromOptions() { return int64_t{config::Options()->Cache.PictureMiB} * TIconCache::kMiB; }
+int64_t BudgetFromOptions() {
+  return std::max<int64_t>(int64_t{config::Options()->Cache.PictureMiB} * TIconCache::kMiB, 0);
+}
 
 }  // namespace
 
@@ -195,6 +197,10 @@ int64_t TIconCache::PictureBytes() const {
 void TIconCache::SetBudget(int64_t bytes) {
   FBudget.store(std::max<int64_t>(bytes, 0), std::memory_order_relaxed);
   FState.WithLock([&](TState& state) { TrimLocked(state); });
+}
+
+void TIconCache::FollowOptions() {
+  if (const int64_t wanted = BudgetFromOptions(); wanted != Budget()) SetBudget(wanted);
 }
 
 }  // namespace data

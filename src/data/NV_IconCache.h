@@ -100,6 +100,9 @@ class TIconCache {
   int64_t PictureBytes() const;
   int64_t Budget() const { return FBudget.load(std::memory_order_relaxed); }
   void SetBudget(int64_t bytes);
+  // Takes the budget of the options in effect when it differs from the current one; a smaller
+  // one lets pictures go at once, as SetBudget does.
+  void FollowOptions();
 
  private:
   friend class TIconClaim;

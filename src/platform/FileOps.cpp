@@ -10,15 +10,22 @@
 // was set aside and, for a move between file systems, the originals that were copied.
 #include "platform/FileOps.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "base/Path.h"
@@ -39,12 +46,155 @@ std::string ErrorText(const std::string& what, const std::string& path, int erro
   return what + " " + path + ": " + Fs::TFsResult{error, path}.Message();
 }
 
+// ---- Whose work a hidden name is ----------------------------------------------------------------
+// Names of work in progress carry the writer's identity (see PartialFileName). A field that can
+// not be found out is written as 0 and never matches, so that nothing is removed on a guess.
+
+constexpr const char* kUnknownToken = "0000000000000000";
+
+struct TWriterIdentity {
+  std::string Machine = kUnknownToken;  // 16 hex digits of /etc/machine-id
+  std::string Boot = kUnknownToken;     // of the kernel's boot id
+  std::string Namespace = "0";          // inode of the process-id namespace
+  int Pid = 0;
+  uint64_t StartTicks = 0;
+};
+
+std::optional<std::string> ReadSmallFile(const char* path) {
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char buffer[1024];
+  const ssize_t n = read(fd, buffer, sizeof buffer);
+  close(fd);
+  if (n <= 0) return std::nullopt;
+  return std::string(buffer, size_t(n));
+}
+
+std::string HashToken(std::string_view text) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : text) hash = (hash ^ uint8_t(c)) * 1099511628211ull;
+  if (hash == 0) hash = 1;  // 0 means unknown
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
+std::optional<std::string> TokenOfFile(const char* path) {
+  std::optional<std::string> text = ReadSmallFile(path);
+  while (text && !text->empty() && (text->back() == '\n' || text->back() == ' ')) text->pop_back();
+  if (!text || text->empty()) return std::nullopt;
+  return HashToken(*text);
+}
+
+// A decimal number that fits in 64 bits.
+bool AllDigits(std::string_view text) {
+  return !text.empty() && text.size() <= 19 &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id and start time of /proc/<pid>/stat ("self" for the current one): the first
+// field, and the 22nd, counted after the command name in brackets, which may hold anything.
+struct TProcStat {
+  int Pid = 0;
+  uint64_t StartTicks = 0;
+};
+std::optional<TProcStat> ReadProcStat(const std::string& pid) {
+  const std::optional<std::string> text = ReadSmallFile(("/proc/" + pid + "/stat").c_str());
+  if (!text) return std::nullopt;
+  const size_t close = text->rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  TProcStat stat;
+  stat.Pid = std::atoi(text->c_str());
+  size_t pos = close + 1;
+  for (int field = 3; field < 22 && pos != std::string::npos; ++field)
+    pos = text->find(' ', pos + 1);
+  if (pos == std::string::npos) return std::nullopt;
+  const std::string start = text->substr(pos + 1, text->find(' ', pos + 1) - pos - 1);
+  if (!AllDigits(start)) return std::nullopt;
+  stat.StartTicks = std::stoull(start);
+  return stat;
+}
+
+TWriterIdentity FindOwnIdentity() {
+  TWriterIdentity me;
+  me.Pid = int(getpid());
+  if (const auto machine = TokenOfFile("/etc/machine-id")) me.Machine = *machine;
+  if (const auto boot = TokenOfFile("/proc/sys/kernel/random/boot_id")) me.Boot = *boot;
+  const std::optional<TProcStat> self = ReadProcStat("self");
+  // A /proc of another process-id namespace would answer for the wrong processes.
+  if (!self || self->Pid != me.Pid) return me;
+  me.StartTicks = self->StartTicks;
+  char link[64];
+  const ssize_t n = readlink("/proc/self/ns/pid", link, sizeof link - 1);
+  const std::string text(link, size_t(n > 0 ? n : 0));
+  const size_t open = text.find('['), close = text.find(']');
+  if (open != std::string::npos && close != std::string::npos && close > open + 1 &&
+      AllDigits(text.substr(open + 1, close - open - 1)))
+    me.Namespace = text.substr(open + 1, close - open - 1);
+  return me;
+}
+
+// Looked up once per process; a forked child looks again.
+TWriterIdentity OwnIdentity() {
+  static std::mutex lock;
+  // Never destroyed: a sweep may still run while the program ends.
+  static auto* known = new TWriterIdentity;
+  std::lock_guard<std::mutex> guard(lock);
+  if (known->Pid != int(getpid())) *known = FindOwnIdentity();
+  return *known;
+}
+
+std::string WorkLeaf(const char* kind, const TWriterIdentity& who, uint64_t n) {
+  return std::string(".norvo-") + kind + "-" + who.Machine + "-" + who.Boot + "-" + who.Namespace +
+         "-" + std::to_string(who.Pid) + "-" + std::to_string(who.StartTicks) + "-" +
+         std::to_string(n);
+}
+
 // Hidden names in the target folder for work in progress; unique within the process, and the
-// process id keeps two programs apart.
+// writer's identity keeps processes apart.
 std::string WorkName(const std::string& folder, const char* kind) {
   static std::atomic<uint64_t> counter{0};
-  return base::JoinPath(folder, std::string(".norvo-") + kind + "-" + std::to_string(getpid()) +
-                                    "-" + std::to_string(counter.fetch_add(1) + 1));
+  return base::JoinPath(folder, WorkLeaf(kind, OwnIdentity(), counter.fetch_add(1) + 1));
+}
+
+// The writer a partial file's name gives, when the name has exactly the form WorkLeaf makes.
+std::optional<TWriterIdentity> WriterOfPartial(std::string_view name) {
+  constexpr std::string_view kPrefix = ".norvo-part-";
+  if (!name.starts_with(kPrefix)) return std::nullopt;
+  name.remove_prefix(kPrefix.size());
+  std::vector<std::string_view> fields;
+  for (size_t dash; (dash = name.find('-')) != std::string_view::npos; name.remove_prefix(dash + 1))
+    fields.push_back(name.substr(0, dash));
+  fields.push_back(name);
+  auto hex16 = [](std::string_view text) {
+    return text.size() == 16 && std::all_of(text.begin(), text.end(), [](char c) {
+             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
+  };
+  if (fields.size() != 6 || !hex16(fields[0]) || !hex16(fields[1]) ||
+      !std::all_of(fields.begin() + 2, fields.end(), AllDigits))
+    return std::nullopt;
+  TWriterIdentity who;
+  who.Machine = fields[0];
+  who.Boot = fields[1];
+  who.Namespace = fields[2];
+  const uint64_t pid = std::stoull(std::string(fields[3]));
+  if (pid == 0 || pid > uint64_t(INT_MAX)) return std::nullopt;
+  who.Pid = int(pid);
+  who.StartTicks = std::stoull(std::string(fields[4]));
+  return who;
+}
+
+// Whether the process that wrote under Who's name has ended. In doubt, it has not.
+bool WriterEnded(const TWriterIdentity& who, const TWriterIdentity& me) {
+  if (me.Boot == kUnknownToken || who.Boot == kUnknownToken) return false;
+  if (who.Boot != me.Boot)  // an earlier boot of this machine, or another machine
+    return me.Machine != kUnknownToken && who.Machine == me.Machine;
+  if (who.Namespace != me.Namespace || me.Namespace == "0") return false;
+  if (kill(who.Pid, 0) != 0) return errno == ESRCH;
+  // The id is taken; by the writer only if it is the process that started then.
+  const std::optional<TProcStat> now = ReadProcStat(std::to_string(who.Pid));
+  return now && now->StartTicks != who.StartTicks;
 }
 
 bool Exists(const std::string& path) {
@@ -254,6 +404,7 @@ void TWorker::RunTransfer(TFileOpReport& report) {
                                L.Request.TargetFolder + ": there is no such folder"}});
     return;
   }
+  SweepPartialFiles(L.Request.TargetFolder);
   std::vector<Fs::TWalkTotals> totals(L.Request.Sources.size());
   for (size_t i = 0; i < totals.size() && !Cancelled(); ++i) {
     totals[i] = Fs::Walk(L.Request.Sources[i], {}, &L.Cancel).Totals;
@@ -689,6 +840,50 @@ void TWorker::RunTrash(TFileOpReport& report) {
 }
 
 }  // namespace
+
+std::string PartialFileName(const std::string& folder, uint64_t n) {
+  return base::JoinPath(folder, WorkLeaf("part", OwnIdentity(), n));
+}
+
+std::string PartialFileName(const std::string& folder, int pid, uint64_t startTicks, uint64_t n) {
+  TWriterIdentity who = OwnIdentity();
+  who.Pid = pid;
+  who.StartTicks = startTicks;
+  return base::JoinPath(folder, WorkLeaf("part", who, n));
+}
+
+size_t SweepPartialFiles(const std::string& folder) {
+  if (folder.empty()) return 0;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return 0;
+  const TWriterIdentity me = OwnIdentity();
+  std::vector<std::string> ended;
+  while (const dirent* entry = readdir(dir)) {
+    const std::optional<TWriterIdentity> who = WriterOfPartial(entry->d_name);
+    if (who && WriterEnded(*who, me)) ended.emplace_back(entry->d_name);
+  }
+  size_t removed = 0;
+  const int fd = dirfd(dir);
+  for (const std::string& name : ended) {
+    struct stat st;
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        unlinkat(fd, name.c_str(), 0) == 0)
+      ++removed;
+  }
+  closedir(dir);
+  return removed;
+}
+
+void SweepPartialFilesLater(std::vector<std::string> folders) {
+  if (folders.empty()) return;
+  try {
+    std::thread([folders = std::move(folders)] {
+      for (const std::string& folder : folders) SweepPartialFiles(folder);
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the next operation into each folder sweeps it.
+  }
+}
 
 void SetFileOpUi(FileOpUi* ui) { gFileOpUi.Set(ui); }
 FileOpUi& TheFileOpUi() { return gFileOpUi.Get(); }

@@ -162,4 +162,29 @@ class TFileOps {
 void SetFileOps(TFileOps* ops);
 TFileOps& TheFileOps();
 
+// Partial files: a copy writes each file under a hidden name in its target folder and renames
+// it when it is complete; a copy that is killed leaves that partial file behind. The name says
+// whose it is: ".norvo-part-<machine>-<boot>-<ns>-<pid>-<start>-<n>", with 16 hex digits each
+// for the machine and its boot, the inode of the process-id namespace, the writing process and
+// its start time in clock ticks after boot, and the work number. With the start time, a process
+// that now has the writer's id can be told from the writer.
+//
+// The partial file of the current process's work number N in Folder.
+std::string PartialFileName(const std::string& folder, uint64_t n);
+// The same for another process of this machine, boot and namespace; for tests.
+std::string PartialFileName(const std::string& folder, int pid, uint64_t startTicks, uint64_t n);
+
+// Removes from Folder (not below it) the partial files whose writer has ended: regular files
+// with exactly that name form, of this machine, written either during an earlier boot or,
+// during this one and in this namespace, by a process that is gone or is now one started at
+// another time. Links are not followed. Partial files of another machine sharing the folder
+// or of another namespace (a container) are kept: their writers may still be at work, and
+// nothing here can tell. Returns how many were removed; a folder that can not be read or
+// written removes nothing and says nothing. Each copy or move sweeps its target folder first,
+// on its worker.
+size_t SweepPartialFiles(const std::string& folder);
+// SweepPartialFiles for each folder, one after another on a thread of its own: returns at
+// once, and a folder whose file system does not answer holds up only that thread.
+void SweepPartialFilesLater(std::vector<std::string> folders);
+
 }  // namespace platform

@@ -38,6 +38,7 @@
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "platform/FileOps.h"
 #include "windows/NV_WindowMakers.h"
 
 namespace shell {
@@ -379,7 +380,7 @@ void TNorView::SaveSession() {
   ini.EraseSection(kSessionSection);
   for (size_t n = 0; n < paths.size(); ++n)
     ini.WriteString(kSessionSection, "Tab(" + std::to_string(n) + ")", "Path(" + paths[n] + ")");
-  base::WriteFileAtomically(file, ini.ToBytes());
+  config::SaveIniFile(file, ini);
 }
 
 void TNorView::RestoreSession() {
@@ -390,6 +391,7 @@ void TNorView::RestoreSession() {
   for (const config::TIniEntry& entry : ini->Entries())
     if (base::SameTextAscii(entry.Section, kSessionSection))
       paths.push_back(config::TParamString(entry.Key + "=" + entry.Value).GetParam("Path", std::string_view()));
+  platform::SweepPartialFilesLater(paths);  // what killed copies left there, off this thread
   NV_RESTORING = true;
   for (size_t i = 0; i < paths.size(); ++i)
     if (!paths[i].empty()) AddFileTab(paths[i], i + 1 == paths.size());

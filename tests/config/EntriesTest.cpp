@@ -67,7 +67,7 @@ TEST_F(Entries, WriteIniParam) {
     const char* Stored;
   } cases[] = {
       {"Font", "Size", "12", "Name(Arial), Size(12)"},
-      {"Empty", "Size", "12", "Size(12)"},       // ' Size(12)', trimmed when read
+      {"Empty", "Size", "12", "Size(12)"},       // written without the blank in front
       {"Other", "X", "2", "CMD(a=b),,X(2)"},     // nothing else of the value changes
       {"Other", "x", "3", "CMD(a=b),,X(3)"},     // the shared locator: names without case (A-Z)
       {"Font", "Name", "", "Name(), Size(12)"},  // an empty value is stored, not removed
@@ -77,7 +77,7 @@ TEST_F(Entries, WriteIniParam) {
     EXPECT_TRUE(WriteIniParam(file, "S", c.Ident, c.Param, c.Value));
     EXPECT_EQ(IniReadString(file, "S", c.Ident, "?"), c.Stored) << c.Ident << "." << c.Param;
   }
-  EXPECT_NE(ReadFile("Data/T.NVS").find("Empty= Size(12)\n"), std::string::npos);
+  EXPECT_NE(ReadFile("Data/T.NVS").find("Empty=Size(12)\n"), std::string::npos);  // no blank
 }
 
 // A stored value with a bracket that never closes takes an item once and keeps it.

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "../platform/OrdinaryUser.h"
 #include "AppFolderFixture.h"
@@ -100,6 +103,50 @@ TEST(Ini, AClearedSectionKeepsItsPlace) {
   EXPECT_EQ(ini.ToBytes(), "[A]\na=1\n[Bar.Items]\ny=2\nx=1\n; my buttons\n\n[C]\nc=3\n");
 }
 
+// Each line keeps its own form around "=", and a write that changes no value changes no byte.
+TEST(Ini, LinesKeepTheirFormAndUnchangedValuesLeaveTheBytes) {
+  struct TCase {
+    const char* Before;
+    std::function<void(TIniFile&)> Write;
+    const char* After;
+  };
+  auto write = [](const char* section, const char* key, const char* value) {
+    return [=](TIniFile& ini) { ASSERT_TRUE(ini.WriteString(section, key, value)); };
+  };
+  // A bar's items written back whole, in the same order.
+  auto rewriteItems = [](TIniFile& ini) {
+    const std::vector<TIniEntry> entries = ini.Entries();
+    ini.ClearSection("Bar.Items");
+    for (const TIniEntry& e : entries)
+      if (e.Section == "Bar.Items") ASSERT_TRUE(ini.WriteString(e.Section, e.Key, e.Value));
+  };
+  const TCase cases[] = {
+      // A value as a parameter string made from nothing has it, with a blank in front.
+      {"[Bar.Items]\n33653=CMD(a)\n", write("Bar.Items", "33653", " CMD(b)"),
+       "[Bar.Items]\n33653=CMD(b)\n"},
+      {"[Bar.Items]\n1=CMD(a)\n", write("Bar.Items", "33653", " CMD(b)"),
+       "[Bar.Items]\n1=CMD(a)\n33653=CMD(b)\n"},
+      {"", write("Norvo", "Window", " Maximized(0)"), "[Norvo]\nWindow=Maximized(0)\n"},
+      {"[S]\nk = v\n", write("S", "k", "w"), "[S]\nk = w\n"},
+      {"[S]\nk = v\n", write("S", "n", "x"), "[S]\nk = v\nn = x\n"},
+      {"[S]\nk=v   \n", write("S", "k", "v"), "[S]\nk=v   \n"},
+      {"[S]\nk =  v\n", write("S", "K", " v "), "[S]\nk =  v\n"},
+      {"[Bar.Items]\na=CMD(1)\nb = CMD(2)\nc\t=\tCMD(3)\n", rewriteItems,
+       "[Bar.Items]\na=CMD(1)\nb = CMD(2)\nc\t=\tCMD(3)\n"},
+      {"[LastSession]\nTab(0) = Path(/a)\n[Z]\n",
+       [](TIniFile& ini) {
+         ini.EraseSection("LastSession");
+         ASSERT_TRUE(ini.WriteString("LastSession", "Tab(0)", "Path(/a)"));
+       },
+       "[Z]\n[LastSession]\nTab(0) = Path(/a)\n"},
+  };
+  for (const TCase& c : cases) {
+    TIniFile ini = TIniFile::FromBytes(c.Before);
+    c.Write(ini);
+    EXPECT_EQ(ini.ToBytes(), c.After) << c.Before;
+  }
+}
+
 TEST(Ini, WriteAfterALastLineWithoutEnd) {
   TIniFile ini = TIniFile::FromBytes("[A]\nk=v");
   ASSERT_TRUE(ini.WriteString("A", "n", "w"));
@@ -148,6 +195,32 @@ TEST_F(IniFiles, WriteNeedsTheFileUnlessAskedToMakeIt) {
   EXPECT_EQ(IniReadString(PathOf("Data/New.NVS"), "s", "k", "d"), "v");
   EXPECT_EQ(IniReadString(PathOf("Data/Gone.NVS"), "s", "k", "d"), "d");
   EXPECT_EQ(IniReadString(PathOf("Data"), "s", "k", "d"), "d");  // a folder is no file
+}
+
+TEST_F(IniFiles, SavingTheSameBytesLeavesTheFileAndItsTimeAlone) {
+  const std::string text = "[Norvo]\nWindow=Maximized(0)\n";
+  WriteFile("Data/Settings.NVS", text);
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  std::filesystem::last_write_time(Settings, old);
+  const struct stat before = [&] {
+    struct stat st;
+    EXPECT_EQ(stat(Settings.c_str(), &st), 0);
+    return st;
+  }();
+  TIniFile ini = TIniFile::FromBytes(text);
+  ASSERT_TRUE(ini.WriteString("Norvo", "Window", "Maximized(0)"));
+  EXPECT_TRUE(SaveIniFile(Settings, ini));
+  EXPECT_TRUE(IniWriteString(Settings, "norvo", "WINDOW", " Maximized(0) "));
+  struct stat after;
+  ASSERT_EQ(stat(Settings.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);  // not replaced
+  EXPECT_EQ(std::filesystem::last_write_time(Settings), old);
+
+  ASSERT_TRUE(ini.WriteString("Norvo", "Window", "Maximized(1)"));
+  EXPECT_TRUE(SaveIniFile(Settings, ini));
+  EXPECT_EQ(ReadFile("Data/Settings.NVS"), "[Norvo]\nWindow=Maximized(1)\n");
+  EXPECT_TRUE(SaveIniFile(PathOf("Data/Made.NVS"), ini));  // as a plain write, it may make one
+  EXPECT_FALSE(SaveIniFile(PathOf("NoFolder/x.NVS"), ini));
 }
 
 // Values are read from a parsed copy of a file that has not changed for a while; every way

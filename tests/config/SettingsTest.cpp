@@ -241,6 +241,42 @@ TEST_F(OptionsLoad, WindowPlacement) {
   EXPECT_FALSE(std::filesystem::exists(Settings));
 }
 
+// A start that changed nothing writes nothing; a change is written in the file's form.
+TEST_F(OptionsLoad, AWindowPlacementThatChangesNothingIsNotWritten) {
+  struct TCase {
+    const char* File;
+    TWindowPlacement Placement;
+    const char* After;  // nullptr: the file as it was
+  };
+  const TCase cases[] = {
+      {"[Norvo]\nMouse=ClickDelay(250)\n", {false, 0, 0, 900, 665}, nullptr},
+      {"[Norvo]\nStartUp=RestorePosition(1), RestoreWH(1)\n", {false, 10, 10, 900, 600}, nullptr},
+      {"[Norvo]\nWindow=PosX(10), PosY(10), Width(900), Height(600), Maximized(0)\n",
+       {false, 3, 4, 800, 500},
+       nullptr},
+      {"[Norvo]\nMouse=ClickDelay(250)\n", {true, 0, 0, 900, 665},
+       "[Norvo]\nMouse=ClickDelay(250)\nWindow=Maximized(1)\n"},
+      {"[Norvo]\nMouse = ClickDelay(250)\nWindow = Maximized(1)\n", {false, 0, 0, 900, 665},
+       "[Norvo]\nMouse = ClickDelay(250)\nWindow = Maximized(0)\n"},
+      {"[Norvo]\nStartUp=RestoreWH(1)\nWindow=Width(wide)\n", {false, 0, 0, 900, 665},
+       "[Norvo]\nStartUp=RestoreWH(1)\nWindow=Width(900), Maximized(0), Height(665)\n"},
+  };
+  for (const TCase& c : cases) {
+    WriteFile("Data/Settings.NVS", c.File);
+    SetOptions(TOptions());
+    try {
+      LoadOptions();
+    } catch (const EConvertError&) {
+      // the damaged placement: its window goes on with the defaults
+    }
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(Settings, old);
+    EXPECT_TRUE(SaveWindowPlacement(c.Placement));
+    EXPECT_EQ(ReadFile("Data/Settings.NVS"), c.After ? c.After : c.File) << c.File;
+    if (!c.After) EXPECT_EQ(std::filesystem::last_write_time(Settings), old) << c.File;
+  }
+}
+
 TEST_F(OptionsLoad, SettingsDialogWrites) {
   WriteFile("Data/Settings.NVS", "[Norvo]\nMouse=ClickDelay(250)\nTheming=ControlTheme(Default)\n");
   EXPECT_FALSE(WriteOption("Mouse", "DragThreshold", 12));

@@ -117,6 +117,9 @@ TEST_F(BarTest, DroppedFilesAddOneLauncherBesideItsNeighbour) {
   const std::string saved = Section("QuickBar.Items");
   EXPECT_NE(saved.find("CMD(" + drag.ddFiles[0] + "), Align(Right)"), std::string::npos) << saved;
   EXPECT_EQ(saved.find("two.txt"), std::string::npos);
+  // In the file's own form: the new item's string starts with a blank, its line does not.
+  const std::string file = fstest::ReadFile(App.Path("Data/Settings.NVS"));
+  EXPECT_EQ(file.find("= "), std::string::npos) << file;
 }
 
 TEST_F(BarTest, ACtrlDragMovesAnItemToWhereItWasDropped) {

@@ -1,9 +1,11 @@
 // The main view on the headless services: the first start, the session, the command line,
 // drags from other programs and the view commands on the tabs.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/FileOps.h"
 #include "platform/Input.h"
 #include "platform/Keys.h"
 #include "data/NV_FolderMonitor.h"
@@ -99,6 +102,21 @@ TEST_F(NorViewTest, AFirstStartShowsOneDrivesTabInAWindowOf900By665) {
   EXPECT_EQ(Window->Presented().Width(), 900);
 }
 
+// Nothing is written until something changes: a start and stop leaves the file as it was.
+TEST_F(NorViewTest, AStartThatChangesNothingLeavesTheSettingsFileAlone) {
+  const std::string bundled = fstest::ReadFile(NORVO_SOURCE_DATA "/Settings.NVS");
+  ASSERT_NE(bundled, "<missing>");
+  for (const std::string& text : {bundled, std::string("[Norvo]\nMouse=ClickDelay(250)\n")}) {
+    Settings(text);
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+    std::filesystem::last_write_time(App.Path("Data/Settings.NVS"), old);
+    Start();
+    Stop();
+    EXPECT_EQ(SettingsText(), text);
+    EXPECT_EQ(std::filesystem::last_write_time(App.Path("Data/Settings.NVS")), old) << text.substr(0, 60);
+  }
+}
+
 TEST_F(NorViewTest, ADamagedSettingsFileStartsWithDefaultsAndOneDrivesTab) {
   for (const std::string& text : {std::string("\xff\xfe[\x01\x02 garbage\n=\n[[[\n"),
                                    std::string("[Norvo]\nWindow=Width(wide), Height(x)\nStartUp=RestoreLastSession(maybe)\n"
@@ -140,6 +158,20 @@ TEST_F(NorViewTest, TheSessionComesBackWithItsLastTabActive) {
   Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + Tmp.Path("gone") + ")\nTab(2)=Path(" + b + ")\n");
   Start();
   EXPECT_EQ(Tabs(), (std::vector<std::string>{kDrives, a, "*" + b}));
+}
+
+TEST_F(NorViewTest, TheSessionsFoldersLoseThePartialFilesOfKilledCopiesAtStart) {
+  const std::string a = Tmp.Folder("A"), b = Tmp.Folder("B");
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string leftA = platform::PartialFileName(a, gone, 1, 1), leftB = platform::PartialFileName(b, gone, 1, 2);
+  const std::string working = platform::PartialFileName(a, 3);  // this process's: a copy at work
+  for (const std::string& path : {leftA, leftB, working}) ASSERT_TRUE(fstest::MakeFile(path, "partial"));
+  Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + b + ")\n");
+  Start();
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !fstest::Exists(leftA) && !fstest::Exists(leftB); }, 10000));
+  EXPECT_TRUE(fstest::Exists(working));
 }
 
 TEST_F(NorViewTest, ASessionWhoseLastFolderIsGoneLeavesTheDrivesActive) {
