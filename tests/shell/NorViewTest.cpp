@@ -211,6 +211,32 @@ TEST_F(NorViewTest, AnOutsideDragOffersCopyOrWithShiftMoveAndReportsOnlyWhatWasD
   EXPECT_EQ(View->OnDrop({target}, 600, 400, {}), platform::TDropEffect::deNone);
 }
 
+TEST_F(NorViewTest, TheDragTipUnderThePointerLeavesTheDragAndTheDropToTheFolderBelow) {
+  Start();
+  const std::string target = Tmp.Folder("target");
+  View->AddFileTab(target, true);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  const std::string source = Tmp.File("source.txt", "data");
+  // Near the view's right edge the tip, kept inside the view, comes to lie under the pointer.
+  ctrl::TCtrlManager& controls = View->Controls();
+  const ctrl::TSmartCtrl* holders = controls.GetControlData("HolderManager");
+  const int x = Window->ClientWidth() - 20, y = 400;
+  ASSERT_EQ(controls.ControlAtXY(x, y), holders);
+  const platform::TDropEffect plain = data::DropEffectFor({source}, target);
+  ASSERT_NE(plain, platform::TDropEffect::deNone);
+  EXPECT_EQ(View->OnDragEnter({source}, x, y, {}), plain);
+  controls::TSmartTip* tip = controls::TopSmartTip();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->SC_VISIBLE && tip->Is_Control(x, y));
+  // Over the tip, the folder below still answers the drag (a move within one file system,
+  // where the view alone would offer a copy) and takes the drop.
+  ASSERT_EQ(plain, platform::TDropEffect::deMove);
+  EXPECT_EQ(View->OnDragOver(x, y, {}), plain);
+  EXPECT_EQ(controls.ControlAtXY(x, y), holders);
+  EXPECT_NE(View->OnDrop({source}, x, y, {}), platform::TDropEffect::deNone);
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(target + "/source.txt"); }, 5000));
+}
+
 TEST_F(NorViewTest, TabCommandsCloseFromTheLastAndAlwaysLeaveADrivesTab) {
   Start();
   const std::string a = Tmp.Folder("A"), b = Tmp.Folder("B"), upper = Tmp.Folder("a-case/A");
