@@ -138,6 +138,29 @@ TEST_F(DataHolderTest, AMiddleClickOnAFolderOpensATabUnlessSomethingIsSelected) 
   EXPECT_EQ(Selected(holder), std::vector<std::string>{"a.txt"});  // and off
 }
 
+TEST_F(DataHolderTest, ADoubleClickThatOpensAFolderLeavesNothingSelectedThere) {
+  config::TOptions options = *config::Options();
+  options.Mouse.ClickDelay = 2000;
+  config::SetOptions(options);
+  // The opened folder's only tile lies where the folder's own tile was.
+  Tmp.File("nest/sub/inner.txt", "x");
+  data::TFileHolder& holder = OpenTab(Tmp.Path("nest"));
+  const gfx::TPoint sub = Middle(*Named(holder, "sub"));
+  Controls.MouseDown(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
+  Controls.MouseUp(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
+  Controls.MouseDown(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
+  ASSERT_EQ(holder.ActiveFolder()->vfPath, Tmp.Path("nest/sub"));
+  Settle(holder);
+  ASSERT_EQ(Middle(*Named(holder, "inner.txt")), sub);
+  // The release of the double click belongs to the folder left behind.
+  Controls.MouseUp(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
+  EXPECT_EQ(Selected(holder), std::vector<std::string>{});
+  // A click of its own in the new folder selects as ever.
+  Controls.cmClickValid = false;
+  Click(TMouseButton::mbLeft, sub);
+  EXPECT_EQ(Selected(holder), std::vector<std::string>{"inner.txt"});
+}
+
 TEST_F(DataHolderTest, ADragStartsOnlyPastTheThreshold) {
   data::TFileHolder& holder = Files();
   const gfx::TPoint a = Middle(*Named(holder, "a.txt"));
