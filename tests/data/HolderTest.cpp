@@ -412,7 +412,9 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
   drag.ddFiles = {outside};
   const gfx::TPoint sub = Middle(*Named(holder, "sub"));
   holder.On_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
-  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
+  // A move within one file system, done by the holder itself: the source hears "copy", so it
+  // deletes nothing.
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deCopy));
   ASSERT_TRUE(Backend.Loop.RunUntil(
       [&] { return fstest::Exists(Tmp.Path("files/sub/note.txt")) && Backend.FileOps.Running() == 0; }, 10000));
   EXPECT_FALSE(fstest::Exists(outside));

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,12 @@
 #include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
-#include "platform/Input.h"
-#include "platform/Keys.h"
 #include "data/NV_FolderMonitor.h"
 #include "data/NV_HolderManager.h"
 #include "data/NV_SearchHolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "platform/Input.h"
+#include "platform/Keys.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "shell/NV_NorView.h"
 
@@ -205,10 +206,56 @@ TEST_F(NorViewTest, AnOutsideDragOffersCopyOrWithShiftMoveAndReportsOnlyWhatWasD
   View->OnDragLeave();
   EXPECT_FALSE(View->Controls().Dragging());
   EXPECT_EQ(View->OnDragEnter({source}, 600, 400, {}), plain);
-  EXPECT_EQ(View->OnDrop({source}, 600, 400, {}), plain);
+  // Norvo moves the file itself: the source hears "copy" and deletes nothing.
+  EXPECT_EQ(View->OnDrop({source}, 600, 400, {}), platform::TDropEffect::deCopy);
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(target + "/source.txt"); }, 5000));
+  EXPECT_FALSE(fstest::Exists(source));
   // A drop of the folder into itself is refused, and says so.
   EXPECT_EQ(View->OnDrop({target}, 600, 400, {}), platform::TDropEffect::deNone);
+}
+
+TEST_F(NorViewTest, ADropTellsItsSourceNoneWhenNothingWasPlacedAndNeverMove) {
+  using platform::TConflictChoice;
+  Start();
+  const std::string target = Tmp.Folder("target");
+  Tmp.File("target/a.txt", "old a");
+  Tmp.File("target/b.txt", "old b");
+  View->AddFileTab(target, true);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  const std::string a = Tmp.File("a.txt", "new a"), b = Tmp.File("b.txt", "new b");
+  const platform::TShiftState shift{platform::TShiftState::ssShift};
+  struct TCase {
+    const char* Name;
+    std::deque<platform::TConflictAnswer> Answers;  // none left: "skip"
+    platform::TShiftState Shift;
+    platform::TDropEffect Reported;
+    std::string TargetA;  // what target/a.txt holds afterwards
+  };
+  const TCase cases[] = {
+      {"every entry skipped", {}, {}, platform::TDropEffect::deNone, "old a"},
+      {"skipped with Shift", {}, shift, platform::TDropEffect::deNone, "old a"},
+      {"cancelled at the first conflict",
+       {{TConflictChoice::ccCancel, false}},
+       {},
+       platform::TDropEffect::deNone,
+       "old a"},
+      // The last: a moved by Norvo itself, which the source must not delete again.
+      {"one replaced, one skipped, moved",
+       {{TConflictChoice::ccReplace, false}},
+       shift,
+       platform::TDropEffect::deCopy,
+       "new a"},
+  };
+  for (const TCase& c : cases) {
+    Backend.FileOpUi.ConflictAnswers = c.Answers;
+    EXPECT_EQ(Window->Drop({a, b}, 600, 400, c.Shift), c.Reported) << c.Name;
+    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 5000))
+        << c.Name;
+    EXPECT_EQ(fstest::ReadFile(target + "/a.txt"), c.TargetA) << c.Name;
+    EXPECT_EQ(fstest::ReadFile(target + "/b.txt"), "old b") << c.Name;
+    EXPECT_TRUE(fstest::Exists(b)) << c.Name;
+  }
+  EXPECT_FALSE(fstest::Exists(a));  // moved, not copied
 }
 
 TEST_F(NorViewTest, TheDragTipUnderThePointerLeavesTheDragAndTheDropToTheFolderBelow) {
