@@ -43,6 +43,7 @@ void TSmartTip::On_Create() {
   SC_ALIGN = ctrl::asNone;
   SC_VISIBLE = false;
   SC_CAN_FOCUS = false;
+  SC_HIT_TEST = false;  // shown beside the pointer, never in its way
   FSkin = std::make_unique<ctrl::TSkinBuffer>();
   SetSkin(FSkin.get());
   SC_HEIGHT = config::TextHeightOf("Text", TextFont());

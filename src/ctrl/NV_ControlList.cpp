@@ -115,7 +115,7 @@ bool TControlList::MoveControl(std::string_view fromID, int toIDX) {
 TSmartCtrl* TControlList::ControlAtXY(int x, int y) const {
   for (int i = Count() - 1; i >= 0; --i) {
     TSmartCtrl* c = clItems[i].get();
-    if (TSmartCtrl::Live(c) && c->Is_Control(x, y)) return c;
+    if (TSmartCtrl::Live(c) && c->SC_HIT_TEST && c->Is_Control(x, y)) return c;
   }
   return nullptr;
 }

@@ -172,7 +172,9 @@ void TCtrlManager::SetCursor(platform::TCursorKind kind) const {
 TSmartCtrl* TCtrlManager::ControlAtXY(int x, int y) const {
   for (int i = CM_LIST->Count() - 1; i >= 0; --i) {
     TSmartCtrl* c = CM_LIST->Control(i);
-    if (TSmartCtrl::Live(c) && c->SC_VISIBLE && c->SC_ENABLED && c->Is_Control(x, y)) return c;
+    if (TSmartCtrl::Live(c) && c->SC_VISIBLE && c->SC_ENABLED && c->SC_HIT_TEST &&
+        c->Is_Control(x, y))
+      return c;
   }
   return nullptr;
 }

@@ -85,6 +85,7 @@ class TCtrlManager {
   void KeyUp(TVirtualKey key, TShiftState shift);
   void GlobalKeyDown(TVirtualKey key, TShiftState shift);
 
+  // The topmost visible, enabled control at (X, Y) that takes hit tests (SC_HIT_TEST).
   TSmartCtrl* ControlAtXY(int x, int y) const;
   TSmartCtrl* ControlAtXY(int x, int y, TSmartCtrl*& ctrlParent);
   TSmartCtrl* ControlNotify(int x, int y, bool focus);

@@ -621,7 +621,7 @@ void TSmartCtrl::RemoveChild(TControlList& list, int idx) {
 int TSmartCtrl::ItemIDXAtXY(TControlList& list, int x, int y) const {
   for (int i = list.Count() - 1; i >= 0; --i) {
     TSmartCtrl* c = list.Control(i);
-    if (Shown(c) && c->Is_Control(x, y)) return i;
+    if (Shown(c) && c->SC_HIT_TEST && c->Is_Control(x, y)) return i;
   }
   return -1;
 }

@@ -336,6 +336,9 @@ class TSmartCtrl {
   bool SC_CAN_DRAG = true;
   bool SC_CAN_MOVE = false;
   bool SC_CAN_ACCEPT = false;
+  // False for what only shows something over the others (the tips): the pointer passes
+  // through it, so mouse, drag and drop hit tests find what lies beneath.
+  bool SC_HIT_TEST = true;
   bool scLoading = true;
   TAlignSide SC_ALIGN = asNone;
   TFitMode SC_FIT_MODE = fmNone;

@@ -177,6 +177,7 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseDown(TMouseButton button, TShiftState shi
   if (TRenameRole* editor = RoleControl<TRenameRole>("RenameEdit"); editor != nullptr && editor->Editing())
     editor->ApplyRename();
   if ((folder = ActiveFolder()) == nullptr) return nullptr;  // the rename may have changed the folder
+  FPressFolder = folder;
   DH_BUTTON_STATE.BS_STATE = shift;
   if (TItemData* item = EntryAt(*folder, x, y)) PressOnItem(button, *folder, *item);
   else PressOnSpace(button, *folder, x, y);
@@ -300,6 +301,8 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseUp(TMouseButton button, TShiftState shift
   if (child != nullptr) return child;
   DH_BUTTON_STATE = {};
   TVirtualFolder* folder = ActiveFolder();
+  const bool pressedHere = FPressFolder.Same(folder);
+  FPressFolder = nullptr;
   if (folder == nullptr) return nullptr;
   if (DH_SELECTING) {
     DH_SELECTING = false;
@@ -307,6 +310,7 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseUp(TMouseButton button, TShiftState shift
     ReDraw();
     return nullptr;
   }
+  if (!pressedHere) return nullptr;
   if (TItemData* item = EntryAt(*folder, x, y)) ReleaseOnItem(button, shift, *folder, *item, x, y);
   else ReleaseOnSpace(button, *folder, x, y);
   if (ActiveFolder() != nullptr) ReDraw();
@@ -338,6 +342,7 @@ void TDataHolder::ReleaseOnSpace(TMouseButton button, TVirtualFolder& folder, in
 ctrl::TSmartCtrl* TDataHolder::On_MouseDouble(TMouseButton button, TShiftState shift, int x, int y) {
   if (ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseDouble(button, shift, x, y)) return child;
   TVirtualFolder* folder = ActiveFolder();
+  FPressFolder = folder;
   if (folder == nullptr) return nullptr;
   if (TItemData* item = folder->ItemAtXY(x, y)) item->On_MouseDouble(this, button, shift, x, y);
   return nullptr;

@@ -150,6 +150,9 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   void ReleaseOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void MaybeBeginDrag(TVirtualFolder& folder, int x, int y);
   int FPressSelCount = 0;  // the selection count when the last press came
+  // The folder the last press (or double click) was made in: a release acts only there, so the
+  // release of a double click that opened a folder touches nothing in the folder it opened.
+  ctrl::Weak<TVirtualFolder> FPressFolder;
   int FBandFirst = 0, FBandLast = -1;  // the flat-list places the band spanned at its last move
   ctrl::Weak<TVirtualFolder> FFolderHandle;
 };

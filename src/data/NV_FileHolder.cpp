@@ -454,8 +454,13 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
       request.Kind = effect == TDropEffect::deMove ? platform::TFileOpKind::okMove : platform::TFileOpKind::okCopy;
       request.Sources = dragData.ddFiles;
       request.TargetFolder = target;
-      platform::TheFileOps().Start(std::move(request));
-      dragData.dwEffect = uint32_t(effect);
+      platform::TFileOps& ops = platform::TheFileOps();
+      const platform::TFileOps::TOpId id = ops.Start(std::move(request));
+      // The drag source hears what was done: Norvo moves the files itself, so a move is
+      // reported as a copy (the source must delete nothing), and an operation that placed
+      // nothing (every entry skipped, cancelled or failed) as none.
+      if (ops.WaitPlacesAnything(id, platform::FileOpUi::kShowAfterMs))
+        dragData.dwEffect = uint32_t(TDropEffect::deCopy);
     }
     folder->ItemDeSelectAll();
   }

@@ -19,11 +19,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -900,6 +903,11 @@ struct TFileOps::TOp {
   std::unique_ptr<TFileOpView> View;  // interface thread only, like the fields below
   std::thread Worker;
   bool Abandoned = false;  // the operations object is gone: posted calls do nothing
+  // For WaitPlacesAnything: set by the worker when it has ended, and while a question is open.
+  std::atomic<bool> Ended{false};
+  std::atomic<bool> PlacedAny{false};
+  std::atomic<bool> Asking{false};
+  std::atomic<uint64_t> AnsweredAt{0};  // tick count of the last answer
 };
 
 TFileOps::TFileOps(UiLoop& loop, FileOpUi& ui, Trash& trash, Dialogs& dialogs)
@@ -949,15 +957,27 @@ TFileOps::TOpId TFileOps::Start(TFileOpRequest request) {
     auto ask = [this, op](const TConflict& conflict) {
       // Unanswered (the operation is cancelled meanwhile) means cancel.
       TConflictAnswer answer{TConflictChoice::ccCancel, false};
+      op->Asking.store(true, std::memory_order_release);
       FLoop.RunOnUiThread(
           [&] {
             if (!op->Abandoned && op->View) answer = op->View->AskConflict(conflict);
+            op->AnsweredAt.store(FLoop.TickCount(), std::memory_order_release);
+            op->Asking.store(false, std::memory_order_release);
           },
           &op->Cancel);
+      op->Asking.store(false, std::memory_order_release);
       return answer;
     };
     TWorker worker({op->Request, op->Cancel, publish, ask, FLoop, FTrash, FDialogs});
     TFileOpReport report = worker.Run();
+    op->PlacedAny.store(std::any_of(report.Items.begin(), report.Items.end(),
+                                    [](const TFileOpItem& item) {
+                                      return item.Outcome == TItemOutcome::ioDone ||
+                                             item.Outcome == TItemOutcome::ioPartlyMoved;
+                                    }),
+                        std::memory_order_release);
+    op->Ended.store(true, std::memory_order_release);
+    FLoop.WakeServing();
     FLoop.Post([this, op, report = std::move(report)]() mutable {
       if (!op->Abandoned) Finish(op, std::move(report));
     });
@@ -970,6 +990,34 @@ void TFileOps::Cancel(TOpId id) {
   if (it == FOps.end()) return;
   it->second->Cancel.store(true, std::memory_order_release);
   FLoop.WakeServing();
+}
+
+bool TFileOps::WaitPlacesAnything(TOpId id, int waitMs) {
+  NV_ASSERT_UI_THREAD();
+  auto it = FOps.find(id);
+  if (it == FOps.end()) return false;
+  const std::shared_ptr<TOp> op = it->second;
+  const uint64_t start = FLoop.TickCount();
+  auto done = [&] {
+    if (op->Ended.load(std::memory_order_acquire)) return true;
+    if (op->Asking.load(std::memory_order_acquire)) return false;
+    const uint64_t from = std::max(start, op->AnsweredAt.load(std::memory_order_acquire));
+    return FLoop.TickCount() >= from + uint64_t(std::max(0, waitMs));
+  };
+  {
+    // Time alone can end the wait, and the wait looks only when woken: a ticker wakes it.
+    std::mutex lock;
+    std::condition_variable_any tick;
+    std::jthread ticker([&](std::stop_token stop) {
+      std::unique_lock<std::mutex> guard(lock);
+      while (!tick.wait_for(guard, stop, std::chrono::milliseconds(10), [] { return false; }) &&
+             !stop.stop_requested())
+        FLoop.WakeServing();
+    });
+    FLoop.WaitServing(done);
+  }
+  return !op->Ended.load(std::memory_order_acquire) ||
+         op->PlacedAny.load(std::memory_order_acquire);
 }
 
 void TFileOps::Finish(const std::shared_ptr<TOp>& op, TFileOpReport report) {

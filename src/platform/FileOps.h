@@ -145,6 +145,12 @@ class TFileOps {
   void Cancel(TOpId id);
   // Interface thread: operations whose completion has not been reported yet.
   size_t Running() const { return FOps.size(); }
+  // Interface thread: whether operation Id placed anything in its target folder (an entry
+  // copied or moved, wholly or partly). Waits for its end, answering its conflict questions
+  // meanwhile, but for no more than WaitMs of work besides the questions: one still at work
+  // then counts as placing something. False for an unknown operation. A drop answers its drag
+  // source with this before returning.
+  bool WaitPlacesAnything(TOpId id, int waitMs);
 
  private:
   struct TOp;

@@ -326,7 +326,10 @@ platform::TDropEffect TNorView::OnDrop(const std::vector<std::string>& paths, in
   drag.dwEffect = uint32_t(platform::TDropEffect::deNone);
   FControls->DragDrop(platform::TMouseButton::mbLeft, shift, x, y);
   FControls->EndDrag();
-  return platform::TDropEffect(drag.dwEffect);
+  // Whatever a control did with the files, it did it itself: a source told "move" would delete
+  // its originals, so a move is reported as the copy the source may keep.
+  const auto effect = platform::TDropEffect(drag.dwEffect);
+  return effect == platform::TDropEffect::deMove ? platform::TDropEffect::deCopy : effect;
 }
 
 platform::TDropEffect TNorView::StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) {

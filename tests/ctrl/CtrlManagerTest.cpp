@@ -363,6 +363,27 @@ TEST_F(CtrlManagerTest, InternalDragDeliversOverAndDrop) {
   EXPECT_EQ(Only(journal, "drop"), TJournal{"Dst:drop"});
 }
 
+TEST_F(CtrlManagerTest, AControlWithoutHitTestsLetsMouseDragAndDropThroughToWhatLiesBelow) {
+  TProbe* source = Top("Src", 0, 0, 100, 100);
+  Top("Dst", 200, 0, 100, 100);
+  TProbe* tip = Top("Tip", 240, 40, 50, 20);  // on top of Dst, like a tip beside the pointer
+  tip->SC_HIT_TEST = false;
+  source->OnDown = [](TProbe& self) { self.BeginDrag(10, 10, &self); };
+  window->MouseDown(TMouseButton::mbLeft, 10, 10);
+  source->OnDown = nullptr;
+  journal.clear();
+  window->MouseMove(250, 50);
+  window->MouseUp(TMouseButton::mbLeft, 250, 50);
+  window->Click(TMouseButton::mbLeft, 260, 45);
+  window->Wheel(120, 260, 45);
+  EXPECT_EQ(manager.ControlAtXY(250, 50)->SC_ID, "Dst");
+  // The click comes within the click delay of the press that began the drag: a double click.
+  for (const std::string what : {"dragover", "drop", "double", "up", "move", "wheel", "enter"}) {
+    EXPECT_EQ(Only(journal, "Tip:" + what), TJournal{}) << what;
+    EXPECT_NE(Only(journal, "Dst:" + what), TJournal{}) << what;
+  }
+}
+
 TEST_F(CtrlManagerTest, PaintsInListOrderAndSkipsHiddenControls) {
   auto paintWith = [](TSmartCtrl* c, gfx::TColor32 color) {
     c->PaintStage_Add("Fill", [c, color](gfx::TBitmap32& canvas, const std::string&) {

@@ -138,6 +138,29 @@ TEST_F(DataHolderTest, AMiddleClickOnAFolderOpensATabUnlessSomethingIsSelected) 
   EXPECT_EQ(Selected(holder), std::vector<std::string>{"a.txt"});  // and off
 }
 
+TEST_F(DataHolderTest, ADoubleClickThatOpensAFolderLeavesNothingSelectedThere) {
+  config::TOptions options = *config::Options();
+  options.Mouse.ClickDelay = 2000;
+  config::SetOptions(options);
+  // The opened folder's only tile lies where the folder's own tile was.
+  Tmp.File("nest/sub/inner.txt", "x");
+  data::TFileHolder& holder = OpenTab(Tmp.Path("nest"));
+  const gfx::TPoint sub = Middle(*Named(holder, "sub"));
+  Controls.MouseDown(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
+  Controls.MouseUp(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
+  Controls.MouseDown(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
+  ASSERT_EQ(holder.ActiveFolder()->vfPath, Tmp.Path("nest/sub"));
+  Settle(holder);
+  ASSERT_EQ(Middle(*Named(holder, "inner.txt")), sub);
+  // The release of the double click belongs to the folder left behind.
+  Controls.MouseUp(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
+  EXPECT_EQ(Selected(holder), std::vector<std::string>{});
+  // A click of its own in the new folder selects as ever.
+  Controls.cmClickValid = false;
+  Click(TMouseButton::mbLeft, sub);
+  EXPECT_EQ(Selected(holder), std::vector<std::string>{"inner.txt"});
+}
+
 TEST_F(DataHolderTest, ADragStartsOnlyPastTheThreshold) {
   data::TFileHolder& holder = Files();
   const gfx::TPoint a = Middle(*Named(holder, "a.txt"));
@@ -389,7 +412,9 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
   drag.ddFiles = {outside};
   const gfx::TPoint sub = Middle(*Named(holder, "sub"));
   holder.On_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
-  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
+  // A move within one file system, done by the holder itself: the source hears "copy", so it
+  // deletes nothing.
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deCopy));
   ASSERT_TRUE(Backend.Loop.RunUntil(
       [&] { return fstest::Exists(Tmp.Path("files/sub/note.txt")) && Backend.FileOps.Running() == 0; }, 10000));
   EXPECT_FALSE(fstest::Exists(outside));

@@ -399,6 +399,58 @@ TEST_F(FileOpsThreads, DestroyedWhileWaitingForAnAnswerItReportsNothingAndReturn
   EXPECT_EQ(ReadFile(Tmp.Path("dst/x")), "old");
 }
 
+// A window whose every conflict question takes the user a while; the answer is "skip".
+class TSlowToAnswerUi : public FileOpUi {
+ public:
+  static constexpr int kThinkingMs = 150;
+  std::unique_ptr<TFileOpView> Open(TFileOpKind, size_t, std::function<void()>) override {
+    struct TView : TFileOpView {
+      void Progress(const TFileOpProgress&) override {}
+      TConflictAnswer AskConflict(const TConflict&) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kThinkingMs));
+        return {TConflictChoice::ccSkip, false};
+      }
+      void Finished(const TFileOpReport&) override {}
+    };
+    return std::make_unique<TView>();
+  }
+};
+
+TEST_F(FileOpsThreads, WaitingForWhatWasPlacedCountsQuestionsOutAndWorkStillGoingAsPlaced) {
+  Tmp.File("src/a", "new a");
+  Tmp.File("src/b", "new b");
+  Tmp.File("dst/a", "old a");
+  Tmp.File("dst/b", "old b");
+  auto request = [&](std::function<bool(const TFileOpProgress&)> onWorker = {}) {
+    TFileOpRequest made;
+    made.Kind = TFileOpKind::okCopy;
+    made.Sources = {Tmp.Path("src/a"), Tmp.Path("src/b")};
+    made.TargetFolder = Tmp.Path("dst");
+    made.OnWorkerProgress = std::move(onWorker);
+    return made;
+  };
+  // Both questions take longer than the wait allows, yet the wait hears that both were skipped.
+  TSlowToAnswerUi slow;
+  TFileOps slowOps(Backend.Loop, slow, TrashCan, Backend.Dialog);
+  const TFileOps::TOpId skipped = slowOps.Start(request());
+  EXPECT_FALSE(slowOps.WaitPlacesAnything(skipped, TSlowToAnswerUi::kThinkingMs / 3));
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return slowOps.Running() == 0; }, kPatienceMs));
+  EXPECT_EQ(ReadFile(Tmp.Path("dst/a")), "old a");
+
+  // Work that goes on past the wait may yet place something: it counts as placing.
+  std::atomic<bool> release{false};
+  const TFileOps::TOpId held = Ops->Start(request([&](const TFileOpProgress&) {
+    while (!release.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  }));
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Ops->WaitPlacesAnything(held, 50));
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
+  release = true;
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return Ops->Running() == 0; }, kPatienceMs));
+  EXPECT_FALSE(Ops->WaitPlacesAnything(held, 50));  // ended and reported: unknown now
+}
+
 TEST_F(FileOpsThreads, AMissingTargetFolderFailsEveryEntryByName) {
   const std::string source = Tmp.File("a.txt", "a");
   const TFileOpReport report = Run(TFileOpKind::okMove, {source}, Tmp.Path("nowhere"));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,14 +19,14 @@
 #include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
 #include "data/NV_FileHolder.h"
-#include "platform/ErrorBoundary.h"
-#include "platform/FileOps.h"
-#include "platform/Input.h"
-#include "platform/Keys.h"
 #include "data/NV_FolderMonitor.h"
 #include "data/NV_HolderManager.h"
 #include "data/NV_SearchHolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "platform/ErrorBoundary.h"
+#include "platform/FileOps.h"
+#include "platform/Input.h"
+#include "platform/Keys.h"
 #include "platform/headless/HeadlessBackend.h"
 #include "shell/NV_NorView.h"
 
@@ -240,10 +241,82 @@ TEST_F(NorViewTest, AnOutsideDragOffersCopyOrWithShiftMoveAndReportsOnlyWhatWasD
   View->OnDragLeave();
   EXPECT_FALSE(View->Controls().Dragging());
   EXPECT_EQ(View->OnDragEnter({source}, 600, 400, {}), plain);
-  EXPECT_EQ(View->OnDrop({source}, 600, 400, {}), plain);
+  // Norvo moves the file itself: the source hears "copy" and deletes nothing.
+  EXPECT_EQ(View->OnDrop({source}, 600, 400, {}), platform::TDropEffect::deCopy);
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(target + "/source.txt"); }, 5000));
+  EXPECT_FALSE(fstest::Exists(source));
   // A drop of the folder into itself is refused, and says so.
   EXPECT_EQ(View->OnDrop({target}, 600, 400, {}), platform::TDropEffect::deNone);
+}
+
+TEST_F(NorViewTest, ADropTellsItsSourceNoneWhenNothingWasPlacedAndNeverMove) {
+  using platform::TConflictChoice;
+  Start();
+  const std::string target = Tmp.Folder("target");
+  Tmp.File("target/a.txt", "old a");
+  Tmp.File("target/b.txt", "old b");
+  View->AddFileTab(target, true);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  const std::string a = Tmp.File("a.txt", "new a"), b = Tmp.File("b.txt", "new b");
+  const platform::TShiftState shift{platform::TShiftState::ssShift};
+  struct TCase {
+    const char* Name;
+    std::deque<platform::TConflictAnswer> Answers;  // none left: "skip"
+    platform::TShiftState Shift;
+    platform::TDropEffect Reported;
+    std::string TargetA;  // what target/a.txt holds afterwards
+  };
+  const TCase cases[] = {
+      {"every entry skipped", {}, {}, platform::TDropEffect::deNone, "old a"},
+      {"skipped with Shift", {}, shift, platform::TDropEffect::deNone, "old a"},
+      {"cancelled at the first conflict",
+       {{TConflictChoice::ccCancel, false}},
+       {},
+       platform::TDropEffect::deNone,
+       "old a"},
+      // The last: a moved by Norvo itself, which the source must not delete again.
+      {"one replaced, one skipped, moved",
+       {{TConflictChoice::ccReplace, false}},
+       shift,
+       platform::TDropEffect::deCopy,
+       "new a"},
+  };
+  for (const TCase& c : cases) {
+    Backend.FileOpUi.ConflictAnswers = c.Answers;
+    EXPECT_EQ(Window->Drop({a, b}, 600, 400, c.Shift), c.Reported) << c.Name;
+    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 5000))
+        << c.Name;
+    EXPECT_EQ(fstest::ReadFile(target + "/a.txt"), c.TargetA) << c.Name;
+    EXPECT_EQ(fstest::ReadFile(target + "/b.txt"), "old b") << c.Name;
+    EXPECT_TRUE(fstest::Exists(b)) << c.Name;
+  }
+  EXPECT_FALSE(fstest::Exists(a));  // moved, not copied
+}
+
+TEST_F(NorViewTest, TheDragTipUnderThePointerLeavesTheDragAndTheDropToTheFolderBelow) {
+  Start();
+  const std::string target = Tmp.Folder("target");
+  View->AddFileTab(target, true);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  const std::string source = Tmp.File("source.txt", "data");
+  // Near the view's right edge the tip, kept inside the view, comes to lie under the pointer.
+  ctrl::TCtrlManager& controls = View->Controls();
+  const ctrl::TSmartCtrl* holders = controls.GetControlData("HolderManager");
+  const int x = Window->ClientWidth() - 20, y = 400;
+  ASSERT_EQ(controls.ControlAtXY(x, y), holders);
+  const platform::TDropEffect plain = data::DropEffectFor({source}, target);
+  ASSERT_NE(plain, platform::TDropEffect::deNone);
+  EXPECT_EQ(View->OnDragEnter({source}, x, y, {}), plain);
+  controls::TSmartTip* tip = controls::TopSmartTip();
+  ASSERT_NE(tip, nullptr);
+  ASSERT_TRUE(tip->SC_VISIBLE && tip->Is_Control(x, y));
+  // Over the tip, the folder below still answers the drag (a move within one file system,
+  // where the view alone would offer a copy) and takes the drop.
+  ASSERT_EQ(plain, platform::TDropEffect::deMove);
+  EXPECT_EQ(View->OnDragOver(x, y, {}), plain);
+  EXPECT_EQ(controls.ControlAtXY(x, y), holders);
+  EXPECT_NE(View->OnDrop({source}, x, y, {}), platform::TDropEffect::deNone);
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(target + "/source.txt"); }, 5000));
 }
 
 TEST_F(NorViewTest, TabCommandsCloseFromTheLastAndAlwaysLeaveADrivesTab) {

@@ -267,7 +267,9 @@ struct TGtkWindow::TSignals {
         effect = self->FDropTarget.OnDrop(paths, x, y, shift);
       }
       d = TDragIn{};
-      // The system moves files itself, so the source is never asked to delete anything.
+      // The system moves files itself, so the source is never asked to delete anything; the
+      // finish reports the effect of the drop, not the last one offered while dragging over.
+      gdk_drag_status(ctx, ToGdkAction(effect), time);
       gtk_drag_finish(ctx, effect != deNone, FALSE, time);
       return;
     }
