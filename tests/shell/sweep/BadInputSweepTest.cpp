@@ -5,7 +5,9 @@
 // test), a hang is reported by the driver or its watchdog, an escaped exception is a failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -88,24 +90,21 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-// The value lines of a text data file, spoiled. With Stride above 1 the values are sampled
-// deterministically: value N gets the spoils (N + K * Stride) % 6 for every K, so every spoil is
-// applied to every Stride-th value and each value gets 6 / Stride of them.
-std::vector<TVariant> TextVariants(const std::string& file, const std::string& text, int stride) {
+// The value lines of a text data file, spoiled: for each value its six variants.
+std::vector<std::vector<TVariant>> TextVariants(const std::string& file, const std::string& text) {
   const std::vector<std::string> lines = SplitLines(text);
-  const std::vector<size_t> values = ValueLines(lines);
-  std::vector<TVariant> variants;
-  for (size_t n = 0; n < values.size(); ++n) {
-    const size_t line = values[n];
+  std::vector<std::vector<TVariant>> variants;
+  for (const size_t line : ValueLines(lines)) {
     const size_t equals = lines[line].find('=');
     const std::string key = equals == std::string::npos ? std::string() : lines[line].substr(0, equals + 1);
     const std::string value = lines[line].substr(key.size());
-    for (int spoil = int(n % size_t(stride)); spoil < spCount; spoil += stride) {
+    std::vector<TVariant>& ofValue = variants.emplace_back();
+    for (int spoil = 0; spoil < spCount; ++spoil) {
       std::string bytes;
       for (size_t i = 0; i < lines.size(); ++i)
         bytes += (i == line ? key + Spoil(value, TSpoil(spoil)) : lines[i]) + "\n";
-      variants.push_back({file + " line " + std::to_string(line + 1) + " (" + key + "): " + kSpoilNames[spoil],
-                          std::move(bytes)});
+      ofValue.push_back({file + " line " + std::to_string(line + 1) + " (" + key + "): " + kSpoilNames[spoil],
+                         std::move(bytes)});
     }
   }
   return variants;
@@ -117,8 +116,9 @@ void PutInt32(std::string& bytes, size_t at, int32_t value) {
 
 // The folder's picture spoiled the same six ways, in its header: the bit count, the width and
 // height, the whole file, its end, and text in place of a picture.
-std::vector<TVariant> PictureVariants(const std::string& file, const std::string& picture) {
-  std::vector<TVariant> variants;
+std::vector<std::vector<TVariant>> PictureVariants(const std::string& file, const std::string& picture) {
+  std::vector<std::vector<TVariant>> all(1);
+  std::vector<TVariant>& variants = all.front();
   std::string bits = picture;
   if (bits.size() > 29) bits[28] = 7, bits[29] = 0;
   variants.push_back({file + ": 7 bits a pixel", bits});
@@ -133,29 +133,53 @@ std::vector<TVariant> PictureVariants(const std::string& file, const std::string
   variants.push_back({file + ": empty", std::string()});
   variants.push_back({file + ": cut short", picture.substr(0, picture.size() / 2)});
   variants.push_back({file + ": invalid UTF-8 text", std::string("BM") + kBadUtf8 + "\n[FileHolder]\n"});
-  return variants;
+  return all;
 }
 
-// One test: the values of File, in Parts slices so that the slices run in parallel, Part
-// being this one; every Stride-th spoil of each value (see TextVariants).
+// Each variant starts the whole view, which the sanitizer build pays several times over for:
+// the sweep tries a deterministic sample of the variants, spread evenly over the values of the
+// file with the spoils taken in turn (value N * Values / Count gets spoil N % 6), a third of it
+// in the sanitizer build. NORVO_SWEEP_ALL=1 in the environment tries every variant instead
+// (a long run, for a developer's machine).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kShare = 3;
+#else
+constexpr int kShare = 1;
+#endif
+
 struct TSweepCase {
   const char* Name;
   const char* File;
-  int Stride;
-  int Part = 0;
-  int Parts = 1;
+  int Count;  // how many variants are tried
+  // The language the settings choose, when not the shipped one (so that its file is read).
+  const char* Language = nullptr;
 };
+
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+  const size_t at = text.find(what);
+  return at == std::string::npos ? text : text.replace(at, what.size(), with);
+}
 
 void PrintTo(const TSweepCase& sweepCase, std::ostream* out) { *out << sweepCase.Name; }
 
+std::vector<TVariant> Sample(std::vector<std::vector<TVariant>> byValue, int count) {
+  std::vector<TVariant> sample;
+  const size_t values = byValue.size();
+  const char* all = std::getenv("NORVO_SWEEP_ALL");
+  if ((all != nullptr && std::string(all) == "1") || size_t(count) >= values * spCount) {
+    for (std::vector<TVariant>& ofValue : byValue)
+      for (TVariant& variant : ofValue) sample.push_back(std::move(variant));
+    return sample;
+  }
+  for (size_t n = 0; n < size_t(count); ++n) sample.push_back(std::move(byValue[n * values / size_t(count)][n % spCount]));
+  return sample;
+}
+
 std::vector<TVariant> VariantsOf(const TAppFolder& app, const TSweepCase& sweepCase) {
   const std::string& original = app.Original(sweepCase.File);
-  std::vector<TVariant> all = std::string(sweepCase.File) == sweep::kFolderPictureFile
-                                  ? PictureVariants(sweepCase.File, original)
-                                  : TextVariants(sweepCase.File, original, sweepCase.Stride);
-  std::vector<TVariant> part;
-  for (size_t i = size_t(sweepCase.Part); i < all.size(); i += size_t(sweepCase.Parts)) part.push_back(std::move(all[i]));
-  return part;
+  return Sample(std::string(sweepCase.File) == sweep::kFolderPictureFile ? PictureVariants(sweepCase.File, original)
+                                                                        : TextVariants(sweepCase.File, original),
+                std::max(1, sweepCase.Count / kShare));
 }
 
 sweep::TDriveReport Drive(const TAppFolder& app) {
@@ -181,7 +205,13 @@ TEST_P(BadInputSweep, EverySpoiledValueStartsRunsAndShutsDown) {
   for (const TVariant& variant : variants) {
     // Named before it runs: a crash ends the program, and this line says which variant it was.
     std::fprintf(stderr, "variant: %s\n", variant.Name.c_str());
-    app.Prepare(sweepCase.File, variant.Bytes);
+    TAppFolder::TFiles files = {{sweepCase.File, variant.Bytes}};
+    if (sweepCase.Language != nullptr)
+      files.emplace_back(sweep::kSettingsFile,
+                         Replaced(Replaced(app.Original(sweep::kSettingsFile), "Lang(English)",
+                                           std::string("Lang(") + sweepCase.Language + ")"),
+                                  "AnimBackground(1)", "AnimBackground(0)"));
+    app.Prepare(files);
     const std::vector<std::string> problems = Drive(app).Problems;
     if (problems.empty()) continue;
     std::string failure = variant.Name + "\n    " + problems.front();
@@ -193,24 +223,19 @@ TEST_P(BadInputSweep, EverySpoiledValueStartsRunsAndShutsDown) {
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << variants.size() << " variants failed:\n" << report;
 }
 
-// Sized for the sanitizer build: each variant starts the whole view. The small files get every
-// spoil of every value; the long ones every second or third (Stride), the language files,
-// whose values are plain texts read by one reader, every sixth.
+// The counts keep the whole sweep to a few minutes on two cores (see Sample).
 const TSweepCase kCases[] = {
-    {"Settings_1", sweep::kSettingsFile, 2, 0, 2},
-    {"Settings_2", sweep::kSettingsFile, 2, 1, 2},
-    {"Menus_1", sweep::kMenusFile, 3, 0, 2},
-    {"Menus_2", sweep::kMenusFile, 3, 1, 2},
-    {"Types", sweep::kTypesFile, 3},
-    {"ControlTheme_1", sweep::kControlThemeFile, 2, 0, 2},
-    {"ControlTheme_2", sweep::kControlThemeFile, 2, 1, 2},
-    {"ButtonTheme", sweep::kButtonThemeFile, 1},
-    {"RecycleBinTheme", sweep::kButtonPartFile, 1},
-    {"Language", sweep::kLanguageFile, 6},
-    {"AboutText", sweep::kAboutFile, 1},
-    {"OtherLanguage", sweep::kOtherLanguageFile, 6},
-    {"FolderTheme", sweep::kFolderThemeFile, 1},
-    {"FolderPicture", sweep::kFolderPictureFile, 1},
+    {"Settings", sweep::kSettingsFile, 36},
+    {"Menus", sweep::kMenusFile, 30},
+    {"Types", sweep::kTypesFile, 24},
+    {"ControlTheme", sweep::kControlThemeFile, 36},
+    {"ButtonTheme", sweep::kButtonThemeFile, 6},
+    {"RecycleBinTheme", sweep::kButtonPartFile, 12},
+    {"Language", sweep::kLanguageFile, 18},
+    {"AboutText", sweep::kAboutFile, 6},
+    {"OtherLanguage", sweep::kOtherLanguageFile, 12, "Deutsch"},
+    {"FolderTheme", sweep::kFolderThemeFile, 12},
+    {"FolderPicture", sweep::kFolderPictureFile, 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, BadInputSweep, ::testing::ValuesIn(kCases),

@@ -205,6 +205,7 @@ class TDriver {
 
   TDriveReport Run() {
     if (Step("start", [&] { Start(); })) {
+      Step("the session", [&] { OpenSession(); });
       Step("paint", [&] { Paint(); });
       Step("resize", [&] { Resizes(); });
       ClickControls();
@@ -280,9 +281,10 @@ class TDriver {
     FWindow = FBackend.CreateMainWindow(*FView, kWindowWidth, kWindowHeight);
     FView->Attach(*FWindow);
     FWindow->Show();
-    // The session opens after its timer.
-    FBackend.Loop.Advance(shell::TNorView::kSessionDelayMs + 50);
   }
+
+  // The session opens after its timer.
+  void OpenSession() { FBackend.Loop.Advance(shell::TNorView::kSessionDelayMs + 50); }
 
   void Paint() {
     FWindow->Invalidate();
