@@ -319,6 +319,13 @@ class TDriver {
     }
   }
 
+  // What no input reaches directly (a menu opened by name, a folder chosen) runs as posted work
+  // on the interface loop, the way the program's own replies and timers run.
+  void Posted(std::function<void()> action) {
+    FBackend.Loop.Post(std::move(action));
+    FBackend.Loop.RunUntilIdle();
+  }
+
   void Click(TMouseButton button, int x, int y) {
     FWindow->MouseMove(x, y);
     FBackend.Loop.RunUntilIdle();
@@ -338,7 +345,7 @@ class TDriver {
 
   // A right click on the empty space of the tab (the folder's menu) and on the tab strip.
   void RightClicks() {
-    Step("back to the browsed folder", [&] { FView->GoToPath(FBrowse); });
+    Step("back to the browsed folder", [&] { Posted([&] { FView->GoToPath(FBrowse); }); });
     const std::pair<const char*, gfx::TPoint> places[] = {
         {"the folder's empty space", {FWindow->ClientWidth() - 60, FWindow->ClientHeight() - 60}},
         {"the tab strip", {FWindow->ClientWidth() / 2, 10}},
@@ -358,8 +365,10 @@ class TDriver {
     for (const controls::TMenuData& menu : menus->MM_LIST()) names.push_back(menu.MD_ID);
     for (const std::string& name : names) {
       if (Step("open the menu " + name, [&] {
-            if (const controls::TMenuManager* manager = controls::MenuManager())
-              manager->PopUpMenu(kWindowWidth / 3, kWindowHeight / 4, {name});
+            Posted([name] {
+              if (const controls::TMenuManager* manager = controls::MenuManager())
+                manager->PopUpMenu(kWindowWidth / 3, kWindowHeight / 4, {name});
+            });
           }))
         OpenSubMenus("the menu " + name, 1);
       Step("close the menu " + name, [&] { CloseMenu(); });
@@ -386,7 +395,9 @@ class TDriver {
       if (Step("open " + name, [&] { Click(TMouseButton::mbLeft, entry.X, entry.Y); }))
         OpenSubMenus(name, depth + 1);
       Step("back from " + name, [&] {
-        if (controls::TSmartMenu* menu = controls::TopSmartMenu(); menu != nullptr && menu->Showing()) menu->PrevMenu();
+        Posted([] {
+          if (controls::TSmartMenu* menu = controls::TopSmartMenu(); menu != nullptr && menu->Showing()) menu->PrevMenu();
+        });
       });
     }
   }
@@ -394,7 +405,9 @@ class TDriver {
   void CloseMenu() {
     FWindow->KeyDown(platform::VK_ESCAPE);
     FWindow->KeyUp(platform::VK_ESCAPE);
-    if (controls::TSmartMenu* menu = controls::TopSmartMenu(); menu != nullptr && menu->Showing()) menu->PopDown();
+    Posted([] {
+      if (controls::TSmartMenu* menu = controls::TopSmartMenu(); menu != nullptr && menu->Showing()) menu->PopDown();
+    });
   }
 
   void Key(platform::TVirtualKey key, TShiftState shift = {}) {
@@ -407,7 +420,7 @@ class TDriver {
   void PressKeys() {
     const TShiftState ctrl{TShiftState::ssCtrl}, alt{TShiftState::ssAlt}, shift{TShiftState::ssShift};
     const std::pair<const char*, std::function<void()>> keys[] = {
-        {"go to the browsed folder", [&] { FView->GoToPath(FBrowse); }},
+        {"go to the browsed folder", [&] { Posted([&] { FView->GoToPath(FBrowse); }); }},
         {"Ctrl+A", [&] { Key('A', ctrl); }},
         {"Ctrl+C", [&] { Key('C', ctrl); }},
         {"Ctrl+V", [&] { Key('V', ctrl); }},
