@@ -350,9 +350,11 @@ class TDriver {
         {"the folder's empty space", {FWindow->ClientWidth() - 60, FWindow->ClientHeight() - 60}},
         {"the tab strip", {FWindow->ClientWidth() / 2, 10}},
     };
-    for (const auto& [name, point] : places) {
-      if (Step(std::string("right click on ") + name, [&] { Click(TMouseButton::mbRight, point.X, point.Y); }))
-        OpenSubMenus(std::string("the menu of ") + name, 1);
+    for (const auto& place : places) {
+      const std::string name = place.first;
+      const gfx::TPoint point = place.second;
+      if (Step("right click on " + name, [&] { Click(TMouseButton::mbRight, point.X, point.Y); }))
+        OpenSubMenus("the menu of " + name, 1);
       Step("close the menu", [&] { CloseMenu(); });
     }
   }
