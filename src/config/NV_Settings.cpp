@@ -124,7 +124,8 @@ void ReadOptions(TOptions& o) {
   o.SmartTabs.ButtonWidthMax = Pixels(p.GetParam("ButtonWidthMax", t.ButtonWidthMax));
   o.SmartTabs.TabWidthMin = AtLeastOne(p.GetParam("TabWidthMin", t.TabWidthMin));
   o.SmartTabs.TabWidthMax = AtLeastOne(p.GetParam("TabWidthMax", t.TabWidthMax));
-  o.SmartTabs.MaxRecent = p.GetParam("MaxRecent", t.MaxRecent);
+  // A count: the recent tabs' list is cut to it.
+  o.SmartTabs.MaxRecent = std::max(0, p.GetParam("MaxRecent", t.MaxRecent));
   o.SmartTabs.SaveRecent = p.GetParam("SaveRecent", t.SaveRecent);
 
   p = keys("SmartMenu");

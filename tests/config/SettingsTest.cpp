@@ -202,6 +202,12 @@ TEST_F(OptionsLoad, HugeSizesSpacingsAndPlacesReadAsTheLargestAScreenUses) {
   EXPECT_GE(most, 7680);
 }
 
+TEST_F(OptionsLoad, ANegativeCountOfRecentTabsReadsAsNone) {
+  WriteFile("Data/Settings.NVS", "[Norvo]\nSmartTabs=MaxRecent(-40)\n");
+  LoadOptions();
+  EXPECT_EQ(Options()->SmartTabs.MaxRecent, 0);
+}
+
 TEST_F(OptionsLoad, AMalformedValueStopsTheLoadThere) {
   SetOptions(EveryOption());
   WriteFile("Data/Settings.NVS",
