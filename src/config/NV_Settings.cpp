@@ -22,12 +22,14 @@ TSnapshot<TOptions>& Snapshots() {
 TParamString Key(std::string_view name) { return TParamString(ReadSetting("Norvo", name, "")); }
 
 // Later code divides by these sizes.
-int AtLeastOne(int size) { return std::max(size, 1); }
+int AtLeastOne(int size) { return std::clamp(size, 1, kMaxSettingPixels); }
+// Spacings, offsets and places may be negative; see kMaxSettingPixels.
+int Pixels(int value) { return std::clamp(value, -kMaxSettingPixels, kMaxSettingPixels); }
 
 void ReadBar(const TParamString& p, TBarOptions& bar, const TBarOptions& def) {
   bar.ShowHint = p.GetParam("ShowHint", def.ShowHint);
   bar.ItemSize = AtLeastOne(p.GetParam("ItemSize", def.ItemSize));
-  bar.ItemSpacing = p.GetParam("ItemSpacing", def.ItemSpacing);
+  bar.ItemSpacing = Pixels(p.GetParam("ItemSpacing", def.ItemSpacing));
 }
 
 // The keys of the settings file's [Norvo] section, from one read of the file, so that a load
@@ -45,10 +47,10 @@ class TStoredKeys {
 
 void ReadWindow(const TParamString& p, TWindowOptions& window) {
   const TWindowOptions d;
-  window.PosX = p.GetParam("PosX", d.PosX);
-  window.PosY = p.GetParam("PosY", d.PosY);
-  window.Width = p.GetParam("Width", d.Width);
-  window.Height = p.GetParam("Height", d.Height);
+  window.PosX = Pixels(p.GetParam("PosX", d.PosX));
+  window.PosY = Pixels(p.GetParam("PosY", d.PosY));
+  window.Width = Pixels(p.GetParam("Width", d.Width));
+  window.Height = Pixels(p.GetParam("Height", d.Height));
   window.Maximized = p.GetParam("Maximized", d.Maximized);
 }
 
@@ -90,10 +92,10 @@ void ReadOptions(TOptions& o) {
 
   p = keys("Mouse");
   o.Mouse.ClickDelay = p.GetParam("ClickDelay", d.Mouse.ClickDelay);
-  o.Mouse.ClickScroll = p.GetParam("ClickScroll", d.Mouse.ClickScroll);
+  o.Mouse.ClickScroll = Pixels(p.GetParam("ClickScroll", d.Mouse.ClickScroll));
   o.Mouse.StickyScroll = p.GetParam("StickyScroll", d.Mouse.StickyScroll);
-  o.Mouse.WheelScroll = p.GetParam("WheelScroll", d.Mouse.WheelScroll);
-  o.Mouse.DragThreshold = p.GetParam("DragThreshold", d.Mouse.DragThreshold);
+  o.Mouse.WheelScroll = Pixels(p.GetParam("WheelScroll", d.Mouse.WheelScroll));
+  o.Mouse.DragThreshold = Pixels(p.GetParam("DragThreshold", d.Mouse.DragThreshold));
 
   p = keys("Browsing");
   const TBrowsingOptions& b = d.Browsing;
@@ -113,7 +115,7 @@ void ReadOptions(TOptions& o) {
 
   p = keys("General");
   o.General.Lang = p.GetParam("Lang", d.General.Lang);
-  o.General.TipDistance = p.GetParam("TipDistance", d.General.TipDistance);
+  o.General.TipDistance = Pixels(p.GetParam("TipDistance", d.General.TipDistance));
   o.General.FolderGroup = p.GetParam("FolderGroup", d.General.FolderGroup);
 
   ReadBar(keys("QuickBar"), o.QuickBar, d.QuickBar);
@@ -134,19 +136,20 @@ void ReadOptions(TOptions& o) {
   o.SmartTabs.SmallButtonsLeft = p.GetParam("SmallButtonsLeft", t.SmallButtonsLeft);
   o.SmartTabs.SmallButtonsRight = p.GetParam("SmallButtonsRight", t.SmallButtonsRight);
   o.SmartTabs.ShowAddTab = p.GetParam("ShowAddTab", t.ShowAddTab);
-  o.SmartTabs.TabSpacing = p.GetParam("TabSpacing", t.TabSpacing);
-  o.SmartTabs.ButtonSpacing = p.GetParam("ButtonSpacing", t.ButtonSpacing);
-  o.SmartTabs.ButtonToTabSpacing = p.GetParam("ButtonToTabSpacing", t.ButtonToTabSpacing);
-  o.SmartTabs.ButtonWidthMax = p.GetParam("ButtonWidthMax", t.ButtonWidthMax);
+  o.SmartTabs.TabSpacing = Pixels(p.GetParam("TabSpacing", t.TabSpacing));
+  o.SmartTabs.ButtonSpacing = Pixels(p.GetParam("ButtonSpacing", t.ButtonSpacing));
+  o.SmartTabs.ButtonToTabSpacing = Pixels(p.GetParam("ButtonToTabSpacing", t.ButtonToTabSpacing));
+  o.SmartTabs.ButtonWidthMax = Pixels(p.GetParam("ButtonWidthMax", t.ButtonWidthMax));
   o.SmartTabs.TabWidthMin = AtLeastOne(p.GetParam("TabWidthMin", t.TabWidthMin));
   o.SmartTabs.TabWidthMax = AtLeastOne(p.GetParam("TabWidthMax", t.TabWidthMax));
-  o.SmartTabs.MaxRecent = p.GetParam("MaxRecent", t.MaxRecent);
+  // A count: the recent tabs' list is cut to it.
+  o.SmartTabs.MaxRecent = std::max(0, p.GetParam("MaxRecent", t.MaxRecent));
   o.SmartTabs.SaveRecent = p.GetParam("SaveRecent", t.SaveRecent);
 
   p = keys("SmartMenu");
-  o.SmartMenu.PopUpOffset = p.GetParam("PopUpOffset", d.SmartMenu.PopUpOffset);
+  o.SmartMenu.PopUpOffset = Pixels(p.GetParam("PopUpOffset", d.SmartMenu.PopUpOffset));
   o.SmartMenu.ItemSize = AtLeastOne(p.GetParam("ItemSize", d.SmartMenu.ItemSize));
-  o.SmartMenu.ItemSpacing = p.GetParam("ItemSpacing", d.SmartMenu.ItemSpacing);
+  o.SmartMenu.ItemSpacing = Pixels(p.GetParam("ItemSpacing", d.SmartMenu.ItemSpacing));
   o.SmartMenu.MenuWidth = AtLeastOne(p.GetParam("MenuWidth", d.SmartMenu.MenuWidth));
 
   p = keys("Paths");

@@ -30,6 +30,11 @@ struct TStartUpOptions {
 };
 
 // The sound shipped with the program in Data/Media/; the player resolves the macro.
+// The largest size, spacing or place in pixels a setting takes: more than any screen shows, and
+// small enough that layout arithmetic on it (a place plus a size, items times their size) never
+// overflows. A larger value in the file reads as this, a smaller one as its negative.
+inline constexpr int kMaxSettingPixels = 10000;
+
 inline constexpr std::string_view kDefaultNavSound = "DataPath:\\Media\\Navigation.wav";
 
 struct TMediaOptions {

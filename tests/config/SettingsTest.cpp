@@ -169,6 +169,45 @@ TEST_F(OptionsLoad, SizesThatDivideAreAtLeastOne) {
   EXPECT_EQ(o->Mouse.DragThreshold, 500);
 }
 
+TEST_F(OptionsLoad, HugeSizesSpacingsAndPlacesReadAsTheLargestAScreenUses) {
+  // Layout adds places and sizes: the largest int would overflow there.
+  WriteFile("Data/Settings.NVS",
+            "[Norvo]\n"
+            "Window=PosX(-2147483648), PosY(2147483647), Width(2147483647), Height(99999)\n"
+            "Mouse=ClickScroll(2147483647), WheelScroll(2147483647), DragThreshold(2147483647)\n"
+            "Browsing=ItemWidth(2147483647), ItemHeight(2147483647)\n"
+            "General=TipDistance(-2147483647)\n"
+            "QuickBar=ItemSize(2147483647), ItemSpacing(2147483647)\n"
+            "SmartTabs=Height(2147483647), TabSpacing(2147483647), ButtonSpacing(2147483647), "
+            "ButtonToTabSpacing(-2147483647), ButtonWidthMax(2147483647), TabWidthMin(2147483647), "
+            "TabWidthMax(2147483647)\n"
+            "SmartMenu=PopUpOffset(2147483647), ItemSize(2147483647), ItemSpacing(2147483647), "
+            "MenuWidth(2147483647)\n");
+  LoadOptions();
+  std::shared_ptr<const TOptions> o = Options();
+  const int most = kMaxSettingPixels;
+  EXPECT_EQ((std::vector<int>{o->Window.PosX, o->Window.PosY, o->Window.Width, o->Window.Height}),
+            (std::vector<int>{-most, most, most, most}));
+  EXPECT_EQ((std::vector<int>{o->Mouse.ClickScroll, o->Mouse.WheelScroll, o->Mouse.DragThreshold,
+                              o->General.TipDistance}),
+            (std::vector<int>{most, most, most, -most}));
+  for (int pixels : {o->Browsing.ItemWidth, o->Browsing.ItemHeight, o->QuickBar.ItemSize, o->QuickBar.ItemSpacing,
+                     o->SmartTabs.Height, o->SmartTabs.TabSpacing, o->SmartTabs.ButtonSpacing,
+                     o->SmartTabs.ButtonWidthMax, o->SmartTabs.TabWidthMin, o->SmartTabs.TabWidthMax,
+                     o->SmartMenu.PopUpOffset, o->SmartMenu.ItemSize, o->SmartMenu.ItemSpacing,
+                     o->SmartMenu.MenuWidth})
+    EXPECT_EQ(pixels, most);
+  EXPECT_EQ(o->SmartTabs.ButtonToTabSpacing, -most);
+  // Sizes a screen can show are taken as they are.
+  EXPECT_GE(most, 7680);
+}
+
+TEST_F(OptionsLoad, ANegativeCountOfRecentTabsReadsAsNone) {
+  WriteFile("Data/Settings.NVS", "[Norvo]\nSmartTabs=MaxRecent(-40)\n");
+  LoadOptions();
+  EXPECT_EQ(Options()->SmartTabs.MaxRecent, 0);
+}
+
 TEST_F(OptionsLoad, AMalformedValueStopsTheLoadThere) {
   SetOptions(EveryOption());
   WriteFile("Data/Settings.NVS",
