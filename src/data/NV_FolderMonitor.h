@@ -11,6 +11,9 @@
 // A rename is told apart from a deletion by identity: an entry that vanished is renamed only to
 // an entry that is new in the folder and has its device and inode, and each new entry is taken
 // by one rename at most; so deleting one of several equal files is a deletion, never a rename.
+// The identity alone is not enough: a file deleted and another made within one quiet time may
+// get the same inode, so the two must also have the same birth time (or, where the file system
+// records none, the same kind and size) to count as one file renamed.
 // Access times are not compared: the program's own reads of pictures move them. Another
 // program that touches a file moves its status change time, which is compared.
 //
