@@ -215,20 +215,27 @@ void TNotifier::Compare() {
   task.Priority(tasks::tpLowest);
   tasks::RunThenReply(
       task,
-      [old, dir](tasks::TSmartTask&) {
+      [old, dir](tasks::TSmartTask&) mutable {
+        // Let go of the old snapshot before the hand-over: the worker keeps nothing that it
+        // would free after the interface thread has moved on.
+        const std::shared_ptr<const TSnapshot> base = std::move(old);
         TComparison result;
         auto now = std::make_shared<TSnapshot>();
         result.Listed = TakeSnapshot(dir, *now);
-        result.First = old == nullptr;
-        if (result.Listed && old != nullptr) result.Events = CompareSnapshots(dir, *old, *now);
+        result.First = base == nullptr;
+        if (result.Listed && base != nullptr) result.Events = CompareSnapshots(dir, *base, *now);
         result.Now = std::move(now);
         return result;
       },
-      ctrl::Weak<TNotifier>(this), FGeneration, [](TNotifier& self, TComparison&& result) { self.Apply(std::move(result)); });
+      ctrl::Weak<TNotifier>(this), FGeneration,
+      [](TNotifier& self, TComparison&& result) { self.Apply(std::move(result)); });
 }
 
-void TNotifier::Apply(TComparison&& result) {
+void TNotifier::Apply(TComparison&& handedOver) {
   NV_ASSERT_UI_THREAD();
+  // The comparison is the interface thread's from here on: its texts are read and freed here,
+  // never on the worker, whichever of the two lets go of the hand-over last.
+  TComparison result = std::move(handedOver);
   nfCompared = true;
   const bool last = FGone;
   bool applied = true;

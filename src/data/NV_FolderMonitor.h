@@ -27,7 +27,8 @@
 // follows every mount change while only media open and close tabs.
 //
 // Threads: notifiers are created, started, stopped and destroyed on the interface thread, and
-// handlers run there. Workers only list and compare, on data they own.
+// handlers run there. Workers only list and compare, on data they own; a comparison handed
+// over belongs to the interface thread, which frees what it holds.
 #pragma once
 
 #include <cstdint>
@@ -136,7 +137,7 @@ class TNotifier {
   struct TComparison;
   void Tick();
   void Compare();
-  void Apply(TComparison&& result);
+  void Apply(TComparison&& handedOver);
   void Gone();
 
   ctrl::TLifeToken FLife;
