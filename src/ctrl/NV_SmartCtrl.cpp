@@ -98,6 +98,7 @@ TCtrlParts& TSmartCtrl::Parts() const {
   if (!FParts) {
     NV_ASSERT_UI_THREAD();
     FParts = std::make_unique<TCtrlParts>();
+    FParts->scSelf = const_cast<TSmartCtrl*>(this);
     const_cast<TSmartCtrl*>(this)->ArrangeRects();
   }
   return *FParts;
@@ -560,6 +561,7 @@ void TSmartCtrl::SetAlign(TAlignSide value) { On_SetAlign(value); }
 void TSmartCtrl::SetSkin(TSkinBuffer* value) { On_SetSkin(value); }
 
 void TSmartCtrl::ReDraw(bool safe) const {
+  if (safe && !platform::OnUiThreadOrNoLoop()) return PostReDraw();
   NV_ASSERT_UI_THREAD();
   const TCtrlManager* manager = Mgr();
   if (manager == nullptr) return;
@@ -567,6 +569,21 @@ void TSmartCtrl::ReDraw(bool safe) const {
     manager->ReDrawSafe();
   else
     manager->ReDraw();
+}
+
+// The control may be gone when the request runs, so the post holds the handle made with the
+// parts. A control without parts draws through the program's manager, which needs no handle.
+// Nobody waits for the repaint, so the view is invalidated: a burst of requests paints once.
+void TSmartCtrl::PostReDraw() const {
+  if (FParts == nullptr) {
+    platform::Post([] {
+      if (const TCtrlManager* manager = CtrlManager()) manager->ReDraw();
+    });
+    return;
+  }
+  platform::Post([self = FParts->scSelf] {
+    if (const TSmartCtrl* control = self.Get()) control->ReDraw();
+  });
 }
 
 TControlList& TSmartCtrl::AddList(std::string_view id) {

@@ -245,8 +245,9 @@ class TSmartCtrl {
   void SetOwner(TSmartCtrl* value) { On_SetOwner(value); }
   void Update() { On_Update(); }
   // With Safe the main view repaints now and this returns when done; otherwise the view is
-  // invalidated. Nothing happens without a manager hosting a window. Interface thread only: a
-  // worker hands its result over instead, and the hand-over redraws.
+  // invalidated. Nothing happens without a manager hosting a window. Interface thread only,
+  // except the safe form: on a worker it returns at once, never waiting for the interface
+  // thread, and the view is invalidated there if the control is still alive by then.
   void ReDraw(bool safe = false) const;
 
   TControlList& AddList(std::string_view id = "Items");
@@ -366,6 +367,9 @@ class TSmartCtrl {
   // Expires the handles of this control and of its whole subtree.
   void Retire();
   TCtrlManager* Mgr() const;
+  // A worker's safe redraw: posted to the interface thread, never waited for. The worker's
+  // caller keeps the control alive during the call; its parts, when it has them, exist already.
+  void PostReDraw() const;
 
   TLifeToken scLife;
   mutable std::unique_ptr<TCtrlParts> FParts;
@@ -408,6 +412,9 @@ struct TCtrlParts {
   TOnFirstUse<TCtrlParams, MakeControlParams> Parametrs;  // "Menu" and "ctrl:Index" to begin with
   TOnFirstUse<tasks::TTaskManager, MakeTaskManager> TaskManager;
   std::unique_ptr<tasks::TGeneration> scThemeGeneration;  // made by the first theme load
+  // A handle to the control itself, made with the parts on the interface thread and never
+  // changed: a worker copies it where making a handle of its own would race with that thread.
+  Weak<TSmartCtrl> scSelf;
 };
 
 // Destroys a control that has left its list: at once when no input or event is being

@@ -26,6 +26,17 @@ bool SameFacts(const TMonitorItem& a, const TMonitorItem& b) {
          a.Executable == b.Executable;
 }
 
+// A vanished entry and a new one on its device and inode are one file renamed, not a file
+// deleted and another made on the inode the file system gave again: a file keeps its birth time
+// and its kind through a rename. Where either listing has no birth time, the size must agree too.
+bool SameFile(const TMonitorItem& gone, const TMonitorItem& now) {
+  if (gone.Link != now.Link || gone.Directory != now.Directory || gone.System != now.System)
+    return false;
+  constexpr platform::Fs::TFileTime kUnknown{};
+  if (gone.Born != kUnknown && now.Born != kUnknown) return gone.Born == now.Born;
+  return gone.Size == now.Size;
+}
+
 struct TIdentityKey {
   uint64_t Device, Inode;
   bool operator==(const TIdentityKey&) const = default;
@@ -76,7 +87,8 @@ TEventList CompareSnapshots(const std::string& dir, const TSnapshot& old, const 
     const auto [first, last] = byIdentity.equal_range({gone.Device, gone.Inode});
     int64_t best = -1;
     for (auto it = first; it != last; ++it)
-      if (!taken[it->second] && (best < 0 || it->second < best)) best = it->second;
+      if (!taken[it->second] && SameFile(gone, now[it->second]) && (best < 0 || it->second < best))
+        best = it->second;
     return best;
   };
 
@@ -203,20 +215,27 @@ void TNotifier::Compare() {
   task.Priority(tasks::tpLowest);
   tasks::RunThenReply(
       task,
-      [old, dir](tasks::TSmartTask&) {
+      [old, dir](tasks::TSmartTask&) mutable {
+        // Let go of the old snapshot before the hand-over: the worker keeps nothing that it
+        // would free after the interface thread has moved on.
+        const std::shared_ptr<const TSnapshot> base = std::move(old);
         TComparison result;
         auto now = std::make_shared<TSnapshot>();
         result.Listed = TakeSnapshot(dir, *now);
-        result.First = old == nullptr;
-        if (result.Listed && old != nullptr) result.Events = CompareSnapshots(dir, *old, *now);
+        result.First = base == nullptr;
+        if (result.Listed && base != nullptr) result.Events = CompareSnapshots(dir, *base, *now);
         result.Now = std::move(now);
         return result;
       },
-      ctrl::Weak<TNotifier>(this), FGeneration, [](TNotifier& self, TComparison&& result) { self.Apply(std::move(result)); });
+      ctrl::Weak<TNotifier>(this), FGeneration,
+      [](TNotifier& self, TComparison&& result) { self.Apply(std::move(result)); });
 }
 
-void TNotifier::Apply(TComparison&& result) {
+void TNotifier::Apply(TComparison&& handedOver) {
   NV_ASSERT_UI_THREAD();
+  // The comparison is the interface thread's from here on: its texts are read and freed here,
+  // never on the worker, whichever of the two lets go of the hand-over last.
+  TComparison result = std::move(handedOver);
   nfCompared = true;
   const bool last = FGone;
   bool applied = true;

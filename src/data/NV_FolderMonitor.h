@@ -11,6 +11,9 @@
 // A rename is told apart from a deletion by identity: an entry that vanished is renamed only to
 // an entry that is new in the folder and has its device and inode, and each new entry is taken
 // by one rename at most; so deleting one of several equal files is a deletion, never a rename.
+// The identity alone is not enough: a file deleted and another made within one quiet time may
+// get the same inode, so the two must also have the same birth time (or, where the file system
+// records none, the same kind and size) to count as one file renamed.
 // Access times are not compared: the program's own reads of pictures move them. Another
 // program that touches a file moves its status change time, which is compared.
 //
@@ -24,7 +27,8 @@
 // follows every mount change while only media open and close tabs.
 //
 // Threads: notifiers are created, started, stopped and destroyed on the interface thread, and
-// handlers run there. Workers only list and compare, on data they own.
+// handlers run there. Workers only list and compare, on data they own; a comparison handed
+// over belongs to the interface thread, which frees what it holds.
 #pragma once
 
 #include <cstdint>
@@ -133,7 +137,7 @@ class TNotifier {
   struct TComparison;
   void Tick();
   void Compare();
-  void Apply(TComparison&& result);
+  void Apply(TComparison&& handedOver);
   void Gone();
 
   ctrl::TLifeToken FLife;

@@ -71,6 +71,7 @@ void Describe(const struct statx& own, const struct statx* target, const TWriteA
               bool readOnlyFs, TFileEntry& entry) {
   entry.Device = makedev(own.stx_dev_major, own.stx_dev_minor);
   entry.Inode = own.stx_ino;
+  entry.Born = (own.stx_mask & STATX_BTIME) ? TimeOf(own.stx_btime) : TFileTime{};
   entry.Link = S_ISLNK(own.stx_mode);
   const struct statx& st = entry.Link && target ? *target : own;
   const bool resolves = !entry.Link || target;

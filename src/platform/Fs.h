@@ -45,6 +45,9 @@ struct TFileEntry {
   bool Link = false;       // a symbolic link, whether it resolves or not
   uint64_t Device = 0;     // the entry's own device and inode (a link's, not its target's)
   uint64_t Inode = 0;
+  // The entry's own birth time (a link's, not its target's); zero where the file system records
+  // none. With the identity it tells a renamed file from a new one on a reused inode.
+  TFileTime Born;
 };
 
 // Calls Fn for every entry of the folder Dir except "." and "..", in the order the file system

@@ -1,15 +1,17 @@
-#include "ctrl/NV_SmartCtrl.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ctrl/CtrlTestControls.h"
 #include "ctrl/NV_ControlList.h"
+#include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_SkinBuffer.h"
+#include "ctrl/NV_SmartCtrl.h"
 #include "ctrl/NV_ThemeResult.h"
 #include "platform/headless/HeadlessBackend.h"
 
@@ -340,6 +342,82 @@ TEST(SmartCtrlThread, AThemeResultForADeadControlIsDropped) {
   c.reset();
   backend.Loop.RunUntilIdle();
   EXPECT_EQ(skin.FontCount(), 0);
+}
+
+// Workers asking for a safe redraw: the request is posted to the interface thread and the
+// worker goes on at once, whatever that thread is doing.
+class SmartCtrlThreadRedraw : public ::testing::Test {
+ protected:
+  SmartCtrlThreadRedraw() { manager.SetHostWindow(window.get()); }
+  ~SmartCtrlThreadRedraw() override {
+    backend.Loop.RunUntilIdle();
+    manager.SetHostWindow(nullptr);
+  }
+
+  // Asks for Control's safe redraw on a worker while the interface thread runs nothing; true
+  // when the worker returned by itself.
+  bool SafeRedrawOnAWorker(const TSmartCtrl& control) {
+    auto asked = std::async(std::launch::async, [&] { control.ReDraw(true); });
+    const bool alone = asked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // A worker that waits after all is served now, so the test ends either way.
+    if (!alone)
+      backend.Loop.RunUntil(
+          [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+          10000);
+    return alone;
+  }
+
+  platform::headless::THeadlessBackend backend;
+  TCtrlManager manager;
+  TCtrlWindowEvents events{manager};
+  std::unique_ptr<platform::headless::THeadlessWindow> window =
+      backend.CreateMainWindow(events, 300, 200);
+  TJournal journal;
+};
+
+TEST_F(SmartCtrlThreadRedraw, AWorkersRequestIsPostedAndTheViewRepaintsOnTheInterfaceThread) {
+  TProbe* probe = manager.AddControl("Probe", TSmartCtrl::Create<TProbe>(&journal, "Probe"));
+  backend.Loop.RunUntilIdle();
+  journal.clear();
+  const int paints = window->PaintCount();
+  ASSERT_TRUE(SafeRedrawOnAWorker(*probe));
+  EXPECT_EQ(window->PaintCount(), paints);  // nothing was painted from the worker
+  backend.Loop.RunUntilIdle();
+  EXPECT_EQ(window->PaintCount(), paints + 1);
+  EXPECT_EQ(journal, (TJournal{"Probe:paint"}));
+}
+
+TEST_F(SmartCtrlThreadRedraw, ARequestForAControlDestroyedMeanwhileDoesNothing) {
+  auto probe = TSmartCtrl::Create<TProbe>(&journal, "Gone");
+  probe->Parts();
+  ASSERT_TRUE(SafeRedrawOnAWorker(*probe));
+  probe.reset();
+  const int paints = window->PaintCount();
+  backend.Loop.RunUntilIdle();
+  EXPECT_EQ(window->PaintCount(), paints);
+  // A control that lives does repaint the view: the request above was dropped, not lost.
+  auto kept = TSmartCtrl::Create<TProbe>(&journal, "Kept");
+  kept->Parts();
+  ASSERT_TRUE(SafeRedrawOnAWorker(*kept));
+  backend.Loop.RunUntilIdle();
+  EXPECT_EQ(window->PaintCount(), paints + 1);
+}
+
+TEST_F(SmartCtrlThreadRedraw, ManyWorkersAskWhileTheInterfaceThreadPaints) {
+  TProbe* probe = manager.AddControl("Probe", TSmartCtrl::Create<TProbe>(&journal, "Probe"));
+  std::atomic<int> asked{0};
+  std::vector<std::thread> workers;
+  for (int w = 0; w < 4; ++w)
+    workers.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) {
+        probe->ReDraw(true);
+        ++asked;
+      }
+    });
+  ASSERT_TRUE(backend.Loop.RunUntil([&] { return asked == 800; }, 20000));
+  for (std::thread& worker : workers) worker.join();
+  backend.Loop.RunUntilIdle();
+  EXPECT_GE(window->PaintCount(), 1);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TMonitorItem Item(const std::string& name, uint64_t inode, int64_t size = 5) {
   item.Inode = inode;
   item.Device = 7;
   item.Size = size;
-  item.Written = item.Created = item.StatusChanged = {100, 0};
+  item.Written = item.Created = item.StatusChanged = item.Born = {100, 0};
   return item;
 }
 
@@ -75,6 +75,49 @@ TEST(CompareSnapshots, EventsCarryTheNewFactsAndFullPaths) {
   EXPECT_EQ(event.Facts.Size, 42);
   EXPECT_FALSE(events.GetEvent(1, event));
   EXPECT_FALSE(TEventList().GetEvent(0, event));
+}
+
+// A file deleted and another made on the inode the file system gives again: a rename needs the
+// same file, which keeps its birth time, or where the listing has none its kind and size.
+TEST(CompareSnapshots, ANewFileOnAReusedInodeIsADeletionAndACreation) {
+  constexpr platform::Fs::TFileTime kNoBirth{};
+  struct Case {
+    const char* What;
+    TMonitorItem Gone, Made;
+    std::vector<std::string> Events;
+  };
+  auto born = [](TMonitorItem item, platform::Fs::TFileTime when) {
+    item.Born = when;
+    return item;
+  };
+  auto folder = [](TMonitorItem item) {
+    item.Directory = true;
+    item.Size = 0;
+    return item;
+  };
+  auto link = [](TMonitorItem item) {
+    item.Link = true;
+    return item;
+  };
+  const std::vector<std::string> renamed{"renamed notes.txt photo.png"};
+  const std::vector<std::string> replaced{"deleted notes.txt", "created photo.png"};
+  const Case cases[] = {
+      {"born later", Item("notes.txt", 1), born(Item("photo.png", 1), {100, 1}), replaced},
+      {"born later, same size", Item("notes.txt", 1, 5), born(Item("photo.png", 1, 5), {200, 0}),
+       replaced},
+      {"same birth, written since", Item("notes.txt", 1), Item("photo.png", 1, 900), renamed},
+      {"no birth times, same kind and size", born(Item("notes.txt", 1), kNoBirth),
+       born(Item("photo.png", 1), kNoBirth), renamed},
+      {"no birth times, other size", born(Item("notes.txt", 1, 5), kNoBirth),
+       born(Item("photo.png", 1, 6), kNoBirth), replaced},
+      {"one listing without birth time, other size", Item("notes.txt", 1, 5),
+       born(Item("photo.png", 1, 6), kNoBirth), replaced},
+      {"no birth times, a folder now", born(Item("notes.txt", 1, 0), kNoBirth),
+       folder(born(Item("photo.png", 1, 0), kNoBirth)), replaced},
+      {"a link now", Item("notes.txt", 1), link(Item("photo.png", 1)), replaced},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Describe(data::CompareSnapshots("/f/", {c.Gone}, {c.Made})), c.Events) << c.What;
 }
 
 class FolderMonitorTest : public ::testing::Test {
@@ -147,6 +190,29 @@ TEST_F(FolderMonitorTest, ARenameIsARenameAndDeletingOneOfEqualFilesIsADeletion)
   std::vector<std::string> events = Calls[0];
   std::sort(events.begin(), events.end());
   EXPECT_EQ(events, (std::vector<std::string>{"deleted b", "renamed a d"}));
+}
+
+// The file system hands a freed inode to the next file made, often at once: a file deleted and
+// another made within one quiet time share device and inode, yet are two files.
+TEST_F(FolderMonitorTest, AFileMadeOnTheInodeOfOneJustDeletedIsNotARename) {
+  const std::string notes = Tmp.File("notes.txt", "some notes");
+  platform::Fs::TFileEntry gone;
+  ASSERT_TRUE(platform::Fs::Stat(notes, gone));
+  data::TNotifier notifier;
+  StartAndSettle(notifier, Tmp.Root());
+  const int before = notifier.Signals();
+  std::filesystem::remove(notes);
+  const std::string photo = Tmp.File("photo.png", "a picture!");  // the same size
+  platform::Fs::TFileEntry made;
+  ASSERT_TRUE(platform::Fs::Stat(photo, made));
+  if (made.Inode != gone.Inode || made.Device != gone.Device)
+    GTEST_SKIP() << "this file system did not give the inode again";
+  if (made.Born == platform::Fs::TFileTime{})
+    GTEST_SKIP() << "without birth times two files of one size on one inode look the same";
+  AwaitSignal(notifier, before);
+  QuietTimePasses(notifier, 1);
+  ASSERT_EQ(Calls.size(), 1u);
+  EXPECT_EQ(Calls[0], (std::vector<std::string>{"deleted notes.txt", "created photo.png"}));
 }
 
 TEST_F(FolderMonitorTest, OurOwnReadsChangeNothingButAnotherProgramsTouchDoes) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -91,6 +92,40 @@ TEST_F(FolderMonitorThreadTest, ABurstWhileTheInterfaceThreadIsBusyArrivesWholeI
   maker.join();
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return created.size() == 2000 && !notifier.Comparing(); }, 30000));
   EXPECT_LE(notifier.Listings(), 6);
+}
+
+// Comparison after comparison handed over while another program keeps changing the folder:
+// the interface thread reads every event's texts, and whatever a comparison holds is freed
+// there too, never on the worker after the interface thread has read it.
+TEST_F(FolderMonitorThreadTest, EventTextsHandedOverBelongToTheInterfaceThread) {
+  constexpr int kBatches = 100;
+  data::TNotifier notifier;
+  notifier.nfTimerTime = 1;
+  std::atomic<int> batches{0};
+  size_t textBytes = 0;
+  notifier.Start(Tmp.Root(), [&](const data::TEventList& events, bool& updated) {
+    for (const data::TEventData& event : events)
+      textBytes += event.Path1.size() + event.Path2.size() + event.Facts.Name.size();
+    ++batches;
+    updated = true;
+  });
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !notifier.Comparing(); }, 10000));
+  std::atomic<bool> stop{false};
+  std::thread other([&] {  // one change, then the next once the last has been handed over
+    for (int i = 0; i < kBatches && !stop; ++i) {
+      const std::string name = Tmp.Path("a file with a long name " + std::to_string(i % 20));
+      if (i % 40 < 20)
+        fstest::MakeFile(name);
+      else
+        std::filesystem::remove(name);
+      while (batches <= i && !stop) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
+  const bool all = Backend.Loop.RunUntil([&] { return batches >= kBatches; }, 60000);
+  stop = true;
+  other.join();
+  EXPECT_TRUE(all) << batches << " batches";
+  EXPECT_GT(textBytes, 0u);
 }
 
 }  // namespace

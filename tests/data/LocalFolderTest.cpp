@@ -2,13 +2,14 @@
 // batches; reopening, stopping and unreadable folders; the folder class by volume kind; the
 // desktop's menu of a selection.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
 #include <stdexcept>
-#include <sys/stat.h>
 
 #include "FolderFixture.h"
+#include "data/NV_FileItems.h"
 #include "data/NV_LocalFolder.h"
 
 namespace {
@@ -219,6 +220,24 @@ TEST_F(LocalFolderTest, ARenamedEntryKeepsItsClassAndShowsOnce) {
   EXPECT_TRUE(Shows({"[Folder]", "zsub", "[Others]", "a.txt"}));
   EXPECT_EQ(Named("zsub"), sub);  // the same item, so the same class
   EXPECT_EQ(Named("zsub")->ID_FILE_DATA.FD_PATH(), Tmp.Path("dir/zsub"));
+}
+
+// A text deleted and a picture made at once, on the inode the file system gives again: the
+// picture is a new item of its own class and group, not the text renamed.
+TEST_F(LocalFolderTest, AFileMadeOnTheInodeOfADeletedOneIsAnItemOfItsOwnKind) {
+  const std::string notes = Tmp.File("dir/notes.txt", "some notes");
+  platform::Fs::TFileEntry gone;
+  ASSERT_TRUE(platform::Fs::Stat(notes, gone));
+  ListAndWatch(Tmp.Path("dir"));
+  ASSERT_TRUE(platform::Fs::RemoveTree(notes));
+  const std::string photo = Tmp.File("dir/photo.png", "a picture");
+  platform::Fs::TFileEntry made;
+  ASSERT_TRUE(platform::Fs::Stat(photo, made));
+  if (made.Inode != gone.Inode || made.Device != gone.Device)
+    GTEST_SKIP() << "this file system did not give the inode again";
+  EXPECT_TRUE(Shows({"[Previewable]", "photo.png"}));
+  ASSERT_NE(Named("photo.png"), nullptr);
+  EXPECT_TRUE(Named("photo.png")->ClassIs<data::TGraphicItem>());
 }
 
 TEST_F(LocalFolderTest, AFolderDeletedWhileShownLeavesACalmEmptyView) {

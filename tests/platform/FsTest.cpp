@@ -1,4 +1,5 @@
 // Listing, stat, rename and removal on the real file system, in temporary folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +104,27 @@ TEST(FsList, TimesComeFromTheTargetAndCreationSurvivesARename) {
   ASSERT_TRUE(Fs::Stat(tmp.Path("b.txt"), after));
   EXPECT_EQ(after.Created, before.Created);
   EXPECT_EQ(after.Name, "b.txt");
+}
+
+// The birth time that tells a renamed entry from a new one on a reused inode is the entry's
+// own: a link made after its target was born later than the target.
+TEST(FsList, BirthTimeIsTheEntrysOwnAndSurvivesARename) {
+  TTempFolder tmp;
+  const std::string file = tmp.File("a.txt", "x");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(symlink("a.txt", tmp.Path("link").c_str()), 0);
+  struct statx own;
+  ASSERT_EQ(statx(AT_FDCWD, tmp.Path("link").c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &own), 0);
+  if (!(own.stx_mask & STATX_BTIME)) GTEST_SKIP() << "this file system records no birth times";
+  const auto entries = ListAll(tmp.Root());
+  const Fs::TFileEntry& link = entries.at("link");
+  EXPECT_EQ(link.Born, (Fs::TFileTime{own.stx_btime.tv_sec, own.stx_btime.tv_nsec}));
+  EXPECT_EQ(link.Created, entries.at("a.txt").Created);  // what the view shows is the target's
+  EXPECT_NE(link.Born, entries.at("a.txt").Born);
+  ASSERT_TRUE(Fs::Rename(file, "b.txt"));
+  Fs::TFileEntry renamed;
+  ASSERT_TRUE(Fs::Stat(tmp.Path("b.txt"), renamed));
+  EXPECT_EQ(renamed.Born, entries.at("a.txt").Born);
 }
 
 TEST(FsList, ReadOnlyFollowsTheUsersWritePermission) {
