@@ -433,7 +433,10 @@ std::string IniReadString(const std::string& path, std::string_view section, std
 bool SaveIniFile(const std::string& path, const TIniFile& ini) {
   const std::string written = ini.ToBytes();
   std::string bytes;
-  if (base::ReadWholeFile(path, bytes, kMaxIniBytes) && bytes == written) return true;
+  const base::TReadResult read = base::ReadWholeFile(path, bytes, kMaxIniBytes);
+  // A missing file and an empty one hold the same settings: none is made for nothing.
+  const bool missing = read.Error == base::TReadError::reNotFound;
+  if ((read || missing) && bytes == written) return true;
   return bool(base::WriteFileAtomically(path, written));
 }
 

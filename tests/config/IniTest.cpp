@@ -221,6 +221,9 @@ TEST_F(IniFiles, SavingTheSameBytesLeavesTheFileAndItsTimeAlone) {
   EXPECT_EQ(ReadFile("Data/Settings.NVS"), "[Norvo]\nWindow=Maximized(1)\n");
   EXPECT_TRUE(SaveIniFile(PathOf("Data/Made.NVS"), ini));  // as a plain write, it may make one
   EXPECT_FALSE(SaveIniFile(PathOf("NoFolder/x.NVS"), ini));
+  // Nothing to keep makes no file.
+  EXPECT_TRUE(SaveIniFile(PathOf("Data/Empty.NVS"), TIniFile()));
+  EXPECT_FALSE(std::filesystem::exists(PathOf("Data/Empty.NVS")));
 }
 
 // Values are read from a parsed copy of a file that has not changed for a while; every way

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A first start, with no settings file: one window of client size 900 x 665 showing the drives
 # view, which stays what is shown (no folder of an earlier session or of the command line opens
-# after the session delay). At its end the program writes a settings file of its own.
+# after the session delay). A start that changes nothing writes nothing: no settings file appears.
 # Usage: first-start.sh BUILD_DIR. Exit 77 (skipped) without Xvfb or xdotool.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -22,8 +22,5 @@ e2e_shot
 
 e2e_close
 settings=$E2E_APP/Data/Settings.NVS
-[[ -s "$settings" ]] || e2e_fail "no settings file was written at the end"
-grep -q "^Window=.*Maximized(0)" "$settings" || e2e_fail "the settings file holds no window placement: $(cat "$settings")"
-# The drives view is not a folder a session keeps.
-! grep -q '^Tab(' "$settings" || e2e_fail "the session keeps a tab: $(grep '^Tab(' "$settings")"
-echo "ok: first start shows the drives view in a 900x665 window; a settings file is written at the end"
+[[ ! -e "$settings" ]] || e2e_fail "a start that changed nothing wrote a settings file: $(cat "$settings")"
+echo "ok: first start shows the drives view in a 900x665 window and writes no settings file"
