@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Path.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/ThreadCheck.h"
 
 namespace data {
@@ -258,11 +259,8 @@ void TNotifier::Apply(TComparison&& handedOver) {
 bool TNotifier::Deliver(const TEventList& events) {
   if (!FHandler) return true;
   bool updated = false;
-  try {
-    FHandler(events, updated);
-  } catch (...) {
-    updated = true;  // a failed handler must not block later comparisons
-  }
+  // A failed handler must not block later comparisons.
+  if (!platform::Guarded([&] { FHandler(events, updated); })) updated = true;
   return updated;
 }
 

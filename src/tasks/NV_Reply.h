@@ -64,7 +64,9 @@ void RunThenReply(TSmartTask& task, Work work, Handle owner, TGeneration& genera
                       apply = std::move(apply)](TSmartTask& pass) mutable {
     auto value = std::make_shared<TValue>(work(pass));
     if (!pass.Active() || !ticket.Current()) return;  // stopped, superseded or no longer wanted
-    platform::Post([owner, ticket, apply, value]() mutable {
+    // The value moves into the reply, so that it is freed on the interface thread that read it,
+    // never on this worker after the interface thread let go of it.
+    platform::Post([owner, ticket, apply, value = std::move(value)]() mutable {
       auto* target = owner.Get();
       if (target == nullptr || !ticket.Current()) return;
       apply(*target, std::move(*value));

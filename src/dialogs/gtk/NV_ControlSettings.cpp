@@ -9,6 +9,7 @@
 #include "dialogs/gtk/NV_DialogViews.h"
 #include "dialogs/gtk/NV_DialogHints.h"
 #include "dialogs/gtk/NV_GtkParts.h"
+#include "platform/ErrorBoundary.h"
 
 namespace dialogs::gtk {
 
@@ -30,31 +31,31 @@ class TNV_ControlSettingsFrm {
     FList = MakeList({"ID", "Item"}, &FStore);
     gtk_widget_set_name(FList, "BarItems");
     g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(FList)), "changed",
-                             G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->RowSelected(); }), this);
+                             G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->RowSelected(); }); }), this);
     gtk_grid_attach(GTK_GRID(grid), Scrolled(FList, 180), 0, 0, 4, 1);
     FID = Field(grid, "ID", "ItemID", 1);
     FCmd = Field(grid, "CMD", "ItemCMD", 2);
     FP1 = Field(grid, "Param1", "ItemP1", 3);
     FP2 = Field(grid, "Param2", "ItemP2", 4);
     FCaption = Field(grid, "Caption", "ItemCaption", 5);
-    g_signal_connect_swapped(FCmd, "changed", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->CommandChanged(); }), this);
+    g_signal_connect_swapped(FCmd, "changed", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->CommandChanged(); }); }), this);
     FAlign = gtk_combo_box_text_new();
     for (const char* side : {"Left", "Right", "Top", "Bottom"}) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(FAlign), side);
     gtk_grid_attach(GTK_GRID(grid), FAlign, 1, 6, 1, 1);
     gtk_grid_attach(GTK_GRID(grid),
-                    PictureButton("ItemImage", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->PictureClicked(); }), this, &FPicture),
+                    PictureButton("ItemImage", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->PictureClicked(); }); }), this, &FPicture),
                     2, 6, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), Button(">", "ItemBrowse", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->BrowseCommand(); }), this),
+    gtk_grid_attach(GTK_GRID(grid), Button(">", "ItemBrowse", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->BrowseCommand(); }); }), this),
                     4, 2, 1, 1);
     GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     auto add = [&](const char* caption, const char* name, GCallback call) {
       gtk_box_pack_start(GTK_BOX(buttons), Button(caption, name, call, this), FALSE, FALSE, 0);
     };
-    add("New", "ItemNew", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->NewItem(); }));
-    add("Save", "ItemSave", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->Save(); }));
-    add("Remove", "ItemRemove", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->Move(0); }));
-    add("Up", "ItemUp", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->Move(-1); }));
-    add("Down", "ItemDown", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { f->Move(+1); }));
+    add("New", "ItemNew", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->NewItem(); }); }));
+    add("Save", "ItemSave", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Save(); }); }));
+    add("Remove", "ItemRemove", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(0); }); }));
+    add("Up", "ItemUp", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(-1); }); }));
+    add("Down", "ItemDown", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(+1); }); }));
     gtk_grid_attach(GTK_GRID(grid), buttons, 0, 7, 4, 1);
     FStatus = gtk_label_new("");
     gtk_widget_set_halign(FStatus, GTK_ALIGN_START);
@@ -177,17 +178,21 @@ class TNV_SearchFoldersFrm {
       button = Button("", name, call, this);
       gtk_box_pack_start(GTK_BOX(buttons), button, FALSE, FALSE, 0);
     };
-    add(FAdd, "PathAdd", G_CALLBACK(+[](TNV_SearchFoldersFrm* f) { f->Add(); }));
+    add(FAdd, "PathAdd", G_CALLBACK(+[](TNV_SearchFoldersFrm* f) { platform::Guarded([&] { f->Add(); }); }));
     add(FRemove, "PathRemove", G_CALLBACK(+[](TNV_SearchFoldersFrm* f) {
-          f->FModel.Remove(SelectedRow(f->FList));
-          f->ReCount();
+          platform::Guarded([&] {
+            f->FModel.Remove(SelectedRow(f->FList));
+            f->ReCount();
+          });
         }));
     add(FRemoveAll, "PathRemoveAll", G_CALLBACK(+[](TNV_SearchFoldersFrm* f) {
-          f->FModel.RemoveAll();
-          f->ReCount();
+          platform::Guarded([&] {
+            f->FModel.RemoveAll();
+            f->ReCount();
+          });
         }));
     add(FOk, "PathOk", G_CALLBACK(+[](TNV_SearchFoldersFrm* f) {
-          f->FModel.Ok();
+          platform::Guarded([&] { f->FModel.Ok(); });  // the window hides even when the commit failed
           gtk_widget_hide(f->FWindow);
         }));
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);

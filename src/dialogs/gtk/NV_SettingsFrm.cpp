@@ -17,6 +17,7 @@
 #include "dialogs/gtk/NV_DialogHints.h"
 #include "dialogs/gtk/NV_DialogViews.h"
 #include "dialogs/gtk/NV_GtkParts.h"
+#include "platform/ErrorBoundary.h"
 
 namespace dialogs::gtk {
 
@@ -78,7 +79,7 @@ class TNV_SettingsForm {
     AddPage(FPages, BuildFileTypes(), "FileTypes");
     for (GtkWidget* notebook : {FPages, controls, themes})
       // After the switch, when the notebook tells the page it shows now.
-      g_signal_connect_data(notebook, "switch-page", G_CALLBACK(+[](TNV_SettingsForm* f) { f->ShowStatus(); }), this,
+      g_signal_connect_data(notebook, "switch-page", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ShowStatus(); }); }), this,
                             nullptr, GConnectFlags(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
     FInner = {controls, themes};
     gtk_widget_show_all(box);
@@ -136,13 +137,13 @@ class TNV_SettingsForm {
         option->Widget = gtk_check_button_new_with_label(row.Caption.c_str());
         if (!row.LangKey.empty()) FCaptions.push_back({gtk_bin_get_child(GTK_BIN(option->Widget)), row.LangKey});
         if (const std::string hint = HintKeyOf(row); !hint.empty()) AttachHint(option->Widget, hint);
-        g_signal_connect_swapped(option->Widget, "toggled", G_CALLBACK(+[](TOptionWidget* o) { o->Form->OptionChanged(*o); }),
+        g_signal_connect_swapped(option->Widget, "toggled", G_CALLBACK(+[](TOptionWidget* o) { platform::Guarded([&] { o->Form->OptionChanged(*o); }); }),
                                  option.get());
         gtk_grid_attach(GTK_GRID(grid), option->Widget, row.EnabledBy.empty() ? 0 : 1, line++, row.EnabledBy.empty() ? 2 : 1, 1);
       } else {
         option->Widget = gtk_spin_button_new_with_range(row.Min, row.Max, 1);
         g_signal_connect_swapped(option->Widget, "value-changed",
-                                 G_CALLBACK(+[](TOptionWidget* o) { o->Form->OptionChanged(*o); }), option.get());
+                                 G_CALLBACK(+[](TOptionWidget* o) { platform::Guarded([&] { o->Form->OptionChanged(*o); }); }), option.get());
         if (!row.LangKey.empty()) gtk_grid_attach(GTK_GRID(grid), Caption(row.LangKey), 0, line, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), option->Widget, 1, line++, 1, 1);
       }
@@ -155,7 +156,7 @@ class TNV_SettingsForm {
   void AddLanguage(GtkWidget* grid) {
     FLanguage = gtk_combo_box_text_new();
     gtk_widget_set_name(FLanguage, "Language");
-    g_signal_connect_swapped(FLanguage, "changed", G_CALLBACK(+[](TNV_SettingsForm* f) { f->LanguageChanged(); }), this);
+    g_signal_connect_swapped(FLanguage, "changed", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->LanguageChanged(); }); }), this);
     gtk_grid_attach(GTK_GRID(grid), Caption("Language"), 0, 100, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), FLanguage, 1, 100, 1, 1);
   }
@@ -163,7 +164,7 @@ class TNV_SettingsForm {
   void AddSound(GtkWidget* grid) {
     FSound = gtk_button_new_with_label("");
     gtk_widget_set_name(FSound, "SoundFile");
-    g_signal_connect_swapped(FSound, "clicked", G_CALLBACK(+[](TNV_SettingsForm* f) { f->ChooseSound(); }), this);
+    g_signal_connect_swapped(FSound, "clicked", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ChooseSound(); }); }), this);
     gtk_grid_attach(GTK_GRID(grid), FSound, 1, 100, 1, 1);
   }
 
@@ -199,14 +200,14 @@ class TNV_SettingsForm {
     MarkRows(page->List, kCurrentColumn);
     gtk_widget_set_name(page->List, (std::string("themes.") + kind.Param).c_str());
     g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(page->List)), "changed",
-                             G_CALLBACK(+[](TThemePage* p) { p->Form->ThemeSelected(*p); }), page.get());
+                             G_CALLBACK(+[](TThemePage* p) { platform::Guarded([&] { p->Form->ThemeSelected(*p); }); }), page.get());
     page->Preview = gtk_image_new();
     page->About = gtk_label_new("");
     gtk_widget_set_halign(page->About, GTK_ALIGN_START);
     GtkWidget* apply = gtk_button_new_with_label("");
     gtk_widget_set_name(apply, (std::string("apply.") + kind.Param).c_str());
     FCaptions.push_back({gtk_bin_get_child(GTK_BIN(apply)), "Apply"});
-    g_signal_connect_swapped(apply, "clicked", G_CALLBACK(+[](TThemePage* p) { p->Form->ApplyTheme(*p); }), page.get());
+    g_signal_connect_swapped(apply, "clicked", G_CALLBACK(+[](TThemePage* p) { platform::Guarded([&] { p->Form->ApplyTheme(*p); }); }), page.get());
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
     gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
@@ -252,11 +253,11 @@ class TNV_SettingsForm {
       GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(FExtList), c);
       g_object_set_data(G_OBJECT(column), "index", GINT_TO_POINTER(c));
       g_signal_connect(column, "clicked", G_CALLBACK(+[](GtkTreeViewColumn* col, TNV_SettingsForm* f) {
-                         f->SortTypes(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(col), "index")));
+                         platform::Guarded([&] { f->SortTypes(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(col), "index"))); });
                        }), this);
     }
     g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(FExtList)), "changed",
-                             G_CALLBACK(+[](TNV_SettingsForm* f) { f->ExtensionSelected(); }), this);
+                             G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ExtensionSelected(); }); }), this);
     gtk_grid_attach(GTK_GRID(grid), Scrolled(FExtList, 150), 0, 0, 4, 1);
     FExt = Entry(grid, "Extension", "ExtField", 1, 0);
     FDesc = Entry(grid, "Description", "DescField", 1, 2);
@@ -264,14 +265,14 @@ class TNV_SettingsForm {
     gtk_grid_attach(GTK_GRID(grid), Caption("Type"), 0, 2, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), FType, 1, 2, 1, 1);
     GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    gtk_box_pack_start(GTK_BOX(buttons), Button("Add/Change", "TypeChange", G_CALLBACK(+[](TNV_SettingsForm* f) { f->ChangeType(); }), this), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(buttons), Button("Remove", "TypeRemove", G_CALLBACK(+[](TNV_SettingsForm* f) { f->RemoveType(); }), this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons), Button("Add/Change", "TypeChange", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ChangeType(); }); }), this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons), Button("Remove", "TypeRemove", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->RemoveType(); }); }), this), FALSE, FALSE, 0);
     gtk_grid_attach(GTK_GRID(grid), buttons, 2, 2, 2, 1);
 
     FEntryList = MakeList({"CMD", "Entry"}, &FEntryStore);
     gtk_widget_set_name(FEntryList, "Entries");
     g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(FEntryList)), "changed",
-                             G_CALLBACK(+[](TNV_SettingsForm* f) { f->EntrySelected(); }), this);
+                             G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->EntrySelected(); }); }), this);
     gtk_grid_attach(GTK_GRID(grid), Scrolled(FEntryList, 100), 0, 3, 4, 1);
     FEntryID = Entry(grid, "ID", "EntryID", 4, 0);
     FEntryCaption = Entry(grid, "Caption", "EntryCaption", 4, 2);
@@ -282,16 +283,16 @@ class TNV_SettingsForm {
     gtk_grid_attach(GTK_GRID(grid), Caption("CMD"), 0, 6, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), FEntryCmd, 1, 6, 1, 1);
     GtkWidget* entryButtons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Change / Add", "EntryChange", G_CALLBACK(+[](TNV_SettingsForm* f) { f->ChangeEntry(); }), this), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Remove", "EntryRemove", G_CALLBACK(+[](TNV_SettingsForm* f) { f->RemoveEntry(); }), this), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Up", "EntryUp", G_CALLBACK(+[](TNV_SettingsForm* f) { f->MoveEntry(-1); }), this), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Down", "EntryDown", G_CALLBACK(+[](TNV_SettingsForm* f) { f->MoveEntry(+1); }), this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Change / Add", "EntryChange", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ChangeEntry(); }); }), this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Remove", "EntryRemove", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->RemoveEntry(); }); }), this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Up", "EntryUp", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->MoveEntry(-1); }); }), this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Down", "EntryDown", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->MoveEntry(+1); }); }), this), FALSE, FALSE, 0);
     gtk_grid_attach(GTK_GRID(grid), entryButtons, 2, 6, 2, 1);
     GtkWidget* chosen = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    gtk_box_pack_start(GTK_BOX(chosen), Button(">", "EntryBrowse", G_CALLBACK(+[](TNV_SettingsForm* f) { f->BrowseEntryCommand(); }), this),
+    gtk_box_pack_start(GTK_BOX(chosen), Button(">", "EntryBrowse", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->BrowseEntryCommand(); }); }), this),
                        FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(chosen),
-                       PictureButton("EntryImage", G_CALLBACK(+[](TNV_SettingsForm* f) { f->EntryPictureClicked(); }), this,
+                       PictureButton("EntryImage", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->EntryPictureClicked(); }); }), this,
                                      &FEntryPicture),
                        FALSE, FALSE, 0);
     gtk_grid_attach(GTK_GRID(grid), chosen, 1, 7, 1, 1);
