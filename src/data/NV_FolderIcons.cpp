@@ -13,6 +13,9 @@ namespace data {
 
 namespace {
 
+// The most a decoded picture read from a file takes.
+constexpr int64_t kPreviewBytes = int64_t{kPreviewSize} * kPreviewSize * 4;
+
 // Asks the folder for a repaint from a worker: posted, and dropped when the folder died.
 void PostReDraw(const ctrl::Weak<TVirtualFolder>& folder) {
   if (!platform::HasUiLoop()) return;
@@ -53,13 +56,10 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
   FFolder.RowsBetween(0, holder->HostHeight(), first, last);
   const int count = int(FFolder.vfPointers.size());
   if (last < first) last = first - 1;
-  const int from = std::max(0, first - kReadAhead);
-  const int to = std::min(count - 1, std::max(last, first) + kReadAhead);
-  FWindowFirst = from;
-  FWindowLast = to;
 
   std::unordered_map<std::string, TIconClaim> window;
   std::unordered_set<std::string> queued;
+  int picturesQueued = 0;  // path sources that were not loaded
   auto addItem = [&](TItemData* item, bool showing) {
     if (!item->ID_VISIBLE) return;
     TIconRequest request = item->IconRequest();
@@ -82,6 +82,7 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
       window.emplace(request.SourceKey, std::move(claim));
     }
     if (source == nullptr || !NeedsLoad(*source)) return;
+    picturesQueued += request.Kind != ikType;
     TJob job{std::move(request), std::move(source), showing};
     (job.Request.Kind == ikType ? snapshot->General : snapshot->Special).push_back(std::move(job));
   };
@@ -93,12 +94,20 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
     if (const TItemData::TItemList* inside = item->ExistingSubItems())
       for (const auto& sub : *inside) addItem(sub.get(), showing);
   };
-  // What is in view first, then the window around it, nearest first.
+  // What is in view first, then the window around it, nearest first. Pictures are loaded ahead
+  // only while the cache has room for them: beyond it, the ones loaded first would be let go
+  // again before they are drawn (see TIconCache).
   for (int i = std::max(first, 0); i <= last && i < count; ++i) add(i, true);
-  for (int step = 1; step <= kReadAhead; ++step) {
-    if (last + step < count && last + step >= 0) add(last + step, false);
-    if (first - step >= 0 && first - step < count) add(first - step, false);
+  const int room = cache.RoomForPictures(kPreviewBytes) - picturesQueued;
+  picturesQueued = 0;
+  int reach = 0;
+  while (reach < kReadAhead && picturesQueued < room) {
+    ++reach;
+    if (last + reach < count && last + reach >= 0) add(last + reach, false);
+    if (first - reach >= 0 && first - reach < count) add(first - reach, false);
   }
+  FWindowFirst = std::max(0, first - reach);
+  FWindowLast = std::min(count - 1, std::max(last, first) + reach);
   // Claims of the old window that the new one does not hold go now: their pictures may go too.
   FWindowClaims = std::move(window);
   return snapshot;

@@ -2,7 +2,8 @@
 // "SetIcons_Special0" and "SetIcons_Special1" the pictures and program icons read from files.
 //
 // Phases: on the interface thread, Start takes a snapshot of what to load: the sources of the
-// tiles in view first, then those of a read-ahead window around them. The folder holds a claim
+// tiles in view first, then those of a read-ahead window around them, as wide as the icon cache
+// has room for the pictures it adds (up to kReadAhead tiles each way). The folder holds a claim
 // on each, so nothing it names can go while a worker loads it (file-type sources for as long as
 // the folder lives, path sources while they are in the window). The workers then walk their
 // part of the snapshot, each source taken by exactly one of them (TSourceData::TakeLoad), and
@@ -10,7 +11,8 @@
 // posted to the interface thread, where a dead folder drops them.
 //
 // A soft stop (Stop) ends each pass at its next source; a source taken but not loaded is given
-// back, so a later pass loads it.
+// back, so a later pass loads it. A picture the cache let go is loaded again by a new snapshot,
+// started when a paint outside the window or a draw of such a picture asks for one.
 #pragma once
 
 #include <atomic>

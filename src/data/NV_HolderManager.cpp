@@ -1,6 +1,7 @@
 #include "data/NV_HolderManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Path.h"
 #include "config/NV_Format.h"
@@ -33,6 +34,8 @@ void THolderManager::On_Create() {
   Parts().SC_CLASS = ClassName();
   SC_DRAGABLE = false;
   dhList = std::make_unique<ctrl::TControlList>("Holders");
+  // A tile drew a picture the cache let go: the paint asks its folder's icon tasks for it.
+  hmIconsCache.SetLoader([this](const std::string&, const std::string&) { FIconsWanted = true; });
   hmMonitor.StartNotifier(TFolderMonitor::kDrivesPath,
                           [life = LifeToken().Watch(), this](const TEventList& events, bool& updated) {
                             if (!life.expired()) OnMonitorNotify(events, updated);
@@ -184,8 +187,17 @@ void THolderManager::Reset() {
   hmActiveTry = nullptr;
 }
 
+// Every tile drawn belongs to the active holder's folder, and the paint is one frame of the
+// icon cache: what it drew is in view until the next paint ends. Pictures let go and drawn
+// again are loaded anew by the folder's icon tasks, the tiles in view first.
 void THolderManager::On_Paint(gfx::TBitmap32& target) {
-  if (TDataHolder* holder = ActiveHolder()) holder->On_Paint(target);
+  TDataHolder* holder = ActiveHolder();
+  if (holder == nullptr) return;
+  hmIconsCache.BeginFrame();
+  holder->On_Paint(target);
+  hmIconsCache.EndFrame();
+  if (!std::exchange(FIconsWanted, false)) return;
+  if (TVirtualFolder* folder = holder->ActiveFolder()) folder->SetIcons(true);
 }
 
 void THolderManager::On_Resize(int w, int h) {

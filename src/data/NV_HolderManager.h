@@ -81,7 +81,8 @@ class THolderManager : public ctrl::TSmartCtrl {
   ctrl::Weak<ctrl::TSmartCtrl> hmActive;
   ctrl::Weak<ctrl::TSmartCtrl> hmActiveTry;
   // The decoded pictures every tab shares, within the bytes of the options ("Cache",
-  // "PictureMiB"); a resize, which follows every change of the options, takes them anew.
+  // "PictureMiB"); a resize, which follows every change of the options, takes them anew. Each
+  // paint is one of its frames, and its loader hook is the active folder's icon tasks.
   TIconCache hmIconsCache;
   TFolderMonitor hmMonitor;
   tasks::TThreadStringList hmOrderList;
@@ -94,6 +95,8 @@ class THolderManager : public ctrl::TSmartCtrl {
   // An identifier no open holder has.
   std::string UnusedHolderID();
   void Repaint();
+
+  bool FIconsWanted = false;  // a paint drew pictures the icon cache had let go
 };
 
 }  // namespace data

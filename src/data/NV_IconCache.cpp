@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,7 @@ void TIconCache::Release(TIconClaim& claim) {
 }
 
 bool TIconCache::Publish(TSourceData& source, gfx::TBitmap32&& picture) {
+  FPublications.fetch_add(1, std::memory_order_relaxed);
   gfx::TBitmap32 previous = std::move(picture);
   const bool held = FState.WithLock([&](TState& state) {
     if (!Holds(state, source)) return false;
@@ -197,6 +199,16 @@ int64_t TIconCache::PictureBytes() const {
 void TIconCache::SetBudget(int64_t bytes) {
   FBudget.store(std::max<int64_t>(bytes, 0), std::memory_order_relaxed);
   FState.WithLock([&](TState& state) { TrimLocked(state); });
+}
+
+int TIconCache::RoomForPictures(int64_t fallbackBytes) const {
+  return FState.WithLock([&](const TState& state) {
+    const int64_t free = Budget() - state.Bytes;
+    if (free <= 0) return 0;
+    const int64_t held = int64_t(state.Resident.size());
+    const int64_t each = std::max<int64_t>(held > 0 ? state.Bytes / held : fallbackBytes, 1);
+    return int(std::min<int64_t>(free / each, std::numeric_limits<int>::max()));
+  });
 }
 
 void TIconCache::FollowOptions() {

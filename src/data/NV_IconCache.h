@@ -14,7 +14,13 @@
 // Out of view: the painter calls BeginFrame before and EndFrame after every paint; each draw
 // stamps its source with the paint's frame number. A source drawn in the last finished paint
 // or in the one under way is in view. EndFrame brings the cache back within its budget; a
-// publication does too, as far as it can without touching what is in view.
+// publication does too, as far as it can without touching what is in view. The budget is kept
+// but for pictures in view: when a screen's pictures alone take more, they all stay.
+//
+// In the program the holder manager is the painter, and its loader hook has the active
+// folder's icon tasks load what its paint found let go (visible tiles first). The folders read
+// ahead only into the room the cache has (RoomForPictures): a picture never drawn is the first
+// to go, so loading more would only be undone.
 //
 // Threads: FindOrInsert, Publish, PublishFailed and releases may run on any thread (icon
 // workers); frames, draws and the loader hook belong to the interface thread. The hook is
@@ -86,6 +92,8 @@ class TIconCache {
   // when the cache no longer holds that source: its last claim went while it was decoded.
   bool Publish(TSourceData& source, gfx::TBitmap32&& picture);
   void PublishFailed(TSourceData& source);
+  // The pictures published so far, each one a decode: what a reload policy costs.
+  uint64_t Publications() const { return FPublications.load(std::memory_order_relaxed); }
 
   // Interface thread.
   void SetLoader(TLoader loader);
@@ -100,6 +108,10 @@ class TIconCache {
   int64_t PictureBytes() const;
   int64_t Budget() const { return FBudget.load(std::memory_order_relaxed); }
   void SetBudget(int64_t bytes);
+  // About how many more pictures fit within the budget: its free bytes over the mean size of the
+  // pictures held (FallbackBytes while none is held). Loading ahead beyond it only makes the
+  // cache let go of what it just loaded, as pictures never drawn are the first to go.
+  int RoomForPictures(int64_t fallbackBytes) const;
   // Takes the budget of the options in effect when it differs from the current one; a smaller
   // one lets pictures go at once, as SetBudget does.
   void FollowOptions();
@@ -120,6 +132,7 @@ class TIconCache {
 
   tasks::Locked<TState> FState;
   std::atomic<int64_t> FBudget;
+  std::atomic<uint64_t> FPublications{0};
   std::atomic<uint64_t> FFrame{1};
   std::atomic<uint64_t> FViewFrame{1};  // draws stamped from this frame on are in view
   TLoader FLoader;
