@@ -9,6 +9,7 @@
 #include "ctrl/NV_ThemeResult.h"
 #include "data/NV_PictureLoader.h"
 #include "data/NV_ThumbnailCache.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Fs.h"
 
 namespace controls {
@@ -25,14 +26,13 @@ bool IsThumbnailPicture(const std::string& folder, const platform::Fs::TFileEntr
 // The picture of File at thumbnail size; an empty picture when it cannot be shown.
 gfx::TBitmap32 DecodeThumbnail(const std::string& file, data::TThumbnailCache& cache) {
   gfx::TBitmap32 picture;
-  try {
+  const bool decoded = platform::Guarded([&] {
     const data::TPictureSources sources{&cache, nullptr};
     const int size = TImageView::kThumbSize;
     if (data::LoadPicture(file, picture, size, false, size, sources) != data::TPictureLoad::plPicture)
       picture = gfx::TBitmap32();
-  } catch (...) {
-    picture = gfx::TBitmap32();
-  }
+  }, platform::TFailureReaction::frNone);
+  if (!decoded) picture = gfx::TBitmap32();
   return picture;
 }
 

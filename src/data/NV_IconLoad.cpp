@@ -3,6 +3,7 @@
 #include "data/NV_IconCache.h"
 #include "data/NV_PictureLoader.h"
 #include "data/NV_SourceData.h"
+#include "platform/ErrorBoundary.h"
 
 namespace data {
 
@@ -16,7 +17,8 @@ void LoadIconSource(const TIconRequest& request, TSourceData& source, TIconCache
   const int size = request.Kind == ikType ? kTypeIconSize : kPreviewSize;
   TPictureSources sources;
   sources.Thumbnails = thumbnails;
-  try {
+  // A source whose loading fails counts as broken: its tile shows the fallback picture.
+  const bool loaded = platform::Guarded([&] {
     gfx::TBitmap32 picture;
     // The loader picks by the file: a file type's theme picture or the desktop's icon for a
     // plain file, the thumbnail of a picture, the icon of a program.
@@ -30,9 +32,8 @@ void LoadIconSource(const TIconRequest& request, TSourceData& source, TIconCache
       cache.PublishFailed(source);
     else
       cache.Publish(source, std::move(picture));
-  } catch (...) {
-    cache.PublishFailed(source);
-  }
+  }, platform::TFailureReaction::frNone);
+  if (!loaded) cache.PublishFailed(source);
 }
 
 }  // namespace data

@@ -99,7 +99,7 @@ TEST_F(OptionsLoad, DefaultsWithoutValues) {
 
 TEST_F(OptionsLoad, TheBundledFileHoldsTheDefaults) {
   std::filesystem::path source =
-      std::filesystem::path(__FILE__).parent_path() / "../../data/Settings.NVS";
+      std::filesystem::path(NORVO_SOURCE_DATA "/Settings.NVS");
   std::filesystem::copy_file(source, Settings);
   SetOptions(EveryOption());
   LoadOptions();
@@ -110,7 +110,7 @@ TEST_F(OptionsLoad, TheBundledFileHoldsTheDefaults) {
 // one: within each key, the first occurrence of every 'Name(' starts its own item.
 TEST_F(OptionsLoad, TheBundledFileSuitsSubstringReaders) {
   std::filesystem::path source =
-      std::filesystem::path(__FILE__).parent_path() / "../../data/Settings.NVS";
+      std::filesystem::path(NORVO_SOURCE_DATA "/Settings.NVS");
   std::optional<TIniFile> ini = LoadIniFile(source.string());
   ASSERT_TRUE(ini);
   std::vector<TIniEntry> entries = ini->Entries();
