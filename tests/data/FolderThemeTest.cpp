@@ -11,6 +11,7 @@
 #include "../platform/OrdinaryUser.h"
 #include "../platform/TempFolder.h"
 #include "FolderFixture.h"
+#include "StoredLook.h"
 #include "config/NV_Entries.h"
 #include "config/NV_ParamString.h"
 #include "config/NV_PathMacros.h"
@@ -340,20 +341,8 @@ TEST_F(FolderThemeTest, AFolderThatIsNotThereReportsEveryFailedSave) {
   EXPECT_FALSE(folder.SaveTheme(true, true, picture, true));
 }
 
-// The four fonts a user stored for a folder, and its corner.
-constexpr const char* kStoredLook =
-    "[FileHolder]\n"
-    "Image(Background)=Align(BottomRight)\n"
-    "Font(Item.Normal)=Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)\n"
-    "Font(Item.Hot)=Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)\n"
-    "Font(Item.Selected)=Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)\n"
-    "Font(Item.HotSelected)=Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)\n";
-
-gfx::TFont32 FontOf(std::string_view spec) {
-  gfx::TFont32 font;
-  config::ApplyFontSpec(font, spec);
-  return font;
-}
+using fstest::FontOf;
+using fstest::kStoredLook;
 
 gfx::TFont32 StoredFont(const std::string& file, std::string_view name) {
   gfx::TFont32 font;

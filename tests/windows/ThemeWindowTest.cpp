@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "controls/MenuFixture.h"
+#include "data/StoredLook.h"
 #include "config/NV_Entries.h"
 #include "gfx/BmpCodec.h"
 #include "gfx/PictureFixtures.h"
@@ -115,20 +116,8 @@ TEST_F(ThemeWindowTest, APictureThatLandsAfterTheWindowOpenedAppearsInThePreview
   EXPECT_EQ(window.PositionView->ipImage.Pixel(5, 5), folder->vfTheme->Source.Pixel(5, 5));
 }
 
-// Four fonts the user stored for the folder, and its corner.
-constexpr const char* kStoredLook =
-    "[FileHolder]\n"
-    "Image(Background)=Align(BottomRight)\n"
-    "Font(Item.Normal)=Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)\n"
-    "Font(Item.Hot)=Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)\n"
-    "Font(Item.Selected)=Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)\n"
-    "Font(Item.HotSelected)=Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)\n";
-
-gfx::TFont32 FontOf(std::string_view spec) {
-  gfx::TFont32 font;
-  config::ApplyFontSpec(font, spec);
-  return font;
-}
+using fstest::FontOf;
+using fstest::kStoredLook;
 
 TEST_F(ThemeWindowTest, AFontChangedWhileTheLookLoadsKeepsTheOtherStoredFonts) {
   ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"), kStoredLook));
