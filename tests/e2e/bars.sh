@@ -24,6 +24,7 @@ e2e_click 450 600  # nothing selected: with a selection New Folder gathers it in
 read -r x y < <(bar_button $NEW_FOLDER)
 e2e_click "$x" "$y"
 e2e_poll 10 test -d "$HOME/Work/New Folder" || e2e_fail "the New Folder button made nothing: $(ls -A "$HOME/Work")"
+sleep 0.5  # the name editor opens once the new folder is listed, later under a sanitizer
 e2e_key Escape  # the new folder's name editor
 
 # The quick filter sits at the right of the path bar.
