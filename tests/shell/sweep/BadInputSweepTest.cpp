@@ -275,4 +275,28 @@ TEST(ViewDriver, TheShortScriptClicksOpensMenusAndPressesKeys) {
   EXPECT_GT(report.Paints, report.ControlsClicked);
 }
 
+// Values the start itself reads, outside the error boundary: a malformed number there ends the
+// reading the way a malformed option does, and the view starts with what was read before it.
+TEST(StartUpReading, AMalformedNumberInWhatTheStartReadsDoesNotEndTheProgram) {
+  TAppFolder app(NORVO_APP_FOLDER);
+  const std::string theme = app.Original(sweep::kControlThemeFile);
+  const struct {
+    const char* Name;
+    std::string Theme;
+  } cases[] = {
+      {"a margin of an item's picture",
+       Replaced(theme, "Margins(Left[8], Top[8]", "Margins(Left[8x], Top[8]")},
+      {"the size of the selection tip's font",
+       Replaced(theme, "Font(Text.Normal)=Name(Calibri), Color($2B2B2B), Size(11)",
+                "Font(Text.Normal)=Name(Calibri), Color($2B2B2B), Size(1 1)")},
+  };
+  for (const auto& each : cases) {
+    ASSERT_NE(each.Theme, theme) << each.Name;
+    app.Prepare(sweep::kControlThemeFile, each.Theme);
+    const sweep::TDriveReport report = Drive(app, sweep::TDriveLimits::Short());
+    EXPECT_EQ(report.Faults(), std::vector<std::string>{}) << each.Name;
+    EXPECT_GT(report.ControlsClicked, 0) << each.Name;
+  }
+}
+
 }  // namespace
