@@ -210,10 +210,8 @@ TEST_P(BadInputSweep, EverySpoiledValueStartsRunsAndShutsDown) {
     std::fprintf(stderr, "variant: %s\n", variant.Name.c_str());
     TAppFolder::TFiles files = {{sweepCase.File, variant.Bytes}};
     if (sweepCase.Language != nullptr)
-      files.emplace_back(sweep::kSettingsFile,
-                         Replaced(Replaced(app.Original(sweep::kSettingsFile), "Lang(English)",
-                                           std::string("Lang(") + sweepCase.Language + ")"),
-                                  "AnimBackground(1)", "AnimBackground(0)"));
+      files.emplace_back(sweep::kSettingsFile, Replaced(app.Original(sweep::kSettingsFile), "Lang(English)",
+                                                        std::string("Lang(") + sweepCase.Language + ")"));
     app.Prepare(files);
     const sweep::TDriveReport report = Drive(app);
     for (const std::string& failure : report.HandlerFailures)

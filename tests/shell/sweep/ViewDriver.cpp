@@ -109,15 +109,15 @@ void TAppFolder::Prepare(const TFiles& files) const {
   ResetBrowseFolder();
   for (const auto& [name, original] : FOriginals) {
     std::string text = original;
-    bool given = false;
     for (const auto& [file, bytes] : files)
-      if (file == name) text = bytes, given = true;
+      if (file == name) text = bytes;
     if (name == kSettingsFile) {
-      // The backgrounds fade in one frame at a time only when the settings themselves are
-      // tried: every frame is a paint of the whole view, which the sanitizer builds pay dearly
-      // for. The last session opens the browsed folder, so that its own look is read.
+      // The backgrounds fade in one frame at a time only when the fade's own value is spoiled
+      // (or mutated) into another number: every frame is a paint of the whole view, which the
+      // sanitizer builds pay dearly for. The last session opens the browsed folder, so that
+      // its own look is read.
       const size_t anim = text.find("AnimBackground(1)");
-      if (!given && anim != std::string::npos) text.replace(anim, 17, "AnimBackground(0)");
+      if (anim != std::string::npos) text.replace(anim, 17, "AnimBackground(0)");
       text += "\n[LastSession]\nTab(0)=Path(" + BrowseFolder() + ")\n";
     }
     WriteBytes(Path(name), text);

@@ -53,8 +53,8 @@ class TAppFolder {
   // The file as it was made (every data file of DataFiles()), before any change.
   const std::string& Original(const std::string& relative) const;
   // Every data file and the browsed folder as made, then each file of Files (relative path,
-  // bytes) written as given. The settings file keeps its last session pointing at the browsed
-  // folder unless it is among Files.
+  // bytes) written as given, except in the settings file: its last session opens the browsed
+  // folder, and a background fade that is on ("AnimBackground(1)") is turned off.
   using TFiles = std::vector<std::pair<std::string, std::string>>;
   void Prepare(const TFiles& files = {}) const;
   void Prepare(const std::string& file, const std::string& bytes) const { Prepare(TFiles{{file, bytes}}); }
