@@ -2,8 +2,9 @@
 // through the view driver's fixed script (start, paint, clicks, menus, keys, shut-down). The
 // input is records split at each byte 0x1E; a record's first byte picks the data file (modulo
 // their count, in the order of sweep::DataFiles()), the rest is its bytes. Files no record names
-// keep their shipped bytes. A crash, a hang, a sanitizer report or an exception that escapes a
-// call into the view stops the fuzzer.
+// keep their shipped bytes. A crash, a hang, a sanitizer report, an exception that escapes the
+// start or the shut-down, or a handler that fails at the error boundary for another reason than
+// a malformed number stops the fuzzer.
 //
 // With NORVO_VIEWSTART_SEEDS=FOLDER set, the target writes one seed per data file (the shipped
 // bytes under their selector) into FOLDER and exits.
@@ -68,14 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     sweep::TCurrentAppFolder current(app.Root());
     platform::headless::THeadlessBackend backend;
-    // Fewer clicks than the sweep, and libFuzzer's own time-out in place of the watchdog.
-    sweep::TDriveLimits limits;
-    limits.MaxClicks = 40;
-    limits.MaxMenuDepth = 2;
+    // The short script, and libFuzzer's own time-out in place of the watchdog.
+    sweep::TDriveLimits limits = sweep::TDriveLimits::Short();
     limits.StepLimitMs = 0;
     report = sweep::DriveView(backend, app.BrowseFolder(), limits);
   }
-  for (const std::string& problem : report.Problems) std::fprintf(stderr, "view start: %s\n", problem.c_str());
-  if (!report.Problems.empty()) fuzz::Broken();
+  const std::vector<std::string> faults = report.Faults();
+  for (const std::string& fault : faults) std::fprintf(stderr, "view start: %s\n", fault.c_str());
+  if (!faults.empty()) fuzz::Broken();
   return 0;
 }

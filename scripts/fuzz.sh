@@ -46,12 +46,14 @@ for target in "${targets[@]}"; do
   findings=build-fuzz/findings/$name
   mkdir -p "$findings" "build-fuzz/corpus/$name"
   log=$findings/run.log
-  # One run of the view's start takes a second or so; the others take milliseconds.
+  # One run of the view's start takes half a second or so under load; the others take
+  # milliseconds.
   timeout=10
-  [[ $name == viewstart ]] && timeout=120
+  [[ $name == viewstart ]] && timeout=30
   if build-fuzz/fuzz/fuzz_$name -max_total_time="$time" -timeout="$timeout" -rss_limit_mb=2048 \
-      -artifact_prefix="$findings/" "build-fuzz/corpus/$name" >"$log" 2>&1; then
-    echo "fuzz_$name (${time} s): $(grep -E '^#[0-9]+' "$log" | tail -n 1)"
+      -print_final_stats=1 -artifact_prefix="$findings/" "build-fuzz/corpus/$name" >"$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    echo "fuzz_$name (${time} s, ${runs:-?} runs): $(grep -E '^#[0-9]+' "$log" | tail -n 1)"
   else
     echo "fuzz_$name: FAILED (log: $log)" >&2
     tail -n 30 "$log" >&2

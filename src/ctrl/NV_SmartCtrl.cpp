@@ -6,6 +6,7 @@
 #include "base/FileIo.h"
 #include "config/NV_Format.h"
 #include "config/NV_Ini.h"
+#include "config/NV_Settings.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_SkinBuffer.h"
@@ -538,13 +539,17 @@ void TSmartCtrl::SetPosition(gfx::TPoint value) {
   On_Arrange();
 }
 
+// Sizes are held to the bound of sizes in the settings, either way: layout adds gaps and
+// offsets to them, which a huge size from a control's definition would overflow.
 void TSmartCtrl::SetWidth(int value) {
+  value = std::clamp(value, -config::kMaxSettingPixels, config::kMaxSettingPixels);
   On_SetWidth(value);
   ArrangeRects();
   On_Arrange();
 }
 
 void TSmartCtrl::SetHeight(int value) {
+  value = std::clamp(value, -config::kMaxSettingPixels, config::kMaxSettingPixels);
   On_SetHeight(value);
   ArrangeRects();
   On_Arrange();

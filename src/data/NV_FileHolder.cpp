@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "base/Ascii.h"
 #include "base/FileIo.h"
@@ -94,7 +95,8 @@ bool SaveRecentTab(const std::string& path, int maxRecent) {
   if (int(keys.size()) >= maxRecent && !keys.empty()) {
     ini->DeleteKey(kRecentSection, keys.front());
     keys.erase(keys.begin());
-    while (int(keys.size()) > maxRecent + 1) {
+    // Never past the end of the list, whatever the limit (a negative one empties it).
+    while (!keys.empty() && int64_t(keys.size()) > int64_t(maxRecent) + 1) {
       ini->DeleteKey(kRecentSection, keys.front());
       keys.erase(keys.begin());
     }

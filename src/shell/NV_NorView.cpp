@@ -55,6 +55,17 @@ std::string CurrentFolder() {
   return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string("/");
 }
 
+// What the start reads runs outside the error boundary: a malformed number stops that reading,
+// and the start goes on with what was read before it (the options before the malformed one, the
+// theme's pictures and fonts before the malformed entry).
+template <class Fn>
+void ReadAtStartUp(Fn&& read) {
+  try {
+    read();
+  } catch (const config::EConvertError&) {
+  }
+}
+
 }  // namespace
 
 TNorView* NorView() { return gView; }
@@ -95,11 +106,7 @@ void TNorView::Attach(platform::Window& window) {
   gView = this;
   // A handler that fails leaves the window repainted with the state it left.
   platform::SetFailureReaction([this] { InvalidateGL(); });
-  try {
-    config::LoadOptions();
-  } catch (const config::EConvertError&) {
-    // Start-up goes on with the options read before the malformed one.
-  }
+  ReadAtStartUp([] { config::LoadOptions(); });
   window.SetMinClientSize(kMinClientSize, kMinClientSize);
   window.SetClientSize(900, 665);
   ApplyPlacement();
@@ -114,7 +121,7 @@ void TNorView::Attach(platform::Window& window) {
   FControls->SetHostWindow(&window);
   windows::InstallWindowMakers();
   data::SetViewLink(this);
-  LoadTheme();
+  ReadAtStartUp([this] { LoadTheme(); });
   CreateControls();
   FControls->Notify("FolderChanged");
   NV_VISIBLE_W = window.ClientWidth();

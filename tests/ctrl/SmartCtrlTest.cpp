@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "config/NV_Settings.h"
 #include "ctrl/CtrlTestControls.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -171,6 +173,34 @@ TEST(SmartCtrl, SetParamsAlignmentAndSizes) {
   const std::string before = probe->SC_ID;
   probe->SetParams("");
   EXPECT_EQ(probe->SC_ID, before);
+}
+
+// A size from a control's definition or from layout is held to the bound of sizes in the
+// settings: a huge one would overflow where layout adds a gap or an offset to it.
+TEST(SmartCtrl, SizesAreHeldToTheSettingsBound) {
+  constexpr int most = config::kMaxSettingPixels;
+  struct Case {
+    const char* params;
+    int width, height;
+  };
+  const Case cases[] = {
+      {"Width(2147483647), Height(2147483647), Size(2147483647)", most, most},
+      {"Width(-2147483647), Height(-2147483648)", -most, -most},
+      {"Width(10001), Height(-10001)", most, -most},
+      {"Width(10000), Height(-40)", most, -40},
+  };
+  for (const Case& c : cases) {
+    auto probe = TSmartCtrl::Create<TProbe>(nullptr, "p");
+    probe->SetParams(c.params);
+    EXPECT_EQ(probe->SC_WIDTH, c.width) << c.params;
+    EXPECT_EQ(probe->SC_HEIGHT, c.height) << c.params;
+  }
+  auto probe = TSmartCtrl::Create<TProbe>(nullptr, "p");
+  probe->SetWidth(INT32_MAX);
+  probe->SetHeight(INT32_MIN);
+  EXPECT_EQ(probe->SC_WIDTH, most);
+  EXPECT_EQ(probe->SC_HEIGHT, -most);
+  EXPECT_EQ(probe->Parts().SC_RECT_MAIN.Width(), most);
 }
 
 class TActionButton : public TSmartCtrl {

@@ -475,6 +475,13 @@ TEST_F(RecentTabsTest, ALoweredLimitDropsTheOldestThree) {
   EXPECT_EQ(keys.front(), "Tab(4)=Path(/old/4)");
 }
 
+// A limit below zero (a caller that did not bound it) empties the list and stops there.
+TEST_F(RecentTabsTest, ANegativeLimitLeavesOnlyTheNewPath) {
+  Seed(3);
+  EXPECT_TRUE(data::SaveRecentTab("/new/place", -40));
+  EXPECT_EQ(Keys(), std::vector<std::string>{"Tab(1)=Path(/new/place)"});
+}
+
 TEST_F(RecentTabsTest, PathsThatWouldBreakTheEntryAreNotWritten) {
   Seed(0);
   EXPECT_FALSE(data::SaveRecentTab("/odd/a)b", 8));

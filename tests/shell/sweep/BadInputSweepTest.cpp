@@ -2,7 +2,10 @@
 // in turn, the value spoiled six ways (a malformed number, a negative and a huge size, an empty
 // value, an unclosed bracket, invalid UTF-8), the real main view starts on the headless backend
 // and runs the fixed script of the view driver. A crash ends the program (and so fails the
-// test), a hang is reported by the driver or its watchdog, an escaped exception is a failure.
+// test), a hang is reported by the driver or its watchdog, an exception that escapes the start
+// or the shut-down (which the program calls outside its error boundary) is a failure, and so is
+// a handler that fails at the boundary for any reason but the conversion error of a malformed
+// number (which ends the handler that read it and nothing more).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -182,10 +185,10 @@ std::vector<TVariant> VariantsOf(const TAppFolder& app, const TSweepCase& sweepC
                 std::max(1, sweepCase.Count / kShare));
 }
 
-sweep::TDriveReport Drive(const TAppFolder& app) {
+sweep::TDriveReport Drive(const TAppFolder& app, const sweep::TDriveLimits& limits = {}) {
   sweep::TCurrentAppFolder current(app.Root());
   platform::headless::THeadlessBackend backend;
-  return sweep::DriveView(backend, app.BrowseFolder());
+  return sweep::DriveView(backend, app.BrowseFolder(), limits);
 }
 
 int SectionCount(const std::string& text) {
@@ -207,12 +210,14 @@ TEST_P(BadInputSweep, EverySpoiledValueStartsRunsAndShutsDown) {
     std::fprintf(stderr, "variant: %s\n", variant.Name.c_str());
     TAppFolder::TFiles files = {{sweepCase.File, variant.Bytes}};
     if (sweepCase.Language != nullptr)
-      files.emplace_back(sweep::kSettingsFile,
-                         Replaced(Replaced(app.Original(sweep::kSettingsFile), "Lang(English)",
-                                           std::string("Lang(") + sweepCase.Language + ")"),
-                                  "AnimBackground(1)", "AnimBackground(0)"));
+      files.emplace_back(sweep::kSettingsFile, Replaced(app.Original(sweep::kSettingsFile), "Lang(English)",
+                                                        std::string("Lang(") + sweepCase.Language + ")"));
     app.Prepare(files);
-    const std::vector<std::string> problems = Drive(app).Problems;
+    const sweep::TDriveReport report = Drive(app);
+    for (const std::string& failure : report.HandlerFailures)
+      if (sweep::IsConversionError(failure))
+        std::fprintf(stderr, "  handler ended by a conversion error: %s\n", failure.c_str());
+    const std::vector<std::string> problems = report.Faults();
     if (problems.empty()) continue;
     std::string failure = variant.Name + "\n    " + problems.front();
     if (problems.size() > 1) failure += "\n    (and " + std::to_string(problems.size() - 1) + " more)";
@@ -247,11 +252,49 @@ TEST(ViewDriver, TheShippedFilesRunTheWholeScriptWithoutAProblem) {
   TAppFolder app(NORVO_APP_FOLDER);
   const sweep::TDriveReport report = Drive(app);
   EXPECT_EQ(report.Problems, std::vector<std::string>{});
+  EXPECT_EQ(report.HandlerFailures, std::vector<std::string>{});
   // The bars' buttons, the tabs and the folder's items among them.
   EXPECT_GE(report.ControlsClicked, 20);
   // Every menu of the menu file, the sub-menus their entries open, and the folder's menu.
   EXPECT_GE(report.MenusShown, SectionCount(app.Original(sweep::kMenusFile)));
   EXPECT_GT(report.Paints, report.ControlsClicked);
+}
+
+// The fuzzer's short script still reaches the view: a few clicks, the folder's menu and one
+// menu of the menu file, a few keys.
+TEST(ViewDriver, TheShortScriptClicksOpensMenusAndPressesKeys) {
+  TAppFolder app(NORVO_APP_FOLDER);
+  const sweep::TDriveLimits limits = sweep::TDriveLimits::Short();
+  const sweep::TDriveReport report = Drive(app, limits);
+  EXPECT_EQ(report.Problems, std::vector<std::string>{});
+  EXPECT_EQ(report.HandlerFailures, std::vector<std::string>{});
+  EXPECT_EQ(report.ControlsClicked, limits.MaxClicks);
+  EXPECT_EQ(report.MenusShown, limits.MaxRightClicks + limits.MaxMenus);
+  EXPECT_GT(report.Paints, report.ControlsClicked);
+}
+
+// Values the start itself reads, outside the error boundary: a malformed number there ends the
+// reading the way a malformed option does, and the view starts with what was read before it.
+TEST(StartUpReading, AMalformedNumberInWhatTheStartReadsDoesNotEndTheProgram) {
+  TAppFolder app(NORVO_APP_FOLDER);
+  const std::string theme = app.Original(sweep::kControlThemeFile);
+  const struct {
+    const char* Name;
+    std::string Theme;
+  } cases[] = {
+      {"a margin of an item's picture",
+       Replaced(theme, "Margins(Left[8], Top[8]", "Margins(Left[8x], Top[8]")},
+      {"the size of the selection tip's font",
+       Replaced(theme, "Font(Text.Normal)=Name(Calibri), Color($2B2B2B), Size(11)",
+                "Font(Text.Normal)=Name(Calibri), Color($2B2B2B), Size(1 1)")},
+  };
+  for (const auto& each : cases) {
+    ASSERT_NE(each.Theme, theme) << each.Name;
+    app.Prepare(sweep::kControlThemeFile, each.Theme);
+    const sweep::TDriveReport report = Drive(app, sweep::TDriveLimits::Short());
+    EXPECT_EQ(report.Faults(), std::vector<std::string>{}) << each.Name;
+    EXPECT_GT(report.ControlsClicked, 0) << each.Name;
+  }
 }
 
 }  // namespace

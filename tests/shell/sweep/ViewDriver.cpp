@@ -19,6 +19,7 @@
 #include "ctrl/NV_CtrlManager.h"
 #include "data/NV_DataHolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/Keys.h"
 #include "shell/NV_NorView.h"
 
@@ -108,15 +109,15 @@ void TAppFolder::Prepare(const TFiles& files) const {
   ResetBrowseFolder();
   for (const auto& [name, original] : FOriginals) {
     std::string text = original;
-    bool given = false;
     for (const auto& [file, bytes] : files)
-      if (file == name) text = bytes, given = true;
+      if (file == name) text = bytes;
     if (name == kSettingsFile) {
-      // The backgrounds fade in one frame at a time only when the settings themselves are
-      // tried: every frame is a paint of the whole view, which the sanitizer builds pay dearly
-      // for. The last session opens the browsed folder, so that its own look is read.
+      // The backgrounds fade in one frame at a time only when the fade's own value is spoiled
+      // (or mutated) into another number: every frame is a paint of the whole view, which the
+      // sanitizer builds pay dearly for. The last session opens the browsed folder, so that
+      // its own look is read.
       const size_t anim = text.find("AnimBackground(1)");
-      if (!given && anim != std::string::npos) text.replace(anim, 17, "AnimBackground(0)");
+      if (anim != std::string::npos) text.replace(anim, 17, "AnimBackground(0)");
       text += "\n[LastSession]\nTab(0)=Path(" + BrowseFolder() + ")\n";
     }
     WriteBytes(Path(name), text);
@@ -187,9 +188,33 @@ TCurrentAppFolder::~TCurrentAppFolder() {
   config::SetOptions(config::TOptions{});
 }
 
+// ---- The report ---------------------------------------------------------------------------------------
+
+bool IsConversionError(const std::string& failure) {
+  return failure.find("is not a valid integer value") != std::string::npos ||
+         failure.find("is not a valid boolean value") != std::string::npos;
+}
+
+std::vector<std::string> TDriveReport::Faults() const {
+  std::vector<std::string> faults = Problems;
+  for (const std::string& failure : HandlerFailures)
+    if (!IsConversionError(failure)) faults.push_back("handler failed: " + failure);
+  return faults;
+}
+
 // ---- The script -----------------------------------------------------------------------------------------
 
 namespace {
+
+// At most Most of Items, evenly spread over them and always with the first.
+template <class T>
+std::vector<T> Spread(const std::vector<T>& items, int most) {
+  if (most < 0) most = 0;
+  if (items.size() <= size_t(most)) return items;
+  std::vector<T> taken;
+  for (size_t n = 0; n < size_t(most); ++n) taken.push_back(items[n * items.size() / size_t(most)]);
+  return taken;
+}
 
 // A point to click, and what is there (for the report).
 struct TTarget {
@@ -212,6 +237,7 @@ class TDriver {
       RightClicks();
       OpenMenus();
       PressKeys();
+      Step("paint after the script", [&] { PaintsStill(); });
     }
     Step("shut down", [&] { ShutDown(); });
     return FReport;
@@ -219,8 +245,12 @@ class TDriver {
 
  private:
   // Runs one step under the watchdog, then lets the view settle. False when the step threw.
+  // Handlers that failed at the boundary meanwhile are noted, and do not stop the script.
   bool Step(const std::string& name, const std::function<void()>& action) {
     bool ok = true;
+    const uint64_t failuresBefore = platform::HandlerFailures();
+    const auto started = std::chrono::steady_clock::now();
+    const int paintsBefore = FWindow ? FWindow->PaintCount() : 0;
     FWatchdog.Arm(name);
     try {
       action();
@@ -233,6 +263,13 @@ class TDriver {
       ok = false;
     }
     FWatchdog.Disarm();
+    if (FTrace)
+      std::fprintf(stderr, "view driver: %-50s %6.1f ms, %d paints\n", name.c_str(),
+                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
+                   (FWindow ? FWindow->PaintCount() : 0) - paintsBefore);
+    if (const uint64_t failures = platform::HandlerFailures() - failuresBefore; failures > 0)
+      FReport.HandlerFailures.push_back(name + ": " + platform::LastHandlerFailure() + " (" +
+                                        std::to_string(failures) + (failures == 1 ? " failure)" : " failures)"));
     return ok;
   }
 
@@ -335,8 +372,7 @@ class TDriver {
   void ClickControls() {
     std::vector<TTarget> targets;
     if (!Step("list the controls", [&] { targets = VisibleControls(); })) return;
-    if (int(targets.size()) > FLimits.MaxClicks) targets.resize(size_t(FLimits.MaxClicks));
-    for (const TTarget& target : targets) {
+    for (const TTarget& target : Spread(targets, FLimits.MaxClicks)) {
       if (Step("click " + target.Name, [&] { Click(TMouseButton::mbLeft, target.X, target.Y); }))
         ++FReport.ControlsClicked;
       Step("close what opened after " + target.Name, [&] { CloseMenu(); });
@@ -346,11 +382,11 @@ class TDriver {
   // A right click on the empty space of the tab (the folder's menu) and on the tab strip.
   void RightClicks() {
     Step("back to the browsed folder", [&] { Posted([&] { FView->GoToPath(FBrowse); }); });
-    const std::pair<const char*, gfx::TPoint> places[] = {
+    const std::vector<std::pair<const char*, gfx::TPoint>> places = {
         {"the folder's empty space", {FWindow->ClientWidth() - 60, FWindow->ClientHeight() - 60}},
         {"the tab strip", {FWindow->ClientWidth() / 2, 10}},
     };
-    for (const auto& place : places) {
+    for (const auto& place : Spread(places, FLimits.MaxRightClicks)) {
       const std::string name = place.first;
       const gfx::TPoint point = place.second;
       if (Step("right click on " + name, [&] { Click(TMouseButton::mbRight, point.X, point.Y); }))
@@ -365,7 +401,7 @@ class TDriver {
     if (menus == nullptr) return;
     std::vector<std::string> names;
     for (const controls::TMenuData& menu : menus->MM_LIST()) names.push_back(menu.MD_ID);
-    for (const std::string& name : names) {
+    for (const std::string& name : Spread(names, FLimits.MaxMenus)) {
       if (Step("open the menu " + name, [&] {
             Posted([name] {
               if (const controls::TMenuManager* manager = controls::MenuManager())
@@ -421,7 +457,7 @@ class TDriver {
   // headless answer is no; the trash has no folder.
   void PressKeys() {
     const TShiftState ctrl{TShiftState::ssCtrl}, alt{TShiftState::ssAlt}, shift{TShiftState::ssShift};
-    const std::pair<const char*, std::function<void()>> keys[] = {
+    const std::vector<std::pair<const char*, std::function<void()>>> keys = {
         {"go to the browsed folder", [&] { Posted([&] { FView->GoToPath(FBrowse); }); }},
         {"Ctrl+A", [&] { Key('A', ctrl); }},
         {"Ctrl+C", [&] { Key('C', ctrl); }},
@@ -451,7 +487,14 @@ class TDriver {
         {"wheel", [&] { FWindow->Wheel(-120, kWindowWidth / 2, kWindowHeight / 2); }},
         {"pointer leaves", [&] { FWindow->MouseLeave(); }},
     };
-    for (const auto& [name, press] : keys) Step(name, press);
+    for (const auto& [name, press] : Spread(keys, FLimits.MaxKeys)) Step(name, press);
+  }
+
+  // The program went on: whatever failed on the way, the window still shows the view.
+  void PaintsStill() {
+    const int before = FWindow->PaintCount();
+    Paint();
+    if (FWindow->PaintCount() == before) FReport.Problems.push_back("the view no longer paints after the script");
   }
 
   void ShutDown() {
@@ -466,6 +509,8 @@ class TDriver {
   const std::string FBrowse;
   const TDriveLimits FLimits;
   TWatchdog FWatchdog;
+  // NORVO_DRIVE_TRACE=1 in the environment: each step's wall time and paints on stderr.
+  const bool FTrace = std::getenv("NORVO_DRIVE_TRACE") != nullptr;
   // The view goes before its window.
   std::unique_ptr<platform::headless::THeadlessWindow> FWindow;
   std::unique_ptr<shell::TNorView> FView;

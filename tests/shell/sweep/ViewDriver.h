@@ -53,8 +53,8 @@ class TAppFolder {
   // The file as it was made (every data file of DataFiles()), before any change.
   const std::string& Original(const std::string& relative) const;
   // Every data file and the browsed folder as made, then each file of Files (relative path,
-  // bytes) written as given. The settings file keeps its last session pointing at the browsed
-  // folder unless it is among Files.
+  // bytes) written as given, except in the settings file: its last session opens the browsed
+  // folder, and a background fade that is on ("AnimBackground(1)") is turned off.
   using TFiles = std::vector<std::pair<std::string, std::string>>;
   void Prepare(const TFiles& files = {}) const;
   void Prepare(const std::string& file, const std::string& bytes) const { Prepare(TFiles{{file, bytes}}); }
@@ -94,19 +94,51 @@ struct TDriveLimits {
   // The most controls clicked, and the deepest sub-menu opened.
   int MaxClicks = 120;
   int MaxMenuDepth = 3;
+  // The most right clicks (the folder's empty space first), menus of the menu file opened by
+  // name, and keys pressed (in the order of the script). Where there are more than the most,
+  // an even spread of them is taken, always with the first.
+  int MaxRightClicks = 2;
+  int MaxMenus = 1000;
+  int MaxKeys = 1000;
   // Longer than this inside one call into the view aborts (0: no watchdog).
   int StepLimitMs = 60000;
+
+  // The short script: start, paint, resize, a few clicks, one right click, one menu of the
+  // menu file without its sub-menus, a few keys and the shut-down, about twenty steps in all
+  // (a fuzzer runs it many times a second).
+  static TDriveLimits Short() {
+    TDriveLimits limits;
+    limits.MaxClicks = 4;
+    limits.MaxMenuDepth = 1;
+    limits.MaxRightClicks = 1;
+    limits.MaxMenus = 1;
+    limits.MaxKeys = 6;
+    return limits;
+  }
 };
 
 // What one run of the script did.
 struct TDriveReport {
-  // What went wrong, in order: an exception that escaped a call into the view (that would end
-  // the real program), or a step after which the view never settled. Empty when all went well.
+  // What would end or freeze the real program, in order: an exception that escaped a call the
+  // program makes outside the error boundary (the start, the shut-down), a step after which the
+  // view never settled, or a view that no longer paints after the script. Empty when all went
+  // well.
   std::vector<std::string> Problems;
+  // The steps during which a handler failed at the error boundary: the program went on, the
+  // handler ended early. "step: message of the last failure (N failures)".
+  std::vector<std::string> HandlerFailures;
   int ControlsClicked = 0;
   int MenusShown = 0;     // the menus and sub-menus that showed
   int Paints = 0;
+
+  // What counts against the run: every problem, and every handler failure but the conversion
+  // error of a malformed number (which ends the handler that read it and nothing more).
+  std::vector<std::string> Faults() const;
 };
+
+// Whether a handler failure is the conversion error a malformed integer or boolean in a
+// parameter string raises.
+bool IsConversionError(const std::string& failure);
 
 // Runs the script on the application folder that is the current folder; the backend must use
 // the virtual clock.
