@@ -375,6 +375,7 @@ void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
     Items_Resort();
     if (rewritten) SetIcons(true);
   }
+  Refilter();  // what came while a filter is typed shows only when it matches
   ReDraw();
   updated = true;
 }

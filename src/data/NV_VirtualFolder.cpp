@@ -621,7 +621,21 @@ const uint8_t* TVirtualFolder::ShownMask(const TGroupData& group) const {
 }
 
 void TVirtualFolder::QuickFilter(std::string_view text) {
+  vfFilterText = std::string(text);
   if (vfPointers.empty()) return;
+  ApplyFilter(text);
+  vfScrollPos = 0;
+  Arrange();
+}
+
+void TVirtualFolder::Refilter() {
+  if (vfFilterText.empty() || vfPointers.empty()) return;
+  FilterStale();  // entries came, went or were rewritten: what each one shows is read anew
+  ApplyFilter(vfFilterText);
+  Arrange();
+}
+
+void TVirtualFolder::ApplyFilter(std::string_view text) {
   PrepareFilter(config::Options());
   const std::string folded = FoldForFilter(text);
   const std::string_view pattern(folded);
@@ -653,8 +667,6 @@ void TVirtualFolder::QuickFilter(std::string_view text) {
   }
   closeGroup();
   --FBulk;
-  vfScrollPos = 0;
-  Arrange();
 }
 
 // ---- Selection ------------------------------------------------------------------------------

@@ -77,6 +77,9 @@ class TVirtualFolder {
   virtual void Arrange_Group(TGroupData& group);
   virtual void SetIcons(bool force = true);
   virtual void QuickFilter(std::string_view text);
+  // The quick filter's text applied again to entries that came or changed since it was typed
+  // (change notification), keeping the scroll position. Nothing while no text is typed.
+  void Refilter();
   virtual void UpdateVisible();
   virtual void Items_Resort();
   virtual void GroupItems() {}
@@ -253,6 +256,7 @@ class TVirtualFolder {
   TPathType vfPathType = ptLocal;
   std::string vfDrive;
   int vfScrollPos = 0;
+  std::string vfFilterText;  // the quick filter's text, empty when the folder is not filtered
   int vfScrollMax = 0;
   int vfScrollMin = 0;
   TGroupList vfGroups;
@@ -298,6 +302,8 @@ class TVirtualFolder {
   void FillNewItem(TItemData& item, const config::TOptions& options);
   void ForgetName(const TItemData& item, const std::string& name);
   void PrepareFilter(const std::shared_ptr<const config::TOptions>& options);
+  // Shows the items whose name holds Text and hides the others, without arranging.
+  void ApplyFilter(std::string_view text);
 
   ctrl::TLifeToken FLife;
   std::mutex FLock;  // reserved for subclasses; the model itself belongs to the interface thread

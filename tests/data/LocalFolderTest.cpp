@@ -287,3 +287,21 @@ TEST_F(LocalFolderTest, APictureWrittenAnewIsLoadedAnew) {
 }
 
 }  // namespace
+
+TEST_F(LocalFolderTest, WhatComesWhileAFilterIsTypedShowsOnlyWhenItMatches) {
+  Tmp.File("dir/notes.txt");
+  Tmp.File("dir/plan.md");
+  ListAndWatch(Tmp.Path("dir"));
+  Local->QuickFilter("NOT");
+  Tmp.File("dir/other.txt");
+  Tmp.File("dir/notebook.txt");
+  Tmp.Folder("dir/New Folder");
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Named("notebook.txt") && Named("other.txt") && Named("New Folder"); }, 10000));
+  Backend.Loop.RunUntilIdle();
+  std::vector<std::string> shown;
+  for (const data::TItemPointer& entry : Local->vfPointers)
+    if (entry.ItemData->ID_VISIBLE && !entry.ItemData->ClassIs<data::TGroupData>())
+      shown.push_back(entry.ItemData->ID_FILE_DATA.FD_NAME);
+  EXPECT_EQ(shown, (std::vector<std::string>{"notebook.txt", "notes.txt"}));
+  ExpectConsistent();
+}
