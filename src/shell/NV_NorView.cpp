@@ -33,11 +33,11 @@
 #include "data/NV_HolderManager.h"
 #include "data/NV_ItemData.h"
 #include "data/NV_SearchHolder.h"
-#include "dialogs/gtk/NV_DialogViews.h"
-#include "platform/ErrorBoundary.h"
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "dialogs/gtk/NV_DialogViews.h"
+#include "platform/ErrorBoundary.h"
 #include "platform/FileOps.h"
 #include "windows/NV_WindowMakers.h"
 
@@ -192,7 +192,8 @@ void TNorView::OnPaint(platform::Window& window) {
   // The white ground is only needed where the tab's background does not cover the canvas.
   if (!BackgroundCoversCanvas()) NV_CANVAS.Clear(gfx::clWhite32);
   // A failed paint still shows what was painted, and asks for no second paint.
-  platform::Guarded([&] { if (FControls) FControls->PaintControls(NV_CANVAS); }, platform::TFailureReaction::frNone);
+  if (FControls)
+    platform::Guarded([&] { FControls->PaintControls(NV_CANVAS); }, platform::TFailureReaction::frNone);
   window.Present(NV_CANVAS);
   UpdateTitle();
 }
