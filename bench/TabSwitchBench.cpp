@@ -86,12 +86,15 @@ class TSmallFolder {
 // The program's parts a tab lives in, with two tabs on Path, both listed and laid out.
 struct TTabs {
   platform::headless::THeadlessBackend& Backend;
-  ctrl::TCtrlManager Controls;
+  ctrl::TViewContext Context;
+  ctrl::TCtrlManager Controls{Context};
   data::THolderManager* Manager = nullptr;
   std::string First, Second;
   size_t Entries = 0;
 
-  TTabs(platform::headless::THeadlessBackend& backend, const std::string& path) : Backend(backend) {
+  TTabs(platform::headless::THeadlessBackend& backend, data::TViewLink& view, const std::string& path)
+      : Backend(backend) {
+    Context.Commands = &view;
     Manager = Controls.AddControl("HolderManager", ctrl::TSmartCtrl::Create<data::THolderManager>());
     First = Open(path);
     Second = Open(path);
@@ -138,13 +141,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--smoke") == 0) bench::Smoke() = true;
   platform::headless::THeadlessBackend backend{platform::headless::TClock::ckReal};
   TQuietView view;
-  data::SetViewLink(&view);
   const TSmallFolder small;
-  gLargeTabs = std::make_unique<TTabs>(backend, bench::Folder().Path());
-  gSmallTabs = std::make_unique<TTabs>(backend, small.Path());
+  gLargeTabs = std::make_unique<TTabs>(backend, view, bench::Folder().Path());
+  gSmallTabs = std::make_unique<TTabs>(backend, view, small.Path());
   const int missed = bench::Main(argc, argv);
   gLargeTabs.reset();
   gSmallTabs.reset();
-  data::SetViewLink(nullptr);
   return bench::Smoke() ? 0 : missed;
 }

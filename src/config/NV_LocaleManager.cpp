@@ -49,11 +49,9 @@ std::shared_ptr<const std::vector<TLocale>> TLocaleManager::List() const {
 void SetLocaleManager(TLocaleManager* manager) {
   gManager.store(manager, std::memory_order_release);
 }
-TLocaleManager* LocaleManager() { return gManager.load(std::memory_order_acquire); }
-
 std::string Localized(std::string_view localeType, std::string_view localeID,
                       std::string_view def) {
-  TLocaleManager* manager = LocaleManager();
+  TLocaleManager* manager = gManager.load(std::memory_order_acquire);
   return manager ? manager->GetLocalized(localeType, localeID, def) : std::string(def);
 }
 

@@ -44,9 +44,13 @@ class TLocaleManager {
   TSnapshot<TTable> FTable;
 };
 
-// The program-wide language manager (set up by the main view); nullptr uninstalls.
+// The language that Localized looks texts up in; nullptr uninstalls. The view installs the
+// language manager of its context. This stays program-wide on purpose: the language is one
+// setting of the program ("LangFile:\"), and texts are looked up by code that has no control
+// to ask for a context (items, groups and drives of the browsing model, size and date formats,
+// workers, the settings dialogs). Nothing else reaches the manager through here: whoever
+// reloads it holds it (the view context's Language).
 void SetLocaleManager(TLocaleManager* manager);
-TLocaleManager* LocaleManager();
 // GetLocalized of the installed manager; Default when none is installed.
 std::string Localized(std::string_view localeType, std::string_view localeID, std::string_view def);
 

@@ -211,7 +211,7 @@ void TActionButton::On_DrawDragImage(gfx::TBitmap32& image) {
 void TActionButton::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
   AB_State = bsHot;
-  if (data::TViewLink* view = data::ViewLink()) view->InvalidateGL();
+  if (data::TViewLink* view = Context().Commands) view->InvalidateGL();
   else ReDraw();
 }
 
@@ -226,7 +226,7 @@ ctrl::TSmartCtrl* TActionButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TSh
   if (abToggle) abSelected ? DeSelect() : Select();
   if (button == ctrl::TMouseButton::mbRight && handled == nullptr) {
     const std::string menu = Param("Menu");
-    if (!menu.empty()) PopUpMenu(this, {menu});
+    if (!menu.empty()) PopUpMenu(Context(), this, {menu});
   }
   if (fOn_MouseUp) return fOn_MouseUp(*this, button, shift, x, y);
   return handled;

@@ -30,10 +30,11 @@ using TViewCall = std::function<void(data::TViewLink& view)>;
 
 constexpr const char* kDrivesView = "QDrive:\\";
 
-// Runs Left on a left click and Middle on a middle click, on the installed view.
+// Runs Left on a left click and Middle on a middle click, on the view's commands.
 TClickAction OnView(TViewCall left, TViewCall middle = {}) {
-  return [left = std::move(left), middle = std::move(middle)](TActionButton&, TMouseButton mouse, int, int) {
-    data::TViewLink* view = data::ViewLink();
+  return [left = std::move(left), middle = std::move(middle)](TActionButton&, const ctrl::TViewContext& context,
+                                                              TMouseButton mouse, int, int) {
+    data::TViewLink* view = context.Commands;
     if (view == nullptr) return;
     if (mouse == TMouseButton::mbLeft && left) left(*view);
     if (mouse == TMouseButton::mbMiddle && middle) middle(*view);
@@ -74,8 +75,8 @@ std::string DocumentsTarget(const TActionButton& button) {
 void ClearDefaultPath(TActionButton& button) { button.Parts().Parametrs->SetParam("ctrl:DefaultPath", "", false); }
 
 TCommandSpec PlacesComputer() {
-  TCommandSpec spec{"TBGoToMyPc", [](TActionButton& button, TMouseButton mouse, int, int) {
-    data::TViewLink* view = data::ViewLink();
+  TCommandSpec spec{"TBGoToMyPc", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    data::TViewLink* view = context.Commands;
     if (view == nullptr) return;
     if (mouse == TMouseButton::mbLeft) view->GoToPath(kDrivesView);
     if (mouse == TMouseButton::mbMiddle) view->AddFileTab(kDrivesView, true);
@@ -87,8 +88,8 @@ TCommandSpec PlacesComputer() {
 }
 
 TCommandSpec PlacesDocuments() {
-  TCommandSpec spec{"TBGoToMyDocs", [](TActionButton& button, TMouseButton mouse, int, int) {
-    data::TViewLink* view = data::ViewLink();
+  TCommandSpec spec{"TBGoToMyDocs", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    data::TViewLink* view = context.Commands;
     if (view == nullptr) return;
     if (mouse == TMouseButton::mbLeft) view->GoToPath(DocumentsTarget(button));
     if (mouse == TMouseButton::mbMiddle) view->AddFileTab(DocumentsTarget(button), true);
@@ -106,7 +107,7 @@ TCommandSpec Navigation(std::string className, TViewCall call) {
 }
 
 TCommandSpec RecycleEmpty() {
-  return {"TBRecycleEmpty", [](TActionButton&, TMouseButton mouse, int, int) {
+  return {"TBRecycleEmpty", [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
     if (mouse == TMouseButton::mbLeft) {
       const std::string text = config::Localized("Messages", "RecycleBin.EmptyConfirm",
                                                  "Delete every item in the recycle bin for good?");
@@ -118,7 +119,7 @@ TCommandSpec RecycleEmpty() {
           platform::TheDialogs().MessageBox(error, "Norvo", platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
       }
     }
-    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) {
+    if (ctrl::TCtrlManager* manager = context.Controls) {
       for (const ctrl::Weak<ctrl::TSmartCtrl>& each : manager->CM_LIST->Snapshot())
         if (ctrl::TSmartCtrl* control = each.Get()) control->Update();
       manager->Notify("FolderChanged");
@@ -127,19 +128,19 @@ TCommandSpec RecycleEmpty() {
 }
 
 TCommandSpec ItemRename() {
-  return {"TBItemRename", [](TActionButton&, TMouseButton mouse, int, int) {
-    data::TViewLink* view = data::ViewLink();
+  return {"TBItemRename", [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    data::TViewLink* view = context.Commands;
     if (view == nullptr) return;
     if (mouse == TMouseButton::mbLeft) view->FilesRename(false);
     if (mouse != TMouseButton::mbMiddle) return;
     view->FilesRename(true);
-    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify("MenuPopDown");
+    if (ctrl::TCtrlManager* manager = context.Controls) manager->Notify("MenuPopDown");
   }};
 }
 
 TCommandSpec ItemGroup() {
-  TCommandSpec spec{"TBItemGroup", [](TActionButton& button, TMouseButton mouse, int, int) {
-    data::TViewLink* view = data::ViewLink();
+  TCommandSpec spec{"TBItemGroup", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    data::TViewLink* view = context.Commands;
     const std::string by = button.Param("P1");
     if (view != nullptr && mouse == TMouseButton::mbLeft) view->GroupItems(GroupingWord(by.empty() ? "Name" : by));
   }};
@@ -148,49 +149,49 @@ TCommandSpec ItemGroup() {
 }
 
 TCommandSpec SystemMenu() {
-  return {"TBItemSysMenu", [](TActionButton&, TMouseButton mouse, int x, int y) {
-    data::TViewLink* view = data::ViewLink();
+  return {"TBItemSysMenu", [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int x, int y) {
+    data::TViewLink* view = context.Commands;
     if (view != nullptr && mouse == TMouseButton::mbLeft) view->SystemMenu(x, y);
   }};
 }
 
 TCommandSpec TabClose() {
-  return {"TBTabClose", [](TActionButton& button, TMouseButton mouse, int, int) {
-    data::TViewLink* view = data::ViewLink();
+  return {"TBTabClose", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    data::TViewLink* view = context.Commands;
     if (view == nullptr || mouse != TMouseButton::mbLeft) return;
     std::string id;
     if (ctrl::TSmartCtrl* parent = ParentOf(button)) id = parent->SC_ID;
-    else if (data::TDataHolder* active = ActiveTab()) id = active->SC_ID;
+    else if (data::TDataHolder* active = ActiveTab(context)) id = active->SC_ID;
     if (!id.empty()) view->RemHolder(id, "");
   }};
 }
 
 TCommandSpec TabClone() {
-  return {"TBTabClone", [](TActionButton& button, TMouseButton mouse, int, int) {
-    data::TViewLink* view = data::ViewLink();
+  return {"TBTabClone", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    data::TViewLink* view = context.Commands;
     ctrl::TSmartCtrl* parent = ParentOf(button);
     if (view != nullptr && parent != nullptr && mouse == TMouseButton::mbLeft) view->DuplicateHolder(parent->SC_ID);
   }};
 }
 
 TCommandSpec ShowMenu() {
-  return {"TBShowMenu", [](TActionButton& button, TMouseButton mouse, int, int) {
+  return {"TBShowMenu", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
     ctrl::TSmartCtrl* parent = ParentOf(button);
     if (parent == nullptr || mouse != TMouseButton::mbLeft) return;
     const ctrl::TParamValue* menu = parent->Parts().Parametrs->FindParam("Menu");
-    if (menu != nullptr && !menu->pvString.empty()) PopUpMenu(parent, {menu->pvString});
+    if (menu != nullptr && !menu->pvString.empty()) PopUpMenu(context, parent, {menu->pvString});
   }};
 }
 
 TCommandSpec MainMenu() {
-  return {"TBNorvoMenu", [](TActionButton& button, TMouseButton mouse, int, int) {
-    if (mouse == TMouseButton::mbLeft) PopUpMenu(&button, {"MainMenu"});
+  return {"TBNorvoMenu", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    if (mouse == TMouseButton::mbLeft) PopUpMenu(context, &button, {"MainMenu"});
   }};
 }
 
 TCommandSpec About() {
-  return {"TBNorvoAbout", [](TActionButton&, TMouseButton, int, int) {
-    if (data::TViewLink* view = data::ViewLink()) view->ShowAboutDialog();
+  return {"TBNorvoAbout", [](TActionButton&, const ctrl::TViewContext& context, TMouseButton, int, int) {
+    if (data::TViewLink* view = context.Commands) view->ShowAboutDialog();
   }};
 }
 
@@ -206,8 +207,8 @@ class TControlSettingsButton : public TCommandButton {
 };
 
 TCommandRow ControlSettings() {
-  TCommandSpec spec{"TBControlSettings", [](TActionButton& button, TMouseButton mouse, int, int) {
-    data::TViewLink* view = data::ViewLink();
+  TCommandSpec spec{"TBControlSettings", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    data::TViewLink* view = context.Commands;
     const std::string control = button.Param("P1");
     if (view != nullptr && mouse == TMouseButton::mbLeft && !control.empty()) view->ShowBarItemsDialog(control);
   }};
@@ -224,14 +225,14 @@ TCommandRow Class(std::string name, bool onBars = true) {
 }
 
 TCommandSpec RecentTabsClear() {
-  return {"TBRecentTabsClear", [](TActionButton&, TMouseButton mouse, int, int) {
+  return {"TBRecentTabsClear", [](TActionButton&, const ctrl::TViewContext&, TMouseButton mouse, int, int) {
     if (mouse == TMouseButton::mbLeft) ClearRecentTabs();
   }};
 }
 
 // A command on the line editor that owns the button (its menu's entries).
 TCommandSpec TextCommand(std::string className, std::function<void(TSmartEdit& edit)> command) {
-  return {std::move(className), [command](TActionButton& button, TMouseButton mouse, int, int) {
+  return {std::move(className), [command](TActionButton& button, const ctrl::TViewContext&, TMouseButton mouse, int, int) {
     auto* edit = dynamic_cast<TSmartEdit*>(ParentOf(button));
     if (edit != nullptr && edit->ClassIs<TSmartEdit>() && mouse == TMouseButton::mbLeft) command(*edit);
   }};
@@ -239,8 +240,8 @@ TCommandSpec TextCommand(std::string className, std::function<void(TSmartEdit& e
 
 // The one entry of a bar's Ctrl + right-click menu: P1 names the bar, P2 the item it removes.
 TCommandSpec RemoveItem() {
-  TCommandSpec spec{"TBControlRemoveItem", [](TActionButton& button, TMouseButton mouse, int, int) {
-    ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  TCommandSpec spec{"TBControlRemoveItem", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+    ctrl::TCtrlManager* manager = context.Controls;
     if (manager == nullptr || mouse != TMouseButton::mbLeft) return;
     manager->Notify(ctrl::TEventObject("Control.RemoveItem", std::vector<std::string>{button.Param("P1"), button.Param("P2")}));
     manager->Resize();
@@ -303,7 +304,7 @@ std::vector<TCommandRow> MakeCommandTable() {
       Class<TBCreateNew>("Create.New", false),
       Class<TBDrives>("Drives", false),
       Class<TBCreateTemplate>("Create.Template", false),
-      Row("Int.Window.Close", TCommandSpec{"TBWindowClose", [](TActionButton& button, TMouseButton, int, int) {
+      Row("Int.Window.Close", TCommandSpec{"TBWindowClose", [](TActionButton& button, const ctrl::TViewContext&, TMouseButton, int, int) {
             // Any mouse button closes the window that owns the button.
             if (auto* window = dynamic_cast<TSmartWindow*>(ParentOf(button))) window->Close();
           }}, false),

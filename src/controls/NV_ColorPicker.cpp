@@ -133,13 +133,13 @@ ctrl::TSmartCtrl* TColorPicker::On_MouseUp(ctrl::TMouseButton button, ctrl::TShi
 
 void TColorPicker::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
-  if (!LeftButtonHeld()) Parts().Parametrs->SetParam("Selecting", false, false);
+  if (!LeftButtonHeld(Context())) Parts().Parametrs->SetParam("Selecting", false, false);
 }
 
 void TColorPicker::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
   // The selection goes on: a drag that comes back with the button held picks again.
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify("TipPopDown");
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify("TipPopDown");
 }
 
 }  // namespace controls

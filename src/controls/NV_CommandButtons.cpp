@@ -7,15 +7,17 @@
 
 namespace controls {
 
-bool FileDragRunning() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+bool FileDragRunning(const ctrl::TViewContext& context) {
+  ctrl::TCtrlManager* manager = context.Controls;
   return manager != nullptr && manager->Dragging() && manager->DragData && manager->DragData->ddType == ctrl::dtFiles;
 }
 
-data::THolderManager* Holders() { return data::RoleControl<data::THolderManager>("HolderManager"); }
+data::THolderManager* Holders(const ctrl::TViewContext& context) {
+  return data::RoleOf<data::THolderManager>(context.Holders);
+}
 
-data::TDataHolder* ActiveTab() {
-  data::THolderManager* holders = Holders();
+data::TDataHolder* ActiveTab(const ctrl::TViewContext& context) {
+  data::THolderManager* holders = Holders(context);
   return holders != nullptr ? holders->ActiveHolder() : nullptr;
 }
 
@@ -34,19 +36,20 @@ void TCommandButton::SetParams(std::string_view params) {
 ctrl::TSmartCtrl* TCommandButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
-  if (life.Get() != nullptr && FSpec.Action) FSpec.Action(*this, button, x, y);
+  if (life.Get() != nullptr && FSpec.Action) FSpec.Action(*this, Context(), button, x, y);
   return handled;
 }
 
 void TCommandButton::On_Enter(int x, int y) {
   TActionButton::On_Enter(x, y);
-  if (FSpec.ActOnDragEnter && FSpec.Action && FileDragRunning()) FSpec.Action(*this, ctrl::TMouseButton::mbLeft, x, y);
+  if (FSpec.ActOnDragEnter && FSpec.Action && FileDragRunning(Context()))
+    FSpec.Action(*this, Context(), ctrl::TMouseButton::mbLeft, x, y);
 }
 
 void TCommandButton::On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   TActionButton::On_GlobalKeyDown(key, shift);
-  if (FSpec.ActOnDragCtrl && FSpec.Action && shift.Ctrl() && AB_State == bsHot && FileDragRunning())
-    FSpec.Action(*this, ctrl::TMouseButton::mbLeft, SC_POS.X, SC_POS.Y);
+  if (FSpec.ActOnDragCtrl && FSpec.Action && shift.Ctrl() && AB_State == bsHot && FileDragRunning(Context()))
+    FSpec.Action(*this, Context(), ctrl::TMouseButton::mbLeft, SC_POS.X, SC_POS.Y);
 }
 
 }  // namespace controls

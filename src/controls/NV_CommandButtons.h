@@ -15,8 +15,10 @@ class THolderManager;
 
 namespace controls {
 
-// What a released mouse button does, after the base button's own click behaviour.
-using TClickAction = std::function<void(TActionButton& button, ctrl::TMouseButton mouseButton, int x, int y)>;
+// What a released mouse button does, after the base button's own click behaviour; Context is
+// the button's view context.
+using TClickAction = std::function<void(TActionButton& button, const ctrl::TViewContext& context,
+                                        ctrl::TMouseButton mouseButton, int x, int y)>;
 
 // How a forwarding command behaves: its class name, what a click does, and its extras.
 struct TCommandSpec {
@@ -54,11 +56,11 @@ class TCommandButton : public TActionButton {
   const std::string FClassName;
 };
 
-// A file drag from a tile or another program runs over the view.
-bool FileDragRunning();
+// A file drag from a tile or another program runs over the view of Context.
+bool FileDragRunning(const ctrl::TViewContext& context);
 
-// The holder manager and its active tab, or none.
-data::THolderManager* Holders();
-data::TDataHolder* ActiveTab();
+// The holder manager of Context and its active tab, or none.
+data::THolderManager* Holders(const ctrl::TViewContext& context);
+data::TDataHolder* ActiveTab(const ctrl::TViewContext& context);
 
 }  // namespace controls

@@ -76,7 +76,7 @@ void TBDrives::LoadItems() {
 void TBDrives::AddDrives(const std::vector<std::string>& roots) {
   FLoading = false;
   ItemsList().Clear();
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   if (manager == nullptr) return;
   for (const std::string& root : roots) {
     config::TParamString params;
@@ -137,7 +137,7 @@ void TBDrives::On_Paint(gfx::TBitmap32& target) {
 void TBDrives::On_Update() {
   TActionButton::On_Update();
   std::string current;
-  if (data::TDataHolder* tab = ActiveTab())
+  if (data::TDataHolder* tab = ActiveTab(Context()))
     if (data::TVirtualFolder* folder = tab->ActiveFolder(); folder != nullptr && folder->vfPath.starts_with('/'))
       current = platform::TheVolumes().VolumeOf(folder->vfPath).Root;
   for (int i = 0; i < ItemsList().Count(); ++i)
@@ -152,7 +152,7 @@ void TBDrives::On_Update() {
 void TBDrives::On_Notify(const ctrl::TEventObject& event) {
   TActionButton::On_Notify(event);
   if (event.eoID == "Sys.Device.Changed") {
-    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Reset();
+    if (ctrl::TCtrlManager* manager = Context().Controls) manager->Reset();
     LoadItems();
   } else if (event.eoID == "FolderChanged") {
     On_Update();
@@ -163,7 +163,7 @@ void TBDrives::Item_Enter(ctrl::TSmartCtrl* item, int x, int y) {
   TActionButton::Item_Enter(item, x, y);
   TActionButton* drive = AsButton(item);
   if (drive == nullptr) return;
-  if (TSmartTip* tip = TopSmartTip()) tip->PopUp(item, drive->SC_POS.X, podTop, drive->Caption());
+  if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(item, drive->SC_POS.X, podTop, drive->Caption());
   SetCaption(drive->Caption());
   ReDraw();
 }

@@ -98,7 +98,7 @@ void TExecButton::Start(const std::string& path, const std::vector<std::string>&
 
 void TExecButton::OpenFile(const std::string& path) const {
   if (data::IsProgramPath(path)) {
-    data::TViewLink* view = data::ViewLink();
+    data::TViewLink* view = Context().Commands;
     if (view != nullptr && view->OpenSelected(path, Param("P1"))) return;
     const std::string p2 = Param("P2");
     Start(path, p2.empty() ? std::vector<std::string>{} : std::vector<std::string>{p2}, base::ParentOf(path));
@@ -117,7 +117,7 @@ ctrl::TSmartCtrl* TExecButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShif
   if (config::PathExists(path, 2)) {
     OpenFile(path);
   } else if (config::PathExists(path, 1)) {
-    if (data::TViewLink* view = data::ViewLink())
+    if (data::TViewLink* view = Context().Commands)
       button == ctrl::TMouseButton::mbLeft ? view->GoToPath(path) : view->AddFileTab(path, true);
   }
   return handled;
@@ -151,10 +151,10 @@ ctrl::TSmartCtrl* TExecButton::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
 
 void TExecButton::On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   TActionButton::On_GlobalKeyDown(key, shift);
-  if (!shift.Ctrl() || AB_State != bsHot || !FileDragRunning()) return;
+  if (!shift.Ctrl() || AB_State != bsHot || !FileDragRunning(Context())) return;
   const std::string path = Target();
   if (config::PathExists(path, 0))
-    if (data::TViewLink* view = data::ViewLink()) view->GoToPath(path);
+    if (data::TViewLink* view = Context().Commands) view->GoToPath(path);
 }
 
 }  // namespace controls

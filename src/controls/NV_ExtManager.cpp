@@ -11,19 +11,8 @@
 
 namespace controls {
 
-namespace {
-
-TExtManager* gExtManager = nullptr;
-
-}  // namespace
-
-TExtManager* ExtManager() { return gExtManager; }
-void SetExtManager(TExtManager* manager) { gExtManager = manager; }
-
-TExtManager::TExtManager() { Load(); }
-TExtManager::~TExtManager() {
-  if (gExtManager == this) gExtManager = nullptr;
-}
+TExtManager::TExtManager(const ctrl::TViewContext& context) : FContext(&context) { Load(); }
+TExtManager::~TExtManager() = default;
 
 void TExtManager::Load() {
   FTypes.clear();
@@ -52,7 +41,7 @@ void TExtManager::AddEntries(TMenuHolder& holder, ctrl::TSmartCtrl* sender, std:
   if (type == nullptr || std::find(seen.begin(), seen.end(), type) != seen.end()) return;
   seen.push_back(type);
   if (!type->ED_TYPE.empty()) AddEntries(holder, sender, type->ED_TYPE, seen);
-  for (const TExtItemData& item : type->ED_MENU_ITEMS) AddMenuEntry(holder, sender, item.MI_PARAMS);
+  for (const TExtItemData& item : type->ED_MENU_ITEMS) AddMenuEntry(*FContext, holder, sender, item.MI_PARAMS);
 }
 
 std::unique_ptr<TMenuHolder> TExtManager::GetMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu,

@@ -1,7 +1,8 @@
 // The file types of "TypesFile:\": one section per extension (".txt", ".folder") or type name
 // ("FILE", the drive keys), each with its menu entries and an optional parent type whose
-// entries come first. A right click on items asks for the menu of their types. The program has
-// one type manager (ExtManager()); the settings dialog reloads it after each change it writes.
+// entries come first. A right click on items asks for the menu of their types. Each view has
+// one type manager (its context's Types); the settings dialog reloads it after each change it
+// writes.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 
 namespace ctrl {
 class TSmartCtrl;
+class TViewContext;
 }
 
 namespace controls {
@@ -37,7 +39,8 @@ class TExtManager {
   // The type every key without a section of its own falls back to.
   static constexpr const char* kFallbackType = "FILE";
 
-  TExtManager();
+  // Reads the types file; the menus are made for the view of Context (which outlives it).
+  explicit TExtManager(const ctrl::TViewContext& context);
   ~TExtManager();
 
   // Reads the file anew; a missing or unreadable file gives no types.
@@ -57,11 +60,8 @@ class TExtManager {
   void AddEntries(TMenuHolder& holder, ctrl::TSmartCtrl* sender, std::string_view key,
                   std::vector<const TExtData*>& seen) const;
 
+  const ctrl::TViewContext* FContext;
   std::vector<TExtData> FTypes;
 };
-
-// The program's type manager, or none.
-TExtManager* ExtManager();
-void SetExtManager(TExtManager* manager);
 
 }  // namespace controls

@@ -27,7 +27,7 @@ void TFilterEdit::SetParams(std::string_view params) {
 }
 
 void TFilterEdit::QFilter() {
-  auto* holders = data::RoleControl<data::THolderManager>("HolderManager");
+  auto* holders = data::RoleOf<data::THolderManager>(Context().Holders);
   if (data::TDataHolder* holder = holders != nullptr ? holders->ActiveHolder() : nullptr) holder->QuickFilter(SE_TEXT);
 }
 

@@ -33,8 +33,8 @@ std::string SideWord(ctrl::TAlignSide side) {
   }
 }
 
-void ResizeView() {
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Resize();
+void ResizeView(const ctrl::TViewContext& context) {
+  if (ctrl::TCtrlManager* manager = context.Controls) manager->Resize();
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ void TItemBar::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   // view was arranged: the view makes room for the bar again.
   if (offsets != std::array<int, 4>{parts.SC_OFFSET_LEFT, parts.SC_OFFSET_TOP, parts.SC_OFFSET_RIGHT,
                                     parts.SC_OFFSET_BOTTOM})
-    ResizeView();
+    ResizeView(Context());
 }
 
 void TItemBar::LoadItems() {
@@ -93,12 +93,12 @@ void TItemBar::AddLoaded(const std::vector<config::TIniEntry>& lines) {
       FLines->KeepUnread(line.Key, line.Value);
   Update();
   On_Arrange();
-  ResizeView();
+  ResizeView(Context());
   ReDraw();
 }
 
 ctrl::TSmartCtrl* TItemBar::InsertItem(const std::string& id, const std::string& text, int idx) {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   if (manager == nullptr) return nullptr;
   config::TParamString params{text};
   params.SetParam("ID", std::string_view(id));
@@ -192,24 +192,24 @@ void TItemBar::PlaceGroups(const std::function<bool(const ctrl::TSmartCtrl&)>& f
 
 void TItemBar::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   if (manager != nullptr && manager->Dragging()) manager->Notify("TipPopDown");
 }
 
 void TItemBar::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
-  if (TSmartTip* tip = TopSmartTip(); tip != nullptr && Options().ShowHint) tip->PopDown();
+  if (TSmartTip* tip = TopSmartTip(Context()); tip != nullptr && Options().ShowHint) tip->PopDown();
 }
 
 void TItemBar::Item_Enter(ctrl::TSmartCtrl* item, int x, int y) {
   TSmartCtrl::Item_Enter(item, x, y);
   if (!Options().ShowHint || !IsButton(item)) return;
-  if (TSmartTip* tip = TopSmartTip()) tip->PopUp(item, AsButton(item)->Caption());
+  if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(item, AsButton(item)->Caption());
 }
 
 void TItemBar::Item_Leave(ctrl::TSmartCtrl* item, int x, int y) {
   TSmartCtrl::Item_Leave(item, x, y);
-  if (TSmartTip* tip = TopSmartTip(); tip != nullptr && Options().ShowHint) tip->PopDown();
+  if (TSmartTip* tip = TopSmartTip(Context()); tip != nullptr && Options().ShowHint) tip->PopDown();
 }
 
 ctrl::TSmartCtrl* TItemBar::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
@@ -218,7 +218,7 @@ ctrl::TSmartCtrl* TItemBar::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftSt
   if (life.Get() == nullptr || button != ctrl::TMouseButton::mbRight) return handled;
   if (!shift.Ctrl()) {
     if (handled == nullptr)
-      if (TMenuManager* menus = MenuManager()) menus->PopUpMenu(x, y, {SC_ID});
+      if (TMenuManager* menus = Context().Menus) menus->PopUpMenu(x, y, {SC_ID});
     return handled;
   }
   if (ctrl::TSmartCtrl* item = ItemAtXY(Items(), x, y)) ShowRemoveMenu(*item, x, y);
@@ -226,8 +226,8 @@ ctrl::TSmartCtrl* TItemBar::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftSt
 }
 
 void TItemBar::ShowRemoveMenu(ctrl::TSmartCtrl& item, int x, int y) {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  TMenuManager* menus = MenuManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
+  TMenuManager* menus = Context().Menus;
   if (manager == nullptr || menus == nullptr) return;
   manager->Notify("MenuPopDown");
   config::TParamString params{"CMD(" + std::string(kRemoveCommand) + ")"};
@@ -242,7 +242,7 @@ void TItemBar::ShowRemoveMenu(ctrl::TSmartCtrl& item, int x, int y) {
 
 ctrl::TSmartCtrl* TItemBar::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
   ctrl::TSmartCtrl* handled = TSmartCtrl::On_MouseMove(shift, x, y);
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   if (manager == nullptr || manager->Dragging() || !shift.Ctrl() || !manager->KeyStatus ||
       !manager->KeyStatus->GetStatus(ctrl::TMouseButton::mbLeft, ctrl::ksPressed))
     return handled;
@@ -260,9 +260,9 @@ void TItemBar::On_Notify(const ctrl::TEventObject& event) {
 }
 
 void TItemBar::AfterChange() {
-  ResizeView();
+  ResizeView(Context());
   SaveItems();
-  ResizeView();
+  ResizeView(Context());
   ReDraw();
 }
 

@@ -12,8 +12,6 @@ namespace controls {
 
 namespace {
 
-TMenuManager* gMenuManager = nullptr;
-
 // Entries compare by their command and two parameters, exactly.
 bool SameEntry(ctrl::TSmartCtrl& control, const config::TParamString& params) {
   const ctrl::TCtrlParams& values = *control.Parts().Parametrs;
@@ -26,33 +24,29 @@ bool SameEntry(ctrl::TSmartCtrl& control, const config::TParamString& params) {
 
 }  // namespace
 
-TMenuManager* MenuManager() { return gMenuManager; }
-void SetMenuManager(TMenuManager* manager) { gMenuManager = manager; }
+TSmartMenu* TopSmartMenu(const ctrl::TViewContext& context) { return data::RoleOf<TSmartMenu>(context.Menu); }
 
-TSmartMenu* TopSmartMenu() { return data::RoleControl<TSmartMenu>("SmartMenu"); }
-
-bool PopUpMenu(ctrl::TSmartCtrl* sender, const std::vector<std::string>& names) {
-  TMenuManager* manager = MenuManager();
-  TSmartMenu* menu = TopSmartMenu();
+bool PopUpMenu(const ctrl::TViewContext& context, ctrl::TSmartCtrl* sender, const std::vector<std::string>& names) {
+  TMenuManager* manager = context.Menus;
+  TSmartMenu* menu = TopSmartMenu(context);
   if (manager == nullptr || menu == nullptr) return false;
   manager->PopUpMenu(sender, menu, names);
   return menu->Showing();
 }
 
-void AddMenuEntry(TMenuHolder& holder, ctrl::TSmartCtrl* sender, const config::TParamString& params) {
+void AddMenuEntry(const ctrl::TViewContext& context, TMenuHolder& holder, ctrl::TSmartCtrl* sender,
+                  const config::TParamString& params) {
   if (params.GetParam("CMD", "").empty()) return;  // the "Params" line and malformed lines
   for (int i = 0; i < holder.EntryCount(); ++i)
     if (ctrl::TSmartCtrl* entry = holder.Entry(i); ctrl::TSmartCtrl::Live(entry) && SameEntry(*entry, params)) return;
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = context.Controls;
   if (manager == nullptr) return;
   if (std::unique_ptr<ctrl::TSmartCtrl> entry = manager->CreateControl(sender, params.PS_STRING))
     holder.AddEntry(std::move(entry));
 }
 
-TMenuManager::TMenuManager() { Load(); }
-TMenuManager::~TMenuManager() {
-  if (gMenuManager == this) gMenuManager = nullptr;
-}
+TMenuManager::TMenuManager(const ctrl::TViewContext& context) : FContext(&context) { Load(); }
+TMenuManager::~TMenuManager() = default;
 
 std::vector<TDefinitionSection> ReadDefinitions(std::string_view path) {
   std::vector<TDefinitionSection> sections;
@@ -91,7 +85,7 @@ std::unique_ptr<TMenuHolder> TMenuManager::GetMenu(ctrl::TSmartCtrl* sender, TSm
   for (const std::string& name : names) {
     if (const TMenuData* data = GetMenuData(name)) {
       holder->MH_CAPTION = data->MD_CAPTION;
-      for (const TMenuItemData& item : data->MD_MENU_ITEMS) AddMenuEntry(*holder, sender, item.MI_PARAMS);
+      for (const TMenuItemData& item : data->MD_MENU_ITEMS) AddMenuEntry(*FContext, *holder, sender, item.MI_PARAMS);
     }
     id += name;
   }
@@ -111,7 +105,7 @@ std::unique_ptr<TMenuHolder> TMenuManager::GetMenu(ctrl::TSmartCtrl*, TSmartMenu
 }
 
 void TMenuManager::PopUpMenu(int x, int y, const std::vector<std::string>& names) const {
-  PopUpMenu(TopSmartMenu(), x, y, names);
+  PopUpMenu(TopSmartMenu(*FContext), x, y, names);
 }
 
 void TMenuManager::PopUpMenu(TSmartMenu* menu, int x, int y, const std::vector<std::string>& names) const {
@@ -126,7 +120,7 @@ void TMenuManager::PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu, const s
 
 void TMenuManager::PopUpMenu(ctrl::TSmartCtrl* sender, std::string_view title,
                              std::vector<std::unique_ptr<ctrl::TSmartCtrl>> controls, int x, int y) const {
-  TSmartMenu* menu = TopSmartMenu();
+  TSmartMenu* menu = TopSmartMenu(*FContext);
   if (menu == nullptr) return;
   menu->PopUp(x, y, GetMenu(sender, menu, std::move(controls), title));
 }

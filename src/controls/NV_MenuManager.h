@@ -1,6 +1,6 @@
 // The named menus of the menu file ("MenuFile:\"): read once at start-up, then turned into
-// menu levels on demand, one or several menus merged into one level. The program has one menu
-// manager (MenuManager()); the smart menu shows what it builds.
+// menu levels on demand, one or several menus merged into one level. Each view has one menu
+// manager (its context's Menus); the view's smart menu shows what it builds.
 #pragma once
 
 #include <memory>
@@ -12,6 +12,7 @@
 
 namespace ctrl {
 class TSmartCtrl;
+class TViewContext;
 }
 
 namespace controls {
@@ -46,8 +47,9 @@ std::vector<TDefinitionSection> ReadDefinitions(std::string_view path);
 
 class TMenuManager {
  public:
-  // Reads the menu file; a missing or unreadable file gives no menus.
-  TMenuManager();
+  // Reads the menu file; a missing or unreadable file gives no menus. Its levels are made for
+  // the view of Context (which outlives it) and shown in that view's menu.
+  explicit TMenuManager(const ctrl::TViewContext& context);
   ~TMenuManager();
 
   void Load();
@@ -71,21 +73,21 @@ class TMenuManager {
   const std::vector<TMenuData>& MM_LIST() const { return FMenus; }
 
  private:
+  const ctrl::TViewContext* FContext;
   std::vector<TMenuData> FMenus;
 };
 
-// The program's menu manager, or none.
-TMenuManager* MenuManager();
-void SetMenuManager(TMenuManager* manager);
+// The smart menu of the view of Context, or none.
+TSmartMenu* TopSmartMenu(const ctrl::TViewContext& context);
 
-// The top-level smart menu ("SmartMenu"), or none.
-TSmartMenu* TopSmartMenu();
+// Opens the named menus next to Sender in the smart menu of Context; false when nothing was
+// shown.
+bool PopUpMenu(const ctrl::TViewContext& context, ctrl::TSmartCtrl* sender, const std::vector<std::string>& names);
 
-// Opens the named menus next to Sender in the smart menu; false when nothing was shown.
-bool PopUpMenu(ctrl::TSmartCtrl* sender, const std::vector<std::string>& names);
-
-// Adds the control for Params (made with Sender) to Holder unless Holder holds an entry with
-// the same "CMD", "P1" and "P2" already; a definition that makes no control adds nothing.
-void AddMenuEntry(TMenuHolder& holder, ctrl::TSmartCtrl* sender, const config::TParamString& params);
+// Adds the control for Params (made with Sender by the control manager of Context) to Holder
+// unless Holder holds an entry with the same "CMD", "P1" and "P2" already; a definition that
+// makes no control adds nothing.
+void AddMenuEntry(const ctrl::TViewContext& context, TMenuHolder& holder, ctrl::TSmartCtrl* sender,
+                  const config::TParamString& params);
 
 }  // namespace controls

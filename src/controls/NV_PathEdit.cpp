@@ -20,14 +20,14 @@ namespace {
 constexpr const char* kSection = "PathEdit";
 constexpr const char* kDefaultFont = "Name(Calibri), Color($FFFFFF), Size(11), Bold(1)";
 
-data::TDataHolder* ActiveHolder() {
-  auto* holders = data::RoleControl<data::THolderManager>("HolderManager");
+data::TDataHolder* ActiveHolder(const ctrl::TViewContext& context) {
+  auto* holders = data::RoleOf<data::THolderManager>(context.Holders);
   return holders != nullptr ? holders->ActiveHolder() : nullptr;
 }
 
 // The path of the active tab's folder; empty without one.
-std::string ActivePath() {
-  data::TDataHolder* holder = ActiveHolder();
+std::string ActivePath(const ctrl::TViewContext& context) {
+  data::TDataHolder* holder = ActiveHolder(context);
   data::TVirtualFolder* folder = holder != nullptr ? holder->ActiveFolder() : nullptr;
   return folder != nullptr ? folder->vfPath : std::string();
 }
@@ -76,7 +76,7 @@ void TPathEdit::On_Paint(gfx::TBitmap32& target) {
 void TPathEdit::BeginEdit() {
   PE_MODE = pm_Edit;
   // The real path, which Enter can go to (the caption of the drives view is no path).
-  const std::string path = ActivePath();
+  const std::string path = ActivePath(Context());
   if (!path.empty()) SetText(path);
   Focus();
   if (!SC_FOCUSED) {  // a parent that keeps the focus of its children hands it on
@@ -96,7 +96,7 @@ void TPathEdit::EndEdit() {
 void TPathEdit::On_Update() {
   TSmartEdit::On_Update();
   if (PE_MODE != pm_Bread) return;
-  const std::string path = ActivePath();
+  const std::string path = ActivePath(Context());
   if (!path.empty()) SetText(config::PathCaption(path));
 }
 
@@ -123,7 +123,7 @@ void TPathEdit::ApplyText() {
   DropFocus();
   EndEdit();
   // Only a browsing tab goes to a typed path.
-  data::TDataHolder* holder = ActiveHolder();
+  data::TDataHolder* holder = ActiveHolder(Context());
   if (holder != nullptr && std::string_view(holder->ClassName()) == data::TFileHolder::StaticClassName())
     static_cast<data::TFileHolder*>(holder)->Path_GoTo(path);
 }

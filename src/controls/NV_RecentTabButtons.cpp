@@ -37,8 +37,8 @@ void ClearRecentTabs() {
 // ---- The list --------------------------------------------------------------------------------
 
 bool TBRecentTabs::ShowRecentTabs() {
-  TMenuManager* menus = MenuManager();
-  TSmartMenu* menu = TopSmartMenu();
+  TMenuManager* menus = Context().Menus;
+  TSmartMenu* menu = TopSmartMenu(Context());
   if (menus == nullptr || menu == nullptr) return false;
   std::vector<std::unique_ptr<ctrl::TSmartCtrl>> entries;
   for (const config::TIniEntry& line : TItemSection::Read(kSection))
@@ -46,7 +46,7 @@ bool TBRecentTabs::ShowRecentTabs() {
   if (entries.empty()) return false;
   menu->PopUp(this, menus->GetMenu(this, menu, std::move(entries), config::Localized("Menus", kSection, "RecentTabs")));
   menu->SetMenuWidth(kMenuWidth);
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Resize();
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Resize();
   return menu->Showing();
 }
 
@@ -57,7 +57,7 @@ ctrl::TSmartCtrl* TBRecentTabs::On_MouseUp(ctrl::TMouseButton button, ctrl::TShi
   if (button == ctrl::TMouseButton::mbLeft) ShowRecentTabs();
   // Its own menu is no sub-menu: in a menu, a left click on it lists the tabs.
   if (button == ctrl::TMouseButton::mbRight && handled == nullptr && Param("Menu").empty())
-    PopUpMenu(this, {"Recent.Tabs.Menu"});
+    PopUpMenu(Context(), this, {"Recent.Tabs.Menu"});
   return handled;
 }
 
@@ -127,7 +127,7 @@ void TBRecentTabItem::On_DrawText(gfx::TBitmap32& dest, const gfx::TRect&, const
 ctrl::TSmartCtrl* TBRecentTabItem::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
-  data::TViewLink* view = data::ViewLink();
+  data::TViewLink* view = Context().Commands;
   if (life.Get() == nullptr || view == nullptr) return handled;
   const std::string path = Param("P1");
   if (button == ctrl::TMouseButton::mbLeft) view->AddFileTab(path, true);

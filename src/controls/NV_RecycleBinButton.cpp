@@ -116,7 +116,7 @@ ctrl::TSmartCtrl* TBGoToRecycleBin::On_MouseUp(ctrl::TMouseButton button, ctrl::
   }
   // Its menu opens on a right click only; in a menu the bin is a command, not a sub-menu.
   if (button == ctrl::TMouseButton::mbRight && handled == nullptr && Param("Menu").empty())
-    PopUpMenu(this, {"RecycleBin"});
+    PopUpMenu(Context(), this, {"RecycleBin"});
   return handled;
 }
 

@@ -36,7 +36,7 @@ int TRenameEdit::WidthFor(const std::string& text) const {
   const ctrl::TCtrlParts& parts = Parts();
   const int width = TextWidth(text) + parts.SC_OFFSET_LEFT + parts.SC_OFFSET_RIGHT + kCaretRoom;
   // A name wider than the view scrolls inside an editor that ends at the view's edge.
-  const int view = ViewWidth();
+  const int view = ViewWidth(Context());
   const int most = view > 0 ? std::max(view - SC_POS.X, 4 * kCaretRoom) : width;
   return std::min(width, most);
 }

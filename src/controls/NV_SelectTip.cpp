@@ -62,7 +62,7 @@ void TSelectTip::PopUp(int count, int64_t size, int x, int y) {
   ST_LINE_H = font.Size;
   SC_HEIGHT = 2 * ST_LINE_H + ST_SPACING_V + parts.SC_OFFSET_TOP + parts.SC_OFFSET_BOTTOM;
   // Kept inside the view, five pixels from its edges.
-  const int viewW = ViewWidth(), viewH = ViewHeight();
+  const int viewW = ViewWidth(Context()), viewH = ViewHeight(Context());
   if (x <= kEdge) x = kEdge;
   if (x + SC_WIDTH >= viewW - kEdge) x = viewW - SC_WIDTH - kEdge;
   if (y <= kEdge) y = kEdge;

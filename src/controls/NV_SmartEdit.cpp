@@ -522,7 +522,7 @@ void TSmartEdit::TakeFocus() {
 }
 
 void TSmartEdit::DropFocus() {
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager(); manager != nullptr && manager->CM_FOCUSE.Same(this))
+  if (ctrl::TCtrlManager* manager = Context().Controls; manager != nullptr && manager->CM_FOCUSE.Same(this))
     manager->CM_FOCUSE = nullptr;
   if (SC_FOCUSED) {
     SC_FOCUSED = false;
@@ -562,19 +562,19 @@ void TSmartEdit::On_Update() {
 
 void TSmartEdit::ShowSelectionTip(int x) {
   if (SE_SEL_TEXT.empty() || !config::Options()->SmartEdit.PreviewSelected) return;
-  data::TTipRole* tip = data::RoleControl<data::TTipRole>("SmartTip");
+  data::TTipRole* tip = data::RoleOf<data::TTipRole>(Context().Tip);
   if (auto* smartTip = dynamic_cast<TSmartTip*>(tip)) smartTip->PopUp(this, x, podTopLeft, SE_SEL_TEXT);
   else if (tip != nullptr) tip->PopUp(SE_SEL_TEXT, x, SC_POS.Y);
 }
 
 void TSmartEdit::PopDownTip() {
-  if (data::TTipRole* tip = data::RoleControl<data::TTipRole>("SmartTip")) tip->PopDown();
+  if (data::TTipRole* tip = data::RoleOf<data::TTipRole>(Context().Tip)) tip->PopDown();
 }
 
 void TSmartEdit::PopUpMenu(int x, int y) {
   const std::string name = Parts().Parametrs->GetParam("Menu", "", false);
   if (name.empty()) return;
-  if (data::TMenuRole* menu = data::RoleControl<data::TMenuRole>("SmartMenu")) menu->PopUpMenu(this, name, x, y);
+  if (data::TMenuRole* menu = data::RoleOf<data::TMenuRole>(Context().Menu)) menu->PopUpMenu(this, name, x, y);
 }
 
 // ---- Painting -----------------------------------------------------------------------------------

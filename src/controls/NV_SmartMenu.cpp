@@ -48,7 +48,7 @@ ctrl::TSmartCtrl* TMenuHolder::Item_MouseUp(ctrl::TSmartCtrl* item, ctrl::TMouse
   TSmartCtrl* handled = TSmartCtrl::Item_MouseUp(item, button, shift, x, y);
   // The entry's command may have closed the menu and with it this level.
   if (TActionButton* opened = AsButton(entry.Get()); opened != nullptr && !opened->Param("Menu").empty())
-    PopUpMenu(opened, {opened->Param("Menu")});
+    PopUpMenu(Context(), opened, {opened->Param("Menu")});
   return handled;
 }
 
@@ -70,7 +70,7 @@ void TSmartMenu::On_Create() {
   SM_LIST = &AddList("SM_LIST");
   FSkin = std::make_unique<ctrl::TSkinBuffer>();
   SetSkin(FSkin.get());
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) {
+  if (ctrl::TCtrlManager* manager = Context().Controls) {
     SM_BACK = manager->CreateControl(this, "Button(SmartMenu.Back), CMD(SmartMenu.Back)");
     if (TActionButton* back = Back()) {
       back->SetStyle(dsIcon);
@@ -127,11 +127,11 @@ void TSmartMenu::PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder, ctrl::
   } else if (sender == nullptr) {
     SC_POS = {x, y};
   }
-  if (auto* tip = data::RoleControl<data::TTipRole>("SmartTip")) tip->PopDown();
+  if (auto* tip = data::RoleOf<data::TTipRole>(Context().Tip)) tip->PopDown();
   SM_SHOWING = true;
   SC_VISIBLE = true;
   Place();
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->CM_FOCUSE = this;  // for the keys
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->CM_FOCUSE = this;  // for the keys
 }
 
 void TSmartMenu::PrevMenu() {
@@ -165,7 +165,7 @@ void TSmartMenu::PopDown() {
   SM_HOLDER_IDX = -1;
   smKeyEntry = -1;
   SM_LIST->Clear();
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager(); manager != nullptr && manager->CM_FOCUSE.Get() == this)
+  if (ctrl::TCtrlManager* manager = Context().Controls; manager != nullptr && manager->CM_FOCUSE.Get() == this)
     manager->CM_FOCUSE = nullptr;
   if (wasOpen) ReDraw();
 }
@@ -199,7 +199,7 @@ gfx::TPoint TSmartMenu::KeepInView(gfx::TPoint position, int w, int h, int viewW
 
 void TSmartMenu::Place() {
   On_Arrange();
-  SC_POS = KeepInView(SC_POS, SC_WIDTH, SC_HEIGHT, ViewWidth(), ViewHeight());
+  SC_POS = KeepInView(SC_POS, SC_WIDTH, SC_HEIGHT, ViewWidth(Context()), ViewHeight(Context()));
   On_Arrange();
   ReDraw();
 }
@@ -300,7 +300,7 @@ ctrl::TSmartCtrl* TSmartMenu::On_MouseUp(ctrl::TMouseButton button, ctrl::TShift
   // A left click on a command closes the menu; one that opened a deeper level keeps it open.
   if (clicked != nullptr && clicked->ClassIs<TActionButton>() && button == ctrl::TMouseButton::mbLeft &&
       clicked->Param("Menu").empty()) {
-    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify("MenuPopDown");
+    if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify("MenuPopDown");
   }
   return handled;
 }
@@ -355,11 +355,11 @@ void TSmartMenu::On_Notify(const ctrl::TEventObject& event) {
 // ---- Roles ------------------------------------------------------------------------------------
 
 void TSmartMenu::PopUpMenu(ctrl::TSmartCtrl* sender, std::string_view name, int x, int y) {
-  if (TMenuManager* manager = MenuManager()) PopUp(x, y, manager->GetMenu(sender, this, {std::string(name)}));
+  if (TMenuManager* manager = Context().Menus) PopUp(x, y, manager->GetMenu(sender, this, {std::string(name)}));
 }
 
 void TSmartMenu::PopUpTypeMenu(const std::vector<std::string>& keys, int x, int y) {
-  if (TExtManager* types = ExtManager()) types->PopUpMenu(this, x, keys, y);
+  if (TExtManager* types = Context().Types) types->PopUpMenu(this, x, keys, y);
 }
 
 }  // namespace controls

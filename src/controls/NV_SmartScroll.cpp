@@ -24,11 +24,6 @@ constexpr const char* kButtonDefault = "DrawMode(stretch), Width(22), Height(22)
 // Rounds to the nearest whole number, halves to the even one.
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-TSmartTip* Tip() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("SmartTip") : nullptr;
-  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<TSmartTip*>(control) : nullptr;
-}
 
 }  // namespace
 
@@ -66,7 +61,7 @@ void TSmartScroll::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
 }
 
 data::TVirtualFolder* TSmartScroll::ActiveFolder() const {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
   auto* holders = TSmartCtrl::Live(control) ? dynamic_cast<data::THolderManager*>(control) : nullptr;
   data::TDataHolder* holder = holders != nullptr ? holders->ActiveHolder() : nullptr;
@@ -99,7 +94,7 @@ void TSmartScroll::On_Resize(int w, int h) {
 
 void TSmartScroll::On_Update() {
   TSmartCtrl::On_Update();
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   ctrl::TSmartCtrl* holders = manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
   auto* holderManager = TSmartCtrl::Live(holders) ? dynamic_cast<data::THolderManager*>(holders) : nullptr;
   if (holderManager == nullptr || holderManager->ActiveHolder() == nullptr) return;
@@ -142,7 +137,7 @@ void TSmartScroll::SetPos(int y) {
     FSetting = false;
     folder->ReDraw();
   }
-  if (TSmartTip* tip = Tip()) tip->PopUp(SS_TIP, SS_SCROLL_RECT.Left, podLeft, -1, y - tip->SC_HEIGHT / 2);
+  if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(SS_TIP, SS_SCROLL_RECT.Left, podLeft, -1, y - tip->SC_HEIGHT / 2);
   ReDraw();
 }
 
@@ -155,7 +150,7 @@ ctrl::TSmartCtrl* TSmartScroll::On_MouseDown(ctrl::TMouseButton button, ctrl::TS
       SS_SCROLLING = !SS_SCROLLING;
       return this;
     }
-    const TSmartTip* tip = Tip();
+    const TSmartTip* tip = TopSmartTip(Context());
     const int pivot = SS_PAN.SP_POS.Y + (tip != nullptr ? tip->SC_HEIGHT : 0) / 2;
     const int step = config::Options()->Mouse.ClickScroll;
     SetPos(y > pivot ? pivot + step : pivot - step / 2);
@@ -173,7 +168,7 @@ ctrl::TSmartCtrl* TSmartScroll::On_MouseMove(ctrl::TShiftState shift, int x, int
 ctrl::TSmartCtrl* TSmartScroll::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   TSmartCtrl::On_MouseUp(button, shift, x, y);
   SS_SCROLLING = false;
-  if (TSmartTip* tip = Tip()) tip->PopDown();
+  if (TSmartTip* tip = TopSmartTip(Context())) tip->PopDown();
   return this;
 }
 
@@ -188,7 +183,7 @@ void TSmartScroll::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
   SS_DRAW_BACK = false;
   SS_SCROLLING = false;
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("TipPopDown"));
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("TipPopDown"));
   ReDraw();
 }
 

@@ -30,19 +30,17 @@ constexpr int kButtonPadding = 10;
 
 const config::TSmartTabsOptions& TabOptions() { return config::Options()->SmartTabs; }
 
-TSmartTip* Tip() { return data::RoleControl<TSmartTip>("SmartTip"); }
-
-void ResizeView() {
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Resize();
+void ResizeView(const ctrl::TViewContext& context) {
+  if (ctrl::TCtrlManager* manager = context.Controls) manager->Resize();
 }
 
-bool Dragging() {
-  const ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+bool Dragging(const ctrl::TViewContext& context) {
+  const ctrl::TCtrlManager* manager = context.Controls;
   return manager != nullptr && manager->Dragging();
 }
 
-void Broadcast(std::string_view event) {
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(event);
+void Broadcast(const ctrl::TViewContext& context, std::string_view event) {
+  if (ctrl::TCtrlManager* manager = context.Controls) manager->Notify(event);
 }
 
 const gfx::TFont32* SkinFont(ctrl::TSkinBuffer& skin, std::string_view id) {
@@ -354,7 +352,7 @@ void TSmartTab::On_Notify(const ctrl::TEventObject& event) {
 // ---- Mouse on tabs ------------------------------------------------------------------------------------------
 
 void TSmartTab::ActivateHolder(const std::string& id, bool preview) {
-  if (auto* holders = data::RoleControl<data::THolderManager>("HolderManager")) holders->ActivateHolder(id, preview);
+  if (auto* holders = data::RoleOf<data::THolderManager>(Context().Holders)) holders->ActivateHolder(id, preview);
 }
 
 ctrl::TSmartCtrl* TSmartTab::Item_MouseDown(ctrl::TSmartCtrl* item, ctrl::TMouseButton button, ctrl::TShiftState shift,
@@ -367,7 +365,7 @@ ctrl::TSmartCtrl* TSmartTab::Item_MouseDown(ctrl::TSmartCtrl* item, ctrl::TMouse
 }
 
 void TSmartTab::TabMouseDown(TTabData& tab, ctrl::TMouseButton button) {
-  data::TViewLink* view = data::ViewLink();
+  data::TViewLink* view = Context().Commands;
   const std::string id = tab.SC_ID;
   switch (button) {
     case ctrl::TMouseButton::mbLeft:
@@ -381,7 +379,7 @@ void TSmartTab::TabMouseDown(TTabData& tab, ctrl::TMouseButton button) {
       break;
     case ctrl::TMouseButton::mbRight:
       if (tab.HoldsHolder()) ST_INITIAL = &tab;
-      PopUpMenu(&tab, tab.MenuNames());
+      PopUpMenu(Context(), &tab, tab.MenuNames());
       break;
     default: break;
   }
@@ -396,7 +394,7 @@ ctrl::TSmartCtrl* TSmartTab::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftS
   // On the release, like the bars: the strip's menus open at the mouse, where the release of
   // the same click must not pick their first entry.
   if (!shift.Ctrl()) {
-    TMenuManager* menus = MenuManager();
+    TMenuManager* menus = Context().Menus;
     if (handled == nullptr && menus != nullptr) menus->PopUpMenu(x, y, {std::string(kSection)});
   } else if (ctrl::TSmartCtrl* item = ItemAtXY(Buttons(), x, y)) {
     ShowRemoveMenu(*item, x, y);
@@ -405,8 +403,8 @@ ctrl::TSmartCtrl* TSmartTab::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftS
 }
 
 void TSmartTab::ShowRemoveMenu(ctrl::TSmartCtrl& item, int x, int y) {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  TMenuManager* menus = MenuManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
+  TMenuManager* menus = Context().Menus;
   if (manager == nullptr || menus == nullptr) return;
   manager->Notify("MenuPopDown");
   config::TParamString entry{std::string("CMD(") + kRemoveCommand + ")"};
@@ -421,7 +419,7 @@ void TSmartTab::ShowRemoveMenu(ctrl::TSmartCtrl& item, int x, int y) {
 
 ctrl::TSmartCtrl* TSmartTab::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
   ctrl::TSmartCtrl* handled = TSmartCtrl::On_MouseMove(shift, x, y);
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   const bool leftHeld = manager != nullptr && manager->KeyStatus &&
                         manager->KeyStatus->GetStatus(ctrl::TMouseButton::mbLeft, ctrl::ksPressed);
   if (!leftHeld || !shift.Ctrl() || manager->Dragging()) return handled;
@@ -438,7 +436,7 @@ void TSmartTab::On_Enter(int x, int y) {
   stCursorOver = true;
   stTimer.Stop();
   stTimer.Start();
-  if (Dragging()) Broadcast("TipPopDown");
+  if (Dragging(Context())) Broadcast(Context(), "TipPopDown");
 }
 
 void TSmartTab::OnHoverTimer() {
@@ -461,9 +459,9 @@ void TSmartTab::On_Leave(int x, int y) {
   stWaitHover = true;
   stTimer.Stop();
   const config::TSmartTabsOptions& options = TabOptions();
-  if (TTabData* initial = Initial(); options.TabPreview && !options.StickTabPreview && initial != nullptr && !Dragging())
+  if (TTabData* initial = Initial(); options.TabPreview && !options.StickTabPreview && initial != nullptr && !Dragging(Context()))
     ActivateHolder(initial->SC_ID, false);
-  Broadcast("TipPopDown");
+  Broadcast(Context(), "TipPopDown");
   ForgetHotItem();
 }
 
@@ -481,12 +479,12 @@ void TSmartTab::Item_Enter(ctrl::TSmartCtrl* item, int x, int y) {
   // Icon-only buttons show their caption as a tip.
   TActionButton* button = AsButton(item);
   if (button != nullptr && button->AB_STYLE == dsIcon)
-    if (TSmartTip* tip = Tip()) tip->PopUp(item, button->Caption());
+    if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(item, button->Caption());
 }
 
 void TSmartTab::Item_Leave(ctrl::TSmartCtrl* item, int x, int y) {
   TSmartCtrl::Item_Leave(item, x, y);
-  if (TSmartTip* tip = Tip()) tip->PopDown();
+  if (TSmartTip* tip = TopSmartTip(Context())) tip->PopDown();
 }
 
 // ---- Buttons: loading, saving and drops ------------------------------------------------------------------------
@@ -512,12 +510,12 @@ void TSmartTab::AddLoaded(const std::vector<config::TIniEntry>& lines) {
       FLines->KeepUnread(line.Key, line.Value);
   Update();
   On_Arrange();
-  ResizeView();
+  ResizeView(Context());
   ReDraw();
 }
 
 ctrl::TSmartCtrl* TSmartTab::InsertButton(const std::string& id, const std::string& text, int idx) {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   if (manager == nullptr) return nullptr;
   config::TParamString params{text};
   params.SetParam("ID", std::string_view(id));
@@ -594,7 +592,7 @@ ctrl::TSmartCtrl* TSmartTab::On_Drop(ctrl::TMouseButton button, ctrl::TShiftStat
 }
 
 void TSmartTab::AfterButtonsChanged() {
-  ResizeView();
+  ResizeView(Context());
   SaveItems();
   ReDraw();
 }

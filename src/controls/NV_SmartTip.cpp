@@ -24,16 +24,14 @@ gfx::TRect InsetsOf(const ctrl::TSmartCtrl& control) {
 
 }  // namespace
 
-TSmartTip* TopSmartTip() { return data::RoleControl<TSmartTip>("SmartTip"); }
+TSmartTip* TopSmartTip(const ctrl::TViewContext& context) { return data::RoleOf<TSmartTip>(context.Tip); }
 
-int ViewWidth() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  return manager != nullptr ? manager->CM_PARENT_W : 0;
+int ViewWidth(const ctrl::TViewContext& context) {
+  return context.Controls != nullptr ? context.Controls->CM_PARENT_W : 0;
 }
 
-int ViewHeight() {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  return manager != nullptr ? manager->CM_PARENT_H : 0;
+int ViewHeight(const ctrl::TViewContext& context) {
+  return context.Controls != nullptr ? context.Controls->CM_PARENT_H : 0;
 }
 
 TSmartTip::~TSmartTip() = default;
@@ -97,7 +95,7 @@ void TSmartTip::PopUp(const std::string& text, int x, TPopUpDirection direction,
   const gfx::TFont32* font = TextFont();
   const gfx::TRect box = Place(x, y, direction, anchorWidth, config::TextWidthOf(text, font),
                                config::TextHeightOf(text, font), InsetsOf(*this),
-                               config::Options()->General.TipDistance, ViewWidth());
+                               config::Options()->General.TipDistance, ViewWidth(Context()));
   SC_WIDTH = box.Right - box.Left;
   SC_HEIGHT = box.Bottom - box.Top;
   SetPosition({box.Left, box.Top});

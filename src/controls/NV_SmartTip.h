@@ -61,11 +61,11 @@ class TSmartTip : public ctrl::TSmartCtrl, public data::TTipRole {
 // The tips' font when the theme gives none: bold 11-point Calibri.
 const gfx::TFont32& DefaultTipFont();
 
-// The top-level tip ("SmartTip"), or none.
-TSmartTip* TopSmartTip();
+// The tip of the view of Context, or none.
+TSmartTip* TopSmartTip(const ctrl::TViewContext& context);
 
-// The main view's width, for the tips and menus that stay inside it.
-int ViewWidth();
-int ViewHeight();
+// The size of the view of Context, for the tips and menus that stay inside it.
+int ViewWidth(const ctrl::TViewContext& context);
+int ViewHeight(const ctrl::TViewContext& context);
 
 }  // namespace controls

@@ -26,8 +26,8 @@ void LoadPicture(ctrl::TThemeResult& theme, const char* name) {
 
 }  // namespace
 
-bool LeftButtonHeld() {
-  const ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+bool LeftButtonHeld(const ctrl::TViewContext& context) {
+  const ctrl::TCtrlManager* manager = context.Controls;
   return manager != nullptr && manager->KeyStatus->GetStatus(ctrl::TMouseButton::mbLeft, ctrl::ksPressed);
 }
 
@@ -121,7 +121,7 @@ void TSmartTrack::SetPos(int c) {
 void TSmartTrack::SetPosition(int value) {
   Params().SetParam("Slider.Pos", value, false);
   Params().SetParam("Slider.Percent", value, false);
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager())
+  if (ctrl::TCtrlManager* manager = Context().Controls)
     manager->Resize();
   else
     On_Arrange();
@@ -145,7 +145,7 @@ void TSmartTrack::SetMode(std::string_view mode) {
     const int width = SC_WIDTH, height = SC_HEIGHT;
     SetWidth(height);
     SetHeight(width);
-    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Resize();
+    if (ctrl::TCtrlManager* manager = Context().Controls) manager->Resize();
     ReDraw();
   }
   FThemeVertical = Vertical();
@@ -187,7 +187,7 @@ void TSmartTrack::Report(TTrackEvent event, int x, int y) {
 }
 
 void TSmartTrack::PopDownTip() {
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify("TipPopDown");
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify("TipPopDown");
 }
 
 ctrl::TSmartCtrl* TSmartTrack::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
@@ -218,7 +218,7 @@ ctrl::TSmartCtrl* TSmartTrack::On_MouseUp(ctrl::TMouseButton button, ctrl::TShif
 void TSmartTrack::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
   // A drag that ended elsewhere leaves no slide behind.
-  if (!LeftButtonHeld() && Sliding()) {
+  if (!LeftButtonHeld(Context()) && Sliding()) {
     SetSliding(false);
     ReDraw();
   }
@@ -227,7 +227,7 @@ void TSmartTrack::On_Enter(int x, int y) {
 void TSmartTrack::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
   // Dragging out of the slider ends the drag without a final report.
-  if (LeftButtonHeld() && Sliding()) {
+  if (LeftButtonHeld(Context()) && Sliding()) {
     SetSliding(false);
     PopDownTip();
     ReDraw();

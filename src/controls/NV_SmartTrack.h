@@ -21,7 +21,7 @@ namespace controls {
 class TSmartTrack;
 
 // The control manager sees the left mouse button held (a drag goes on).
-bool LeftButtonHeld();
+bool LeftButtonHeld(const ctrl::TViewContext& context);
 
 enum class TTrackEvent { teStart, teChange, teEnd };
 using enum TTrackEvent;

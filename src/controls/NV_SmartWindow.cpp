@@ -19,11 +19,6 @@ constexpr const char* kCloseButton =
     "Image(ControlThemePath:\\SmartWindow\\Button.Close.png)";
 constexpr int kCaptionInset = 20;  // each side of the caption when the theme gives none
 
-ctrl::TCtrlManager* ManagerOf(const ctrl::TSmartCtrl& control) {
-  if (ctrl::TCtrlManager* manager = control.Parts().Manager.Get()) return manager;
-  return ctrl::CtrlManager();
-}
-
 int PersistentInteger(const ctrl::TSmartCtrl& control, std::string_view id, int fallback) {
   const ctrl::TCtrlParams* params = control.ExistingParts() != nullptr ? control.Parts().Parametrs.Existing() : nullptr;
   const ctrl::TParamValue* value = params != nullptr ? params->FindParam(id) : nullptr;
@@ -158,7 +153,7 @@ int TSmartWindow::SizeLimit(std::string_view name, int fallback) const {
 
 // The largest window is the main view, which the work area of its monitor holds.
 void TSmartWindow::On_SetWidth(int& value) {
-  const ctrl::TCtrlManager* manager = ManagerOf(*this);
+  const ctrl::TCtrlManager* manager = Context().Controls;
   const int screen = manager != nullptr && manager->CM_PARENT_W > 0 ? manager->CM_PARENT_W : INT_MAX;
   const int requested = value;
   if (SizeLimit("Width.Min", kSmallestSide) >= requested) value = SizeLimit("Width.Min", kSmallestSide);
@@ -167,7 +162,7 @@ void TSmartWindow::On_SetWidth(int& value) {
 }
 
 void TSmartWindow::On_SetHeight(int& value) {
-  const ctrl::TCtrlManager* manager = ManagerOf(*this);
+  const ctrl::TCtrlManager* manager = Context().Controls;
   const int screen = manager != nullptr && manager->CM_PARENT_H > 0 ? manager->CM_PARENT_H : INT_MAX;
   const int requested = value;
   if (SizeLimit("Height.Min", kSmallestSide) >= requested) value = SizeLimit("Height.Min", kSmallestSide);
@@ -239,7 +234,7 @@ void TSmartWindow::On_Paint(gfx::TBitmap32& target) {
 // ---- Pointer ------------------------------------------------------------------------------------
 
 void TSmartWindow::SetScreenCursor(platform::TCursorKind kind) const {
-  ctrl::TCtrlManager* manager = ManagerOf(*this);
+  ctrl::TCtrlManager* manager = Context().Controls;
   if (manager != nullptr && manager->CM_PARENT != nullptr) manager->CM_PARENT->SetCursor(kind);
 }
 
@@ -250,7 +245,7 @@ ctrl::TSmartCtrl* TSmartWindow::On_MouseDown(ctrl::TMouseButton button, ctrl::TS
   // A press on the window itself: the manager moves it, or resizes it from a band.
   if (swSizeable && button == ctrl::TMouseButton::mbLeft)
     if (const auto band = ResizeBandAt({SC_POS.X, SC_POS.Y, SC_POS.X + SC_WIDTH, SC_POS.Y + SC_HEIGHT}, x, y))
-      if (ctrl::TCtrlManager* manager = ManagerOf(*this)) manager->StartResizing(*band);
+      if (ctrl::TCtrlManager* manager = Context().Controls) manager->StartResizing(*band);
   return this;
 }
 
@@ -277,7 +272,7 @@ void TSmartWindow::On_Leave(int x, int y) {
 
 void TSmartWindow::Close() {
   SC_VISIBLE = false;
-  if (ctrl::TCtrlManager* manager = ManagerOf(*this)) manager->Reset();
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Reset();
   ReDraw();
   if (ctrl::TControlList* list = Parts().scParentList) list->RemoveControl(SC_ID);
   // The window may be gone here.

@@ -21,8 +21,8 @@ namespace {
 constexpr int kMinCaptionWidth = 10;
 constexpr int kMinIconWidth = 5;
 
-data::TDataHolder* HolderOf(const ctrl::TSmartCtrl& tab) {
-  auto* holders = data::RoleControl<data::THolderManager>("HolderManager");
+data::TDataHolder* HolderOf(const ctrl::TViewContext& context, const ctrl::TSmartCtrl& tab) {
+  auto* holders = data::RoleOf<data::THolderManager>(context.Holders);
   data::TDataHolder* holder = nullptr;
   return holders != nullptr && holders->GetHolder(tab.SC_ID, holder) ? holder : nullptr;
 }
@@ -131,14 +131,14 @@ void TTabData::PaintIcon(gfx::TBitmap32& target) {
 
 void TFileTab::On_Update() {
   TTabData::On_Update();
-  data::TDataHolder* holder = HolderOf(*this);
+  data::TDataHolder* holder = HolderOf(Context(), *this);
   data::TVirtualFolder* folder = holder != nullptr ? holder->ActiveFolder() : nullptr;
   if (folder != nullptr) SetCaption(*this, config::PathCaption(config::PathDisplayName(folder->vfPath)));
 }
 
 void TSearchTab::On_Update() {
   TTabData::On_Update();
-  auto* holder = dynamic_cast<data::TSearchHolder*>(HolderOf(*this));
+  auto* holder = dynamic_cast<data::TSearchHolder*>(HolderOf(Context(), *this));
   if (holder == nullptr || !holder->SH_SEARCH_DATA) return;
   const std::string& name = holder->SH_SEARCH_DATA->SD_NAME;
   SetCaption(*this, config::PathCaption(name.empty() ? "Searching" : name));

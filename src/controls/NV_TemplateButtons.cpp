@@ -39,8 +39,8 @@ bool Taken(const std::string& path) {
 }
 
 // The folder of the active browsing tab, or empty.
-std::string ActiveFolderPath() {
-  data::TDataHolder* tab = ActiveTab();
+std::string ActiveFolderPath(const ctrl::TViewContext& context) {
+  data::TDataHolder* tab = ActiveTab(context);
   if (tab == nullptr || tab->ClassName() != std::string_view(data::TFileHolder::StaticClassName())) return {};
   data::TVirtualFolder* folder = tab->ActiveFolder();
   if (folder == nullptr || !config::PathExists(folder->vfPath, 1)) return {};
@@ -95,7 +95,7 @@ void TBCreateNew::SetParams(std::string_view params) {
 
 void TBCreateNew::LoadItems() {
   ItemsList().Clear();
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->LoadControls(this, "", "FileTemplates", ItemsList());
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->LoadControls(this, "FileTemplates", ItemsList());
   On_Arrange();
 }
 
@@ -177,7 +177,7 @@ ctrl::TSmartCtrl* TBCreateTemplate::On_MouseUp(ctrl::TMouseButton button, ctrl::
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
   if (life.Get() == nullptr) return handled;
-  const std::string folder = ActiveFolderPath();
+  const std::string folder = ActiveFolderPath(Context());
   const std::string source = Param("Source");
   if (folder.empty() || !config::PathExists(source, 2)) return handled;
   const std::string error = CreateFromTemplate(folder, source);

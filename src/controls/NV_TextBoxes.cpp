@@ -41,8 +41,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
-void SetScreenCursor(platform::TCursorKind kind) {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+void SetScreenCursor(const ctrl::TViewContext& context, platform::TCursorKind kind) {
+  ctrl::TCtrlManager* manager = context.Controls;
   if (manager != nullptr && manager->CM_PARENT != nullptr) manager->CM_PARENT->SetCursor(kind);
 }
 
@@ -234,12 +234,12 @@ void TLabelBox::On_Paint(gfx::TBitmap32& target) {
 
 void TLabelBox::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
-  SetScreenCursor(lbCursor);
+  SetScreenCursor(Context(), lbCursor);
 }
 
 void TLabelBox::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
-  SetScreenCursor(platform::TCursorKind::ckDefault);
+  SetScreenCursor(Context(), platform::TCursorKind::ckDefault);
 }
 
 }  // namespace controls

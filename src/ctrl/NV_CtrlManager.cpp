@@ -18,27 +18,28 @@ namespace ctrl {
 
 namespace {
 
-TCtrlManager* gManager = nullptr;
-
 // A stored delay below 0 counts as 0: no press is then a double click by time.
 uint64_t ClickDelay() { return uint64_t(std::max(0, config::Options()->Mouse.ClickDelay)); }
 
 }  // namespace
 
-TCtrlManager* CtrlManager() { return gManager; }
-
-TCtrlManager::TCtrlManager()
+TCtrlManager::TCtrlManager(TViewContext& context)
     : CM_LIST(std::make_unique<TControlList>()),
       KeyStatus(std::make_unique<TKeyStatus>()),
-      DragData(std::make_unique<TDragData>()) {
-  if (gManager == nullptr) gManager = this;
+      DragData(std::make_unique<TDragData>()),
+      FContext(&context) {
+  context.Controls = this;
 }
+
+TCtrlManager::TCtrlManager() : TCtrlManager(std::make_unique<TViewContext>()) {}
+
+TCtrlManager::TCtrlManager(std::unique_ptr<TViewContext> own) : TCtrlManager(*own) { FOwnContext = std::move(own); }
 
 TCtrlManager::~TCtrlManager() {
   // The controls go while the manager is still whole: their destructors tell it.
   CM_LIST.reset();
   cmLife.Expire();
-  if (gManager == this) gManager = nullptr;
+  if (FContext->Controls == this) FContext->Controls = nullptr;
 }
 
 TSmartCtrl* TCtrlManager::AddControl(std::string_view id, std::unique_ptr<TSmartCtrl> smartCtrl) {
@@ -573,7 +574,11 @@ std::string TakeID(config::TParamString& params, const TControlList& list) {
 std::unique_ptr<TSmartCtrl> TCtrlManager::CreateControl(TSmartCtrl* sender, std::string_view params) {
   config::TParamString text{std::string(params)};
   ResolveLink(text);
-  std::unique_ptr<TSmartCtrl> made = TControlFactory::Instance().Make(sender, text);
+  std::unique_ptr<TSmartCtrl> made;
+  {
+    TMadeBy making(*this);
+    made = TControlFactory::Instance().Make(sender, text);
+  }
   if (!TSmartCtrl::Live(made.get())) {
     DisposeControl(std::move(made));
     return nullptr;
@@ -622,8 +627,7 @@ std::vector<config::TIniEntry> SettingsSection(std::string_view section) {
 
 }  // namespace
 
-void TCtrlManager::LoadControls(TSmartCtrl* sender, std::string_view, std::string_view section,
-                                TControlList& list) {
+void TCtrlManager::LoadControls(TSmartCtrl* sender, std::string_view section, TControlList& list) {
   for (const config::TIniEntry& entry : SettingsSection(section)) {
     config::TParamString text{entry.Value};
     text.SetParam("ID", std::string_view(entry.Key));
@@ -631,7 +635,7 @@ void TCtrlManager::LoadControls(TSmartCtrl* sender, std::string_view, std::strin
   }
 }
 
-void TCtrlManager::LoadControls(TSmartCtrl* sender, std::string_view, std::string_view section, int list) {
+void TCtrlManager::LoadControls(TSmartCtrl* sender, std::string_view section, int list) {
   for (const config::TIniEntry& entry : SettingsSection(section)) {
     config::TParamString text{entry.Value};
     text.SetParam("ID", std::string_view(entry.Key));

@@ -27,6 +27,7 @@
 #include "ctrl/NV_DragData.h"
 #include "ctrl/NV_EventObject.h"
 #include "ctrl/NV_SmartCtrl.h"
+#include "ctrl/NV_ViewContext.h"
 #include "ctrl/NV_Weak.h"
 #include "gfx/Bitmap32.h"
 #include "platform/Window.h"
@@ -38,16 +39,27 @@ using enum TResizeDirection;
 
 class TCtrlManager {
  public:
-  // The first manager made becomes the program-wide one that new controls use.
+  // The manager of the view whose context this is: it enters itself there and leaves on its
+  // end. Without a context it makes one of its own that holds nothing but itself.
+  explicit TCtrlManager(TViewContext& context);
   TCtrlManager();
   ~TCtrlManager();
   TCtrlManager(const TCtrlManager&) = delete;
   TCtrlManager& operator=(const TCtrlManager&) = delete;
 
   const TLifeToken& LifeToken() const { return cmLife; }
+  // What the controls of this manager share (see NV_ViewContext.h).
+  TViewContext& Context() const { return *FContext; }
 
   // The host window the manager asks for repaints; set by the main view (none in bare tests).
   void SetHostWindow(platform::Window* window) { CM_PARENT = window; }
+
+  // A control of class T made for this manager: its creation hooks reach its context already.
+  template <typename T, typename... Args>
+  std::unique_ptr<T> Make(Args&&... args) {
+    TMadeBy made(*this);
+    return TSmartCtrl::Create<T>(std::forward<Args>(args)...);
+  }
 
   // Top-level controls.
   TSmartCtrl* AddControl(std::string_view id, std::unique_ptr<TSmartCtrl> smartCtrl);
@@ -108,15 +120,15 @@ class TCtrlManager {
   // Control creation from a definition such as 'CMD(Item.Copy), Align(Left)' through the
   // control factory (NV_ControlFactory.h). The list forms read "ID" (five random digits by
   // default) and create nothing when the target list holds that identifier already.
-  // The control is the caller's to place; none when no maker made a live control.
+  // The control is the caller's to place; none when no maker made a live control. A control
+  // made here belongs to this manager's context wherever it is placed.
   std::unique_ptr<TSmartCtrl> CreateControl(TSmartCtrl* sender, std::string_view params);
   TSmartCtrl* CreateControl(TSmartCtrl* sender, std::string_view params, TControlList& list);
   TSmartCtrl* CreateControl(TSmartCtrl* sender, std::string_view params, TControlList& list, int idx);
   TSmartCtrl* CreateControl(TSmartCtrl* sender, std::string_view params, int list);
   // One control per key of Section of the settings file, in file order; the key is its "ID".
-  // Path is accepted for the callers' sake; the settings file is always the one read.
-  void LoadControls(TSmartCtrl* sender, std::string_view path, std::string_view section, TControlList& list);
-  void LoadControls(TSmartCtrl* sender, std::string_view path, std::string_view section, int list);
+  void LoadControls(TSmartCtrl* sender, std::string_view section, TControlList& list);
+  void LoadControls(TSmartCtrl* sender, std::string_view section, int list);
 
   void StartResizing(TResizeDirection direction);
   void EndResizing();
@@ -168,16 +180,16 @@ class TCtrlManager {
   bool CM_MOVING = false;
   bool Resizing = false;
 
+  explicit TCtrlManager(std::unique_ptr<TViewContext> own);
   static bool Usable(TSmartCtrl* c) { return TSmartCtrl::Live(c) && c->SC_VISIBLE && !c->scLoading; }
   bool FocusMovedBy(const Weak<TSmartCtrl>& before) const;
   void SetCursor(platform::TCursorKind kind) const;
 
   gfx::TPoint cmMousePos;
+  std::unique_ptr<TViewContext> FOwnContext;  // only without a view's context
+  TViewContext* FContext;
   TLifeToken cmLife;
 };
-
-// The program-wide control manager, or none.
-TCtrlManager* CtrlManager();
 
 // Feeds a manager from a platform window: sizes, paints (white canvas, every control, then
 // one Present), mouse, wheel and keys. The main view may use it or forward the calls itself.

@@ -30,6 +30,9 @@ TDispatchState& Dispatch() {
   return state;
 }
 
+// The manager of the innermost open TMadeBy, or none.
+thread_local TCtrlManager* tMaker = nullptr;
+
 }  // namespace
 
 TDispatchScope::TDispatchScope() { ++Dispatch().Depth; }
@@ -52,6 +55,8 @@ void DisposeControl(std::unique_ptr<TSmartCtrl> control) {
   if (!control) return;
   if (TCtrlParts* parts = control->ExistingParts()) parts->scParentList = nullptr;
   if (TDispatchScope::Open()) {
+    // Its owner may die before it does: the manager is looked up now, through a weak handle.
+    if (TCtrlParts* parts = control->ExistingParts()) parts->Manager = control->Mgr();
     control->Retire();
     Dispatch().Retired.push_back(std::move(control));
   }
@@ -110,7 +115,11 @@ const std::vector<std::unique_ptr<TControlList>>& TSmartCtrl::Lists() const {
   return FParts ? FParts->SC_LIST : kNone;
 }
 
+TMadeBy::TMadeBy(TCtrlManager& manager) : FPrevious(tMaker) { tMaker = &manager; }
+TMadeBy::~TMadeBy() { tMaker = FPrevious; }
+
 void TSmartCtrl::Construct() {
+  if (tMaker != nullptr) Parts().Manager = tMaker;
   GenerateID();
   ArrangeRects();
   On_CreateBegin();
@@ -138,9 +147,17 @@ bool TSmartCtrl::Live(const TSmartCtrl* control) {
 }
 
 TCtrlManager* TSmartCtrl::Mgr() const {
-  if (FParts)
-    if (TCtrlManager* manager = FParts->Manager.Get()) return manager;
-  return CtrlManager();
+  for (const TSmartCtrl* control = this; control != nullptr; control = control->ContextOwner())
+    if (control->FParts)
+      if (TCtrlManager* manager = control->FParts->Manager.Get()) return manager;
+  return nullptr;
+}
+
+const TSmartCtrl* TSmartCtrl::ContextOwner() const { return FParts ? FParts->SC_PARENT : nullptr; }
+
+const TViewContext& TSmartCtrl::Context() const {
+  const TCtrlManager* manager = Mgr();
+  return manager != nullptr ? manager->Context() : TViewContext::None();
 }
 
 gfx::TPoint TSmartCtrl::MousePos() const {
@@ -577,15 +594,11 @@ void TSmartCtrl::ReDraw(bool safe) const {
 }
 
 // The control may be gone when the request runs, so the post holds the handle made with the
-// parts. A control without parts draws through the program's manager, which needs no handle.
+// parts. A control without parts has no handle a worker could take, nor an owner it could
+// read there: it repaints through its own owner instead (an item through its folder).
 // Nobody waits for the repaint, so the view is invalidated: a burst of requests paints once.
 void TSmartCtrl::PostReDraw() const {
-  if (FParts == nullptr) {
-    platform::Post([] {
-      if (const TCtrlManager* manager = CtrlManager()) manager->ReDraw();
-    });
-    return;
-  }
+  if (FParts == nullptr) return;
   platform::Post([self = FParts->scSelf] {
     if (const TSmartCtrl* control = self.Get()) control->ReDraw();
   });

@@ -24,6 +24,11 @@
 // half-destroyed control and no subclass has to remember to stop its tasks itself. While scLoading is set the control gets no input, no paint from its parent's lists and
 // no events.
 //
+// Context: a control reaches what its view shares (the control manager, the holders, the tips
+// and menus, the view's commands) through its owner: the manager it was added to or made by,
+// else the control above it (ContextOwner). A control without an owner yet has an empty
+// context, and the steps that need one skip quietly.
+//
 // Lifetime: a control belongs to exactly one child list (or the manager's top-level list).
 // Every reference to another control that may outlive it is a Weak<TSmartCtrl>. A control that
 // is removed while input or an event is being dispatched (for example a window's close button
@@ -47,6 +52,7 @@
 #include "ctrl/NV_MouseState.h"
 #include "ctrl/NV_OnFirstUse.h"
 #include "ctrl/NV_SmartRect.h"
+#include "ctrl/NV_ViewContext.h"
 #include "ctrl/NV_Weak.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/Geometry.h"
@@ -347,6 +353,11 @@ class TSmartCtrl {
 
  protected:
   TSmartCtrl();
+  // What this control's view shares: the context of its manager, found through its owners.
+  const TViewContext& Context() const;
+  // The control whose context this one shares when no manager holds it directly: its parent.
+  // A control kept outside any child list (an item of a folder) names its owner here.
+  virtual const TSmartCtrl* ContextOwner() const;
 
  private:
   friend class TControlList;
@@ -388,7 +399,6 @@ struct TCtrlParts {
   TSkinBuffer* SC_SKIN = nullptr;    // not owned; outlives the controls that use it
   TSmartCtrl* SC_PARENT = nullptr;   // the owner of the list that holds this control
   TControlList* scParentList = nullptr;
-  std::string SC_CLASS;
   int SC_WIDTH_MIN = 100;
   int SC_HEIGHT_MIN = 100;
   int SC_OFFSET_LEFT = 0;
@@ -407,7 +417,7 @@ struct TCtrlParts {
   gfx::TPoint ClickPos;
   config::TParamString Parameters;
   config::TParamString ParamsString;
-  // The manager the control was added to; without one, the program's manager.
+  // The manager the control was added to or made by; without one, its owner's (ContextOwner).
   Weak<TCtrlManager> Manager;
   TOnFirstUse<TCtrlParams, MakeControlParams> Parametrs;  // "Menu" and "ctrl:Index" to begin with
   TOnFirstUse<tasks::TTaskManager, MakeTaskManager> TaskManager;
@@ -420,6 +430,21 @@ struct TCtrlParts {
 // Destroys a control that has left its list: at once when no input or event is being
 // dispatched, otherwise after the outermost dispatch returns (its handles expire at once).
 void DisposeControl(std::unique_ptr<TSmartCtrl> control);
+
+// Marks the making of controls for Manager: every control constructed on this thread while one
+// is open belongs to Manager from its first hook on, so its On_Create already reaches the view's
+// context. The manager opens one around what it makes (TCtrlManager::Make, CreateControl); the
+// main view around its top-level controls. Scopes nest. Interface thread only.
+class TMadeBy {
+ public:
+  explicit TMadeBy(TCtrlManager& manager);
+  ~TMadeBy();
+  TMadeBy(const TMadeBy&) = delete;
+  TMadeBy& operator=(const TMadeBy&) = delete;
+
+ private:
+  TCtrlManager* FPrevious;
+};
 
 // Marks a dispatch of input or events into the control tree. Controls disposed while one is
 // open are destroyed when the outermost one closes. Interface thread only.

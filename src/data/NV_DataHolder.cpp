@@ -33,11 +33,6 @@ TItemData* EntryAt(const TVirtualFolder& folder, int x, int y) {
 
 bool AnyDown(const TButtonState& state) { return state.BS_LEFT_DOWN || state.BS_RIGHT_DOWN || state.BS_MIDDLE_DOWN; }
 
-TDataHolder::TWindowMaker& AboutMaker() {
-  static TDataHolder::TWindowMaker maker;
-  return maker;
-}
-
 void Toggle(TVirtualFolder& folder, TItemData& item) {
   if (item.Selected()) folder.ItemDeSelect(&item);
   else folder.ItemSelect(&item);
@@ -55,7 +50,6 @@ void TDataHolder::GenerateID() { SC_ID = "Holder" + config::RandomDigits(); }
 
 void TDataHolder::On_Create() {
   TSmartCtrl::On_Create();
-  Parts().SC_CLASS = ClassName();
   SC_POS = {0, 0};
   SC_WIDTH = 300;
   SC_HEIGHT = 300;
@@ -81,7 +75,7 @@ TVirtualFolder* TDataHolder::ActiveFolder() const {
 }
 
 void TDataHolder::ReDraw() const {
-  if (TViewLink* view = ViewLink()) view->InvalidateGL();
+  if (TViewLink* view = Context().Commands) view->InvalidateGL();
   else TSmartCtrl::ReDraw();
 }
 
@@ -96,7 +90,7 @@ void TDataHolder::On_Resize(int w, int h) {
 
 void TDataHolder::LayOutItemArea(int w, int h) {
   dhItemArea = {0, 0, w, h};
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   if (manager == nullptr) return;
   // The bars lie over the holder; the items keep clear of them, shown or hidden.
   if (ctrl::TSmartCtrl* bar = manager->GetControlData("QuickBar"))
@@ -139,7 +133,7 @@ void TDataHolder::On_Update() {
 // ---- Activation and background ----------------------------------------------------------------
 
 void TDataHolder::On_Activate() {
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager())
+  if (ctrl::TCtrlManager* manager = Context().Controls)
     manager->Notify(ctrl::TEventObject("ActivatedHolder", SC_ID));
 }
 
@@ -154,16 +148,17 @@ void TDataHolder::UpdateBack(const TVirtualFolder& folder) {
 void TDataHolder::On_KeyPress(char32_t) {}
 void TDataHolder::On_KeyDown(ctrl::TVirtualKey, TShiftState) {}
 
+// The holder's own keys act on it directly; only new tabs are the view's to make.
 void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {
-  TViewLink* view = ViewLink();
-  if (view == nullptr) return;
   const bool ctrlOnly = shift.Ctrl() && !shift.Alt();
-  if (key == platform::VK_RETURN && shift.Alt()) view->ShowPropDialog();
-  if (ctrlOnly && key == '1') view->AddFileTab(TFolderMonitor::kDrivesPath, true);
-  if (ctrlOnly && key == '2') view->AddSearchTab(TFolderMonitor::kDrivesPath, true);
+  if (key == platform::VK_RETURN && shift.Alt()) DisplayProperties();
+  if (TViewLink* view = Context().Commands) {
+    if (ctrlOnly && key == '1') view->AddFileTab(TFolderMonitor::kDrivesPath, true);
+    if (ctrlOnly && key == '2') view->AddSearchTab(TFolderMonitor::kDrivesPath, true);
+  }
   // Closing the tab destroys this holder: nothing of it is touched afterwards.
-  if (ctrlOnly && key == '3') return view->RemHolder(SC_ID, std::string());
-  if (key == platform::VK_DELETE) view->FilesDelete();
+  if (ctrlOnly && key == '3' && HolderManager != nullptr) return HolderManager->RemoveHolder(std::string(SC_ID));
+  if (key == platform::VK_DELETE) DeleteSelFiles();
 }
 
 // ---- Mouse ----------------------------------------------------------------------------------------
@@ -174,7 +169,7 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseDown(TMouseButton button, TShiftState shi
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return nullptr;
   FPressSelCount = folder->SelCount();
-  if (TRenameRole* editor = RoleControl<TRenameRole>("RenameEdit"); editor != nullptr && editor->Editing())
+  if (TRenameRole* editor = RoleOf<TRenameRole>(Context().Rename); editor != nullptr && editor->Editing())
     editor->ApplyRename();
   if ((folder = ActiveFolder()) == nullptr) return nullptr;  // the rename may have changed the folder
   FPressFolder = folder;
@@ -200,7 +195,7 @@ void TDataHolder::PressOnItem(TMouseButton button, TVirtualFolder& folder, TItem
       break;
     case TMouseButton::mbMiddle: {
       const std::string path = item.ID_FILE_DATA.FD_PATH();
-      TViewLink* view = ViewLink();
+      TViewLink* view = Context().Commands;
       if (folder.SelCount() == 0 && view != nullptr && config::PathExists(path, 1)) view->AddFileTab(path, true);
       else Toggle(folder, item);
       break;
@@ -251,7 +246,7 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TDataHolder::MaybeBeginDrag(TVirtualFolder& folder, int x, int y) {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TCtrlManager* manager = Context().Controls;
   if (manager == nullptr || !folder.vfItemActive.Live() || manager->Dragging()) return;
   if (!manager->KeyStatus->GetStatus(TMouseButton::mbLeft, ctrl::ksPressed)) return;
   const int threshold = config::Options()->Mouse.DragThreshold;
@@ -330,13 +325,13 @@ void TDataHolder::ReleaseOnItem(TMouseButton button, TShiftState shift, TVirtual
   if (shellMenu) return folder.ShowContextMenu(x, y);
   std::vector<std::string> keys;
   folder.BuildMenu(keys);
-  if (TMenuRole* menu = RoleControl<TMenuRole>("SmartMenu")) menu->PopUpTypeMenu(keys, x, y);
+  if (TMenuRole* menu = RoleOf<TMenuRole>(Context().Menu)) menu->PopUpTypeMenu(keys, x, y);
 }
 
 void TDataHolder::ReleaseOnSpace(TMouseButton button, TVirtualFolder& folder, int x, int y) {
   if (button == TMouseButton::mbLeft) folder.ItemDeSelectAll();
   if (button == TMouseButton::mbRight)
-    if (TMenuRole* menu = RoleControl<TMenuRole>("SmartMenu")) menu->PopUpMenu(this, "FileHolderMenu", x, y);
+    if (TMenuRole* menu = RoleOf<TMenuRole>(Context().Menu)) menu->PopUpMenu(this, "FileHolderMenu", x, y);
 }
 
 ctrl::TSmartCtrl* TDataHolder::On_MouseDouble(TMouseButton button, TShiftState shift, int x, int y) {
@@ -382,11 +377,10 @@ void TDataHolder::QuickFilter(std::string_view text) {
   if (TVirtualFolder* folder = ActiveFolder()) folder->QuickFilter(text);
 }
 
-void TDataHolder::SetAboutMaker(TWindowMaker maker) { AboutMaker() = std::move(maker); }
-
 void TDataHolder::DisplayAbout() {
-  if (!AboutMaker()) return;
-  if (std::unique_ptr<ctrl::TSmartCtrl> window = AboutMaker()()) {
+  const auto& maker = Context().MakeAboutWindow;
+  if (!maker) return;
+  if (std::unique_ptr<ctrl::TSmartCtrl> window = maker()) {
     if (ctrl::TSmartCtrl* shown = AddItem(std::move(window))) shown->SetVisible(true);
     ReDraw();
   }
@@ -400,11 +394,11 @@ void TDataHolder::RepaintFor(const TVirtualFolder& folder) {
 }
 
 void TDataHolder::ScrollRangeChanged() {
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("ScrollRangeChanged", SC_ID));
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("ScrollRangeChanged", SC_ID));
 }
 
 ctrl::TSkinBuffer* TDataHolder::Skin() {
-  TViewLink* view = ViewLink();
+  TViewLink* view = Context().Commands;
   return view != nullptr ? view->Skin() : nullptr;
 }
 
@@ -417,20 +411,20 @@ TIconCache& TDataHolder::IconCache() {
 void TDataHolder::NavigateTo(const std::string&) {}
 
 void TDataHolder::OpenInNewTab(const std::string& path) {
-  if (TViewLink* view = ViewLink()) view->AddFileTab(path, true);
+  if (TViewLink* view = Context().Commands) view->AddFileTab(path, true);
 }
 
 void TDataHolder::ShowSelectionTip(int count, int64_t size, int x, int y) {
-  if (TSelectTipRole* tip = RoleControl<TSelectTipRole>("SelectTip")) tip->PopUp(count, size, x, y);
+  if (TSelectTipRole* tip = RoleOf<TSelectTipRole>(Context().SelectTip)) tip->PopUp(count, size, x, y);
 }
 void TDataHolder::HideSelectionTip() {
-  if (TSelectTipRole* tip = RoleControl<TSelectTipRole>("SelectTip")) tip->PopDown();
+  if (TSelectTipRole* tip = RoleOf<TSelectTipRole>(Context().SelectTip)) tip->PopDown();
 }
 void TDataHolder::ShowTip(const std::string& text, int x, int y) {
-  if (TTipRole* tip = RoleControl<TTipRole>("SmartTip")) tip->PopUp(text, x, y);
+  if (TTipRole* tip = RoleOf<TTipRole>(Context().Tip)) tip->PopUp(text, x, y);
 }
 void TDataHolder::HideTip() {
-  if (TTipRole* tip = RoleControl<TTipRole>("SmartTip")) tip->PopDown();
+  if (TTipRole* tip = RoleOf<TTipRole>(Context().Tip)) tip->PopDown();
 }
 
 }  // namespace data

@@ -92,11 +92,8 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   void SelRectangle(ctrl::TShiftState shift);
   void DrawSelRect(gfx::TBitmap32& target) const;
   void QuickFilter(std::string_view text);
-  // Opens the about window over this holder.
+  // Opens the about window over this holder, made by the context's maker (none without one).
   void DisplayAbout();
-  // The about window, made by whoever provides it (none until then).
-  using TWindowMaker = std::function<std::unique_ptr<ctrl::TSmartCtrl>()>;
-  static void SetAboutMaker(TWindowMaker maker);
   virtual void Eject() {}
   bool OpenSelected(const std::string& /*appPath*/, const std::string& /*param1*/) { return false; }
 

@@ -34,11 +34,6 @@ namespace {
 
 using platform::TDropEffect;
 
-TFileHolder::TCustomizeMaker& CustomizeMaker() {
-  static TFileHolder::TCustomizeMaker maker;
-  return maker;
-}
-
 bool IsDrivesView(const std::string& path) { return base::SameTextAscii(path, TFolderMonitor::kDrivesPath); }
 
 bool DeviceOf(const std::string& path, dev_t& device) {
@@ -113,11 +108,8 @@ bool SaveRecentTab(const std::string& path, int maxRecent) {
 
 // ---- Creation and destruction ---------------------------------------------------------------------
 
-void TFileHolder::SetCustomizeMaker(TCustomizeMaker maker) { CustomizeMaker() = std::move(maker); }
-
 void TFileHolder::On_Create() {
   TDataHolder::On_Create();
-  Parts().SC_CLASS = ClassName();
   FFadeTimer.SetHandler([this] { FadeStep(); });
 }
 
@@ -223,7 +215,7 @@ void TFileHolder::Path_GoTo(TVirtualFolder* folder) {
   folder->Open();
   FArrangedFolder = nullptr;  // the next resize lays the folder out in the holder's area
   if (ActiveFolder() == nullptr) return;
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) {
+  if (ctrl::TCtrlManager* manager = Context().Controls) {
     manager->Control_Update();
     manager->Notify(ctrl::TEventObject("FolderChanged"));
   }
@@ -231,7 +223,7 @@ void TFileHolder::Path_GoTo(TVirtualFolder* folder) {
 
 void TFileHolder::PlayNavSound() const {
   const auto options = config::Options();
-  TViewLink* view = ViewLink();
+  TViewLink* view = Context().Commands;
   if (!options->Media.PlayNavSound || (view != nullptr && view->Restoring())) return;
   platform::TheSound().PlayAsync(config::ResolvePath(options->Media.NavSound));
 }
@@ -280,20 +272,19 @@ void TFileHolder::SaveToRecent() {
 void TFileHolder::On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   const ctrl::Weak<ctrl::TSmartCtrl> self = this;
   TDataHolder::On_KeyUp(key, shift);
-  TViewLink* view = ViewLink();
-  if (!self.Live() || ActiveFolder() == nullptr || view == nullptr) return;
+  if (!self.Live() || ActiveFolder() == nullptr) return;
   const bool ctrlOnly = shift.Ctrl() && !shift.Alt();
-  if (shift.Alt() && key == platform::VK_LEFT) view->GoBack();
-  else if (shift.Alt() && key == platform::VK_RIGHT) view->GoFwrd();
-  else if (ctrlOnly && key == 'C') view->ClipboardCopy();
-  else if (ctrlOnly && key == 'V') view->ClipboardPaste();
+  if (shift.Alt() && key == platform::VK_LEFT) Path_GoBack();
+  else if (shift.Alt() && key == platform::VK_RIGHT) Path_GoForward();
+  else if (ctrlOnly && key == 'C') CopyToClipboard();
+  else if (ctrlOnly && key == 'V') PasteFromClipboard();
   else if (ctrlOnly && key == 'A') ActiveFolder()->ToggleSelect(true);
-  else if (key == platform::VK_BACK) view->GoUp();
+  else if (key == platform::VK_BACK) Path_GoUp();
 }
 
 void TFileHolder::On_Activate() {
   TDataHolder::On_Activate();
-  if (TViewLink* view = ViewLink()) view->SwitchMode("Explore");
+  if (TViewLink* view = Context().Commands) view->SwitchMode("Explore");
   if (TVirtualFolder* folder = ActiveFolder()) folder->GlobalResume();
 }
 
@@ -393,7 +384,7 @@ ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSm
   dragData.ddType = ctrl::dtFiles;
   dragData.ddFiles = folder->SelectedPaths();  // group headers are never among them
   if (dragData.ddFiles.empty()) return nullptr;
-  TViewLink* view = ViewLink();
+  TViewLink* view = Context().Commands;
   if (view == nullptr) return nullptr;
   const uint8_t allowed = uint8_t(TDropEffect::deCopy) | uint8_t(TDropEffect::deMove);
   view->StartFileDrag(dragData.ddFiles, allowed);
@@ -437,7 +428,7 @@ ctrl::TSmartCtrl* TFileHolder::On_DragOver(ctrl::TDragData& dragData, int x, int
   }
   TItemData* item = folder->ItemAtXY(x, y);
   if (item != nullptr && !item->ClassIs<TGroupData>() && !item->ID_FILE_DATA.FD_DIRECTORY)
-    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("TipPopDown"));
+    if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("TipPopDown"));
   return nullptr;
 }
 
@@ -466,14 +457,14 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
     }
     folder->ItemDeSelectAll();
   }
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("TipPopDown"));
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("TipPopDown"));
   return nullptr;
 }
 
 // ---- Rename and customize -------------------------------------------------------------------------
 
 void TFileHolder::RenameSelFiles(bool fromClipboard) {
-  TRenameRole* editor = RoleControl<TRenameRole>("RenameEdit");
+  TRenameRole* editor = RoleOf<TRenameRole>(Context().Rename);
   TVirtualFolder* folder = ActiveFolder();
   TItemData* item = nullptr;
   if (editor == nullptr || folder == nullptr || !folder->SelectedItem(item) || item == nullptr) return;
@@ -488,7 +479,7 @@ void TFileHolder::RenameSelFiles(bool fromClipboard) {
 
 void TFileHolder::CustomizeFolder() {
   TVirtualFolder* folder = ActiveFolder();
-  const TCustomizeMaker& maker = CustomizeMaker();
+  const auto& maker = Context().MakeCustomizeWindow;
   if (folder == nullptr || !maker) return;
   if (std::unique_ptr<ctrl::TSmartCtrl> window = maker(*folder)) {
     ctrl::TSmartCtrl* shown = AddItem(std::move(window));

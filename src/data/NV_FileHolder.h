@@ -38,10 +38,6 @@ class TFileHolder : public TDataHolder {
  public:
   // How many visited folders a tab keeps; older ones are let go (their tasks and watches stop).
   static constexpr size_t kCachedFolders = 16;
-  // The customize window of a folder, made by whoever provides it (none until then).
-  using TCustomizeMaker = std::function<std::unique_ptr<ctrl::TSmartCtrl>(TVirtualFolder& folder)>;
-  static void SetCustomizeMaker(TCustomizeMaker maker);
-
   ~TFileHolder() override;
 
   // ---- Smart control and holder operations ------------------------------------------------

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "ctrl/NV_CtrlManager.h"
 #include "data/NV_ResizeBitmap.h"
 #include "gfx/Draw.h"
 #include "platform/ThreadCheck.h"
@@ -105,10 +104,7 @@ void TFileIcon::Reset() {
 }
 
 void TFileIcon::AskRepaint() {
-  if (OnRepaint)
-    OnRepaint();
-  else if (ctrl::TCtrlManager* manager = ctrl::CtrlManager())
-    manager->ReDraw();
+  if (OnRepaint) OnRepaint();
 }
 
 }  // namespace data

@@ -51,7 +51,7 @@ class TFileIcon {
   std::atomic<bool> fiDoneReset{false};  // the copy was dropped at least once
   gfx::TRect fiRect;                     // the rectangle of the draw that last asked for a copy
 
-  // Asked after a copy was built; without one the control manager repaints (when there is one).
+  // Asked after a copy was built (the item sets its folder's repaint); without one nothing is asked.
   std::function<void()> OnRepaint;
 
   // Draws the copy for W x H blended at (X, Y), or centred in Rect.

@@ -1,7 +1,7 @@
-// The controls a holder reaches by their registration names ("RenameEdit", "SelectTip",
-// "SmartTip", "SmartMenu") and what it asks of each. A control registered under such a name
-// takes the matching role beside being a smart control; a name that is not registered, or a
-// control that does not take the role, makes the step that needs it skip quietly.
+// The controls a holder reaches through its view context (the rename editor, the selection tip,
+// the tip, the menu) and what it asks of each. The control in such a place of the context takes
+// the matching role beside being a smart control; an empty place, or a control that does not
+// take the role, makes the step that needs it skip quietly.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ctrl/NV_CtrlManager.h"
+#include "ctrl/NV_SmartCtrl.h"
 
 namespace data {
 
 class TItemData;
 
-// "RenameEdit": the in-place editor of an item's name.
+// The context's Rename: the in-place editor of an item's name.
 class TRenameRole {
  public:
   virtual ~TRenameRole() = default;
@@ -26,7 +26,7 @@ class TRenameRole {
   virtual void PopUpFor(TItemData& item, int x, int y, const std::string& text) = 0;
 };
 
-// "SelectTip": the count and total size of a selection.
+// The context's SelectTip: the count and total size of a selection.
 class TSelectTipRole {
  public:
   virtual ~TSelectTipRole() = default;
@@ -34,7 +34,7 @@ class TSelectTipRole {
   virtual void PopDown() = 0;
 };
 
-// "SmartTip": a one-line tip.
+// The context's Tip: a one-line tip.
 class TTipRole {
  public:
   virtual ~TTipRole() = default;
@@ -42,7 +42,7 @@ class TTipRole {
   virtual void PopDown() = 0;
 };
 
-// "SmartMenu": the skinned menu.
+// The context's Menu: the skinned menu.
 class TMenuRole {
  public:
   virtual ~TMenuRole() = default;
@@ -53,13 +53,11 @@ class TMenuRole {
   virtual void PopUpTypeMenu(const std::vector<std::string>& keys, int x, int y) = 0;
 };
 
-// The control registered as Name when it takes Role, else none.
+// The control in Place (a place of the view context) when it lives and takes Role, else none.
 template <typename Role>
-Role* RoleControl(std::string_view name) {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  if (manager == nullptr) return nullptr;
-  ctrl::TSmartCtrl* control = manager->GetControlData(name);
-  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<Role*>(control) : nullptr;
+Role* RoleOf(const ctrl::Weak<ctrl::TSmartCtrl>& place) {
+  ctrl::TSmartCtrl* control = place.Get();
+  return control != nullptr ? dynamic_cast<Role*>(control) : nullptr;
 }
 
 }  // namespace data

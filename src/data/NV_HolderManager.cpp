@@ -31,7 +31,6 @@ THolderManager::~THolderManager() {
 
 void THolderManager::On_Create() {
   TSmartCtrl::On_Create();
-  Parts().SC_CLASS = ClassName();
   SC_DRAGABLE = false;
   dhList = std::make_unique<ctrl::TControlList>("Holders");
   // A tile drew a picture the cache let go: the paint asks its folder's icon tasks for it.
@@ -66,7 +65,7 @@ TDataHolder* THolderManager::AddHolder(THolderType holderType) {
 }
 
 void THolderManager::Announce(std::string_view event, const std::string& id) {
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject(event, id));
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject(event, id));
 }
 
 int THolderManager::Count() const { return dhList ? dhList->Count() : 0; }
@@ -97,7 +96,6 @@ TDataHolder* THolderManager::ActiveHolder() const { return AsHolder(hmActive.Get
 TDataHolder* THolderManager::ActivateHolder(const std::string& id, bool preview) {
   TDataHolder* holder = nullptr;
   if (!GetHolder(id, holder)) return nullptr;
-  hmActiveTry = holder;
   if (!hmActive.Same(holder)) {
     if (TDataHolder* old = ActiveHolder()) old->On_DeActivate();
     hmActive = holder;
@@ -105,8 +103,8 @@ TDataHolder* THolderManager::ActivateHolder(const std::string& id, bool preview)
     if (!preview && hmActive.Same(holder)) OrderRegister(id);
   }
   Repaint();
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->ArrangeControls();
-  if (TViewLink* view = ViewLink()) view->InvalidateGL();
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->ArrangeControls();
+  if (TViewLink* view = Context().Commands) view->InvalidateGL();
   return ActiveHolder();
 }
 
@@ -126,12 +124,12 @@ void THolderManager::RemoveHolder(const std::string& id) {
     dhList->Delete(index);
   }
   Reset();
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Reset();
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Reset();
   if (Count() > 0) {
     TDataHolder* last = nullptr;
     if (OrderGetLast(last)) ActivateHolder(std::string(last->SC_ID));
     Repaint();
-  } else if (TViewLink* view = ViewLink()) {
+  } else if (TViewLink* view = Context().Commands) {
     view->AddFileTab(TFolderMonitor::kDrivesPath, true);
   }
 }
@@ -169,7 +167,7 @@ void THolderManager::OnMonitorNotify(const TEventList& events, bool& updated) {
   updated = true;
   if (events.Empty()) return;
   Announce("Sys.Device.Changed", "Sys.Device.Changed");
-  TViewLink* view = ViewLink();
+  TViewLink* view = Context().Commands;
   if (view == nullptr) return;
   for (const TEventData& event : events) {
     if (event.EventType == etMediaInserted) view->AddFileTab(event.Path1, true);
@@ -184,7 +182,6 @@ void THolderManager::Repaint() { ReDraw(); }
 void THolderManager::Reset() {
   TSmartCtrl::Reset();
   hmActive = nullptr;
-  hmActiveTry = nullptr;
 }
 
 // Every tile drawn belongs to the active holder's folder, and the paint is one frame of the

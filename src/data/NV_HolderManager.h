@@ -79,7 +79,6 @@ class THolderManager : public ctrl::TSmartCtrl {
   // The holders in creation order: the order of the session and of the tab commands.
   std::unique_ptr<ctrl::TControlList> dhList;
   ctrl::Weak<ctrl::TSmartCtrl> hmActive;
-  ctrl::Weak<ctrl::TSmartCtrl> hmActiveTry;
   // The decoded pictures every tab shares, within the bytes of the options ("Cache",
   // "PictureMiB"); a resize, which follows every change of the options, takes them anew. Each
   // paint is one of its frames, and its loader hook is the active folder's icon tasks.

@@ -142,6 +142,8 @@ TItemData::TItemParts& TItemData::ItemParts() {
 
 TFolderHost* TItemData::Holder() const { return idFolder != nullptr ? idFolder->vfHolder : nullptr; }
 
+const ctrl::TSmartCtrl* TItemData::ContextOwner() const { return dynamic_cast<const ctrl::TSmartCtrl*>(Holder()); }
+
 void TItemData::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
   if (ID_STATE == isNormal) ID_STATE = isHot;

@@ -189,6 +189,8 @@ class TItemData : public ctrl::TSmartCtrl {
   // The caption drawn through the item's own caption cache into Rect.
   void DrawCaption(gfx::TBitmap32& target, const gfx::TRect& rect);
   void GenerateID() override;
+  // An item lies in no child list: it shares the context of the holder that shows its folder.
+  const ctrl::TSmartCtrl* ContextOwner() const override;
   // The handle DrawIcon draws: found, or for "General" made on the tile's first draw.
   TFileIcon* IconToDraw(std::string_view iconID);
 

@@ -20,11 +20,6 @@ constexpr auto kReportEvery = std::chrono::milliseconds(40);
 // A status line names every tenth folder the walk finds.
 constexpr int kStatusEvery = 10;
 
-TSearchHolder::TFoldersDialog& FoldersDialog() {
-  static TSearchHolder::TFoldersDialog dialog;
-  return dialog;
-}
-
 // What a search pass works from: copied on the interface thread when it starts.
 struct TSearchJob {
   std::vector<std::string> Paths;
@@ -64,11 +59,8 @@ class TSearchReporter {
 
 }  // namespace
 
-void TSearchHolder::SetFoldersDialog(TFoldersDialog dialog) { FoldersDialog() = std::move(dialog); }
-
 void TSearchHolder::On_Create() {
   TDataHolder::On_Create();
-  Parts().SC_CLASS = ClassName();
   SC_DRAGABLE = false;
   SH_SEARCH_DATA = std::make_unique<TSearchData>();
   SH_SEARCH_DATA->SD_SUBFOLDERS = true;
@@ -88,7 +80,7 @@ TSearchHolder::~TSearchHolder() {
 
 void TSearchHolder::On_Activate() {
   TDataHolder::On_Activate();
-  if (TViewLink* view = ViewLink()) view->SwitchMode("Search");
+  if (TViewLink* view = Context().Commands) view->SwitchMode("Search");
 }
 
 // A search tab neither starts file drags nor takes drops.
@@ -104,7 +96,7 @@ ctrl::TSmartCtrl* TSearchHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShift
 }
 
 void TSearchHolder::DisplaySearchFolder() {
-  if (FoldersDialog()) FoldersDialog()(*SH_SEARCH_DATA);
+  if (const auto& dialog = Context().ShowSearchFolders) dialog(*SH_SEARCH_DATA);
 }
 
 // ---- The search ---------------------------------------------------------------------------------

@@ -60,10 +60,6 @@ class TSearchHolder : public TDataHolder {
     item = nullptr;
     return false;
   }
-  // The search folders dialog, made by whoever provides it (none until then).
-  using TFoldersDialog = std::function<void(TSearchData& searchData)>;
-  static void SetFoldersDialog(TFoldersDialog dialog);
-
   // ---- Fields -------------------------------------------------------------------------------
   std::unique_ptr<TSearchData> SH_SEARCH_DATA;
   bool SH_SEARCHING = false;

@@ -1,6 +1,7 @@
-// What the holders ask of the main view: its view commands, its window services and its
-// skin. The main view installs itself here when it starts and removes itself when it ends;
-// tests install a small fake. Without a view every such request is skipped quietly.
+// What the holders and the command controls ask of the main view: its view commands, its
+// window services and its skin. The main view enters itself as the Commands of its view context
+// (ctrl/NV_ViewContext.h); tests enter a small fake. Without a view every such request is
+// skipped quietly.
 //
 // Interface thread only, except InvalidateGL, which any thread may call.
 #pragma once
@@ -30,7 +31,7 @@ class TViewLink {
   // The bars' mode: "Explore" or "Search".
   virtual void SwitchMode(std::string_view mode) = 0;
 
-  // The view commands the holders' keys run.
+  // The view commands on the active tab that the buttons and menus run.
   virtual void ShowPropDialog() = 0;
   virtual void FilesDelete() = 0;
   virtual void GoBack() = 0;
@@ -72,9 +73,5 @@ class TViewLink {
   // The theme pictures of items and groups; none before the view has loaded them.
   virtual ctrl::TSkinBuffer* Skin() = 0;
 };
-
-// The installed view, or none.
-TViewLink* ViewLink();
-void SetViewLink(TViewLink* link);
 
 }  // namespace data

@@ -791,12 +791,6 @@ size_t TVirtualFolder::RowAfter(int y) const {
   return FRowHint = size_t(found - FRows.begin());
 }
 
-bool TVirtualFolder::ItemAtXY(TItemData*& item) const {
-  const ctrl::TCtrlManager* manager = ctrl::CtrlManager();
-  const gfx::TPoint pos = manager != nullptr ? manager->MousePos() : gfx::TPoint{-1, -1};
-  return ItemAtXY(pos.X, pos.Y, false, item);
-}
-
 TItemData* TVirtualFolder::ItemAtXY(int x, int y) const {
   TItemData* item = nullptr;
   ItemAtXY(x, y, false, item);

@@ -153,7 +153,6 @@ class TVirtualFolder {
 
   // ---- Mouse and selection ------------------------------------------------------------------
   // The item under the mouse where the control manager last saw it.
-  bool ItemAtXY(TItemData*& item) const;
   bool ItemAtXY(int x, int y, bool deep, TItemData*& item) const;
   TItemData* ItemAtXY(int x, int y) const;
   bool ItemNotify(int x, int y, bool deep, TItemData*& item);

@@ -12,6 +12,7 @@
 #include "controls/NV_SmartTab.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "dialogs/NV_DialogNames.h"
+#include "dialogs/NV_DialogTarget.h"
 
 namespace dialogs {
 
@@ -134,7 +135,8 @@ TProblem TBarItemsModel::SaveChanges() {
 }
 
 void ReloadBar(const std::string& ctrlID) {
-  ctrl::TCtrlManager* manager = ctrl::CtrlManager();
+  ctrl::TViewContext* view = DialogTarget();
+  ctrl::TCtrlManager* manager = view != nullptr ? view->Controls : nullptr;
   if (manager == nullptr) return;
   if (auto* bar = dynamic_cast<controls::TItemBar*>(manager->GetControlData(ctrlID))) bar->LoadItems();
   // The tab strip keeps its buttons in "SmartTabs.Items" under the name "SmartTab".

@@ -9,7 +9,9 @@
 #include "config/NV_ParamString.h"
 #include "config/NV_PathMacros.h"
 #include "controls/NV_ExtManager.h"
+#include "ctrl/NV_ViewContext.h"
 #include "dialogs/NV_DialogNames.h"
+#include "dialogs/NV_DialogTarget.h"
 
 namespace dialogs {
 
@@ -222,7 +224,8 @@ TProblem TFileTypesModel::SaveExtension(std::string_view ext) {
   }
   const std::string after = file->ToBytes();
   const bool written = after == before || bool(base::WriteFileAtomically(path, after));
-  if (written && controls::ExtManager() != nullptr) controls::ExtManager()->Load();
+  ctrl::TViewContext* view = DialogTarget();
+  if (controls::TExtManager* types = view != nullptr ? view->Types : nullptr; written && types != nullptr) types->Load();
   LoadExtensions();
   return written ? TProblem() : WriteFailedText(path);
 }

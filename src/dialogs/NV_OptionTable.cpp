@@ -7,6 +7,7 @@
 #include "config/NV_PathMacros.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "dialogs/NV_DialogNames.h"
+#include "dialogs/NV_DialogTarget.h"
 
 namespace dialogs {
 
@@ -177,7 +178,8 @@ void Apply() {
   } catch (const config::EConvertError&) {
     // The options up to the malformed value are in effect; the dialog goes on.
   }
-  if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Resize();
+  ctrl::TViewContext* view = DialogTarget();
+  if (ctrl::TCtrlManager* manager = view != nullptr ? view->Controls : nullptr) manager->Resize();
 }
 
 TProblem WriteOptionText(std::string_view key, std::string_view param, std::string_view value, bool* restart) {

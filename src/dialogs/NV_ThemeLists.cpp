@@ -10,7 +10,9 @@
 #include "config/NV_ParamString.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_System.h"
+#include "ctrl/NV_ViewContext.h"
 #include "dialogs/NV_DialogNames.h"
+#include "dialogs/NV_DialogTarget.h"
 #include "dialogs/NV_OptionTable.h"
 
 namespace dialogs {
@@ -89,7 +91,8 @@ std::vector<std::string> LoadLanguages() {
 
 TProblem ChooseLanguage(const std::string& name) {
   TProblem problem = WriteOptionText("General", "Lang", name);
-  if (config::TLocaleManager* language = config::LocaleManager()) language->Load();
+  ctrl::TViewContext* view = DialogTarget();
+  if (config::TLocaleManager* language = view != nullptr ? view->Language : nullptr) language->Load();
   return problem;
 }
 

@@ -36,6 +36,7 @@
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "dialogs/NV_DialogTarget.h"
 #include "dialogs/gtk/NV_DialogViews.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileOps.h"
@@ -44,8 +45,6 @@
 namespace shell {
 
 namespace {
-
-TNorView* gView = nullptr;
 
 constexpr std::string_view kSessionSection = "LastSession";
 constexpr const char* kDrivesPath = data::TFolderMonitor::kDrivesPath;
@@ -68,22 +67,21 @@ void ReadAtStartUp(Fn&& read) {
 
 }  // namespace
 
-TNorView* NorView() { return gView; }
-
 const std::vector<TTopLevelControl>& TopLevelControls() {
   // The holder manager lies at the bottom, the tip on top; the tab strip comes right after the
   // holder manager and the rename editor after the scroller, as they are built.
+  using C = ctrl::TViewContext;
   static const std::vector<TTopLevelControl> table = {
-      {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); }},
+      {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); }, &C::Holders},
       {"SmartTab", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTab>(); }},
       {"QuickBar", [] { return ctrl::TSmartCtrl::Create<controls::TQuickBar>(); }},
       {"PathBar", [] { return ctrl::TSmartCtrl::Create<controls::TPathBar>(); }},
       {"ActionBar", [] { return ctrl::TSmartCtrl::Create<controls::TActionBar>(); }},
       {"SmartScroll", [] { return ctrl::TSmartCtrl::Create<controls::TSmartScroll>(); }},
-      {"RenameEdit", [] { return ctrl::TSmartCtrl::Create<controls::TRenameEdit>(); }},
-      {"SelectTip", [] { return ctrl::TSmartCtrl::Create<controls::TSelectTip>(); }},
-      {"SmartMenu", [] { return ctrl::TSmartCtrl::Create<controls::TSmartMenu>(); }},
-      {"SmartTip", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTip>(); }},
+      {"RenameEdit", [] { return ctrl::TSmartCtrl::Create<controls::TRenameEdit>(); }, &C::Rename},
+      {"SelectTip", [] { return ctrl::TSmartCtrl::Create<controls::TSelectTip>(); }, &C::SelectTip},
+      {"SmartMenu", [] { return ctrl::TSmartCtrl::Create<controls::TSmartMenu>(); }, &C::Menu},
+      {"SmartTip", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTip>(); }, &C::Tip},
   };
   return table;
 }
@@ -103,7 +101,6 @@ TNorView::~TNorView() { Detach(); }
 
 void TNorView::Attach(platform::Window& window) {
   FWindow = &window;
-  gView = this;
   // A handler that fails leaves the window repainted with the state it left.
   platform::SetFailureReaction([this] { InvalidateGL(); });
   ReadAtStartUp([] { config::LoadOptions(); });
@@ -111,16 +108,18 @@ void TNorView::Attach(platform::Window& window) {
   window.SetClientSize(900, 665);
   ApplyPlacement();
   FLanguage = std::make_unique<config::TLocaleManager>();
-  config::SetLocaleManager(FLanguage.get());
+  FContext.Language = FLanguage.get();
+  config::SetLocaleManager(FLanguage.get());  // the texts of code without a context (see there)
   controls::RegisterControlMakers();
-  FTypes = std::make_unique<controls::TExtManager>();
-  controls::SetExtManager(FTypes.get());
-  FMenus = std::make_unique<controls::TMenuManager>();
-  controls::SetMenuManager(FMenus.get());
-  FControls = std::make_unique<ctrl::TCtrlManager>();
+  FTypes = std::make_unique<controls::TExtManager>(FContext);
+  FContext.Types = FTypes.get();
+  FMenus = std::make_unique<controls::TMenuManager>(FContext);
+  FContext.Menus = FMenus.get();
+  FControls = std::make_unique<ctrl::TCtrlManager>(FContext);
   FControls->SetHostWindow(&window);
-  windows::InstallWindowMakers();
-  data::SetViewLink(this);
+  windows::InstallWindowMakers(FContext);
+  FContext.ShowSearchFolders = [this](data::TSearchData& searchData) { ShowSearchFolders(searchData); };
+  FContext.Commands = this;
   ReadAtStartUp([this] { LoadTheme(); });
   CreateControls();
   FControls->Notify("FolderChanged");
@@ -129,7 +128,6 @@ void TNorView::Attach(platform::Window& window) {
   OnResize(NV_VISIBLE_W, NV_VISIBLE_H);
   AddFileTab(kDrivesPath, true);
   window.SetDropTarget(this);
-  data::TSearchHolder::SetFoldersDialog([this](data::TSearchData& searchData) { ShowSearchFolders(searchData); });
   FSessionTimer.SetRepeat(false);
   FSessionTimer.SetHandler([this] {
     FSessionTimer.Stop();
@@ -150,7 +148,11 @@ void TNorView::ApplyPlacement() {
 }
 
 void TNorView::CreateControls() {
-  for (const TTopLevelControl& control : TopLevelControls()) FControls->AddControl(control.Name, control.Make());
+  ctrl::TMadeBy made(*FControls);
+  for (const TTopLevelControl& control : TopLevelControls()) {
+    ctrl::TSmartCtrl* added = FControls->AddControl(control.Name, control.Make());
+    if (control.Place != nullptr) FContext.*control.Place = added;
+  }
 }
 
 void TNorView::Detach() {
@@ -158,8 +160,8 @@ void TNorView::Detach() {
   FSessionTimer.Stop();
   FSelectTimer.Stop();
   FWindow->SetDropTarget(nullptr);
-  data::TSearchHolder::SetFoldersDialog(nullptr);
   dialogs::gtk::DestroyDialogs();
+  if (dialogs::DialogTarget() == &FContext) dialogs::SetDialogTarget(nullptr);
   SaveSession();
   config::TWindowPlacement placement;
   placement.Maximized = FWindow->IsMaximized();
@@ -171,17 +173,13 @@ void TNorView::Detach() {
   // Controls and their tasks end before the managers they call; browsing tabs record their
   // folders among the recent tabs as they go.
   FControls.reset();
-  windows::RemoveWindowMakers();
-  controls::SetMenuManager(nullptr);
+  FContext = ctrl::TViewContext();
   FMenus.reset();
-  controls::SetExtManager(nullptr);
   FTypes.reset();
-  data::SetViewLink(nullptr);
   config::SetLocaleManager(nullptr);
   FLanguage.reset();
   platform::SetFailureReaction(nullptr);
   FWindow = nullptr;
-  if (gView == this) gView = nullptr;
 }
 
 void TNorView::LoadTheme() { data::LoadItemPictures(NV_SKIN); }
@@ -447,9 +445,7 @@ void TNorView::SelectWhenListed(const std::string& folder, const std::string& fi
 // ---- Parts ------------------------------------------------------------------------------------------------
 
 data::THolderManager* TNorView::HolderManager() const {
-  if (!FControls) return nullptr;
-  ctrl::TSmartCtrl* control = FControls->GetControlData("HolderManager");
-  return ctrl::TSmartCtrl::Live(control) ? dynamic_cast<data::THolderManager*>(control) : nullptr;
+  return dynamic_cast<data::THolderManager*>(FContext.Holders.Get());
 }
 
 data::TDataHolder* TNorView::ActiveHolder() const {

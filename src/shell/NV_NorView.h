@@ -1,6 +1,7 @@
 // The main view: the one native surface of the browsing interface. It owns the off-screen
-// canvas every smart control paints into, the skin buffer of the file view's tiles and the
-// program-wide managers; it creates the top-level controls from one table, forwards the
+// canvas every smart control paints into, the skin buffer of the file view's tiles, the view's
+// managers and the view context that hands them to its controls (ctrl/NV_ViewContext.h); it
+// creates the top-level controls from one table, forwards the
 // window's input and the drags of other programs to the control manager, keeps the session
 // (the open folder tabs) and the window's placement, and offers the view commands the
 // buttons, the tab strip and the holders' keys call.
@@ -18,6 +19,7 @@
 #include "config/NV_LocaleManager.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_SkinBuffer.h"
+#include "ctrl/NV_ViewContext.h"
 #include "data/NV_ViewLink.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/Font.h"
@@ -38,11 +40,13 @@ class TMenuManager;
 
 namespace shell {
 
-// One top-level control of the main view: its registration name and how it is made. The
-// table's order is the order of painting (first at the bottom) and of events.
+// One top-level control of the main view: its registration name, how it is made and the place
+// of the view context it takes, if any. The table's order is the order of painting (first at
+// the bottom) and of events.
 struct TTopLevelControl {
   const char* Name;
   std::function<std::unique_ptr<ctrl::TSmartCtrl>()> Make;
+  ctrl::Weak<ctrl::TSmartCtrl> ctrl::TViewContext::*Place = nullptr;
 };
 const std::vector<TTopLevelControl>& TopLevelControls();
 
@@ -143,10 +147,10 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   void ToggleSearch() override;
   bool OpenSelected(const std::string& appPath, const std::string& param1) override;
   void Eject() override;
-  void ReloadTheme() {}
 
   // ---- Parts ------------------------------------------------------------------------------
   ctrl::TCtrlManager& Controls() { return *FControls; }
+  ctrl::TViewContext& Context() { return FContext; }
   data::THolderManager* HolderManager() const;
   data::TDataHolder* ActiveHolder() const;
   data::TVirtualFolder* ActiveFolder() const;
@@ -169,6 +173,7 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   void SelectWhenListed(const std::string& folder, const std::string& file);
 
   platform::Window* FWindow = nullptr;
+  ctrl::TViewContext FContext;  // outlives the managers it names
   std::unique_ptr<config::TLocaleManager> FLanguage;
   std::unique_ptr<controls::TExtManager> FTypes;
   std::unique_ptr<controls::TMenuManager> FMenus;
@@ -181,8 +186,5 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   std::vector<std::string> FArguments;
   std::atomic<bool> NV_INVALIDATING{false};
 };
-
-// The program-wide view, or none.
-TNorView* NorView();
 
 }  // namespace shell

@@ -5,6 +5,7 @@
 
 #include "ctrl/NV_CtrlManager.h"
 #include "data/NV_DataHolder.h"
+#include "dialogs/NV_DialogTarget.h"
 #include "dialogs/gtk/NV_DialogViews.h"
 #include "data/NV_FileHolder.h"
 #include "data/NV_HolderManager.h"
@@ -153,19 +154,26 @@ void TNorView::OpenInExplorer() {
 void TNorView::ShowAboutDialog() {
   if (data::TDataHolder* holder = ActiveHolder()) holder->DisplayAbout();
 }
-void TNorView::ShowSettingsDialog() { dialogs::gtk::ShowSettingsDialog(); }
-void TNorView::ShowBarItemsDialog(const std::string& controlID) { dialogs::gtk::ShowBarItemsDialog(controlID); }
+// The dialogs apply what they write to the view that opened them last.
+void TNorView::ShowSettingsDialog() {
+  dialogs::SetDialogTarget(&FContext);
+  dialogs::gtk::ShowSettingsDialog();
+}
+void TNorView::ShowBarItemsDialog(const std::string& controlID) {
+  dialogs::SetDialogTarget(&FContext);
+  dialogs::gtk::ShowBarItemsDialog(controlID);
+}
 
 void TNorView::ShowSearchFolders(data::TSearchData& searchData) {
   // The dialog outlives nothing it edits: on "Ok" the folders go back only when the search tab
   // that opened it still lives and still owns that search.
   ctrl::Weak<data::TDataHolder> opener(ActiveHolder());
-  auto commit = [opener, wanted = &searchData](const std::vector<std::string>& paths) {
+  auto commit = [opener, wanted = &searchData, context = &FContext](const std::vector<std::string>& paths) {
     auto* holder = dynamic_cast<data::TSearchHolder*>(opener.Get());
     if (holder == nullptr || holder->SH_SEARCH_DATA.get() != wanted) return;
     wanted->Clear();
     for (const std::string& path : paths) wanted->AddPath(path, false);
-    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Control_Update();
+    if (ctrl::TCtrlManager* manager = context->Controls) manager->Control_Update();
   };
   dialogs::gtk::ShowSearchFoldersDialog(searchData.SD_PATHS, commit);
 }

@@ -419,13 +419,13 @@ void TThemeWindow::OnSelectColor(controls::TColorPickEvent event, gfx::TColor co
     Tip(ColorTip(color), x + 20, y - 20, controls::podRight);
     ReDraw();
   } else if (event == controls::cpEnd) {
-    if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify("TipPopDown");
+    if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify("TipPopDown");
     SaveFonts();
   }
 }
 
 void TThemeWindow::Tip(const std::string& text, int x, int y, controls::TPopUpDirection direction) const {
-  if (controls::TSmartTip* tip = controls::TopSmartTip()) tip->PopUp(text, x, direction, 0, y);
+  if (controls::TSmartTip* tip = controls::TopSmartTip(Context())) tip->PopUp(text, x, direction, 0, y);
 }
 
 void TThemeWindow::SaveFonts() {

@@ -1,23 +1,16 @@
 #include "windows/NV_WindowMakers.h"
 
-#include "data/NV_DataHolder.h"
-#include "data/NV_FileHolder.h"
+#include "ctrl/NV_ViewContext.h"
 #include "windows/NV_AboutWindow.h"
 #include "windows/NV_ThemeWindow.h"
 
 namespace windows {
 
-void InstallWindowMakers() {
-  data::TFileHolder::SetCustomizeMaker([](data::TVirtualFolder& folder) -> std::unique_ptr<ctrl::TSmartCtrl> {
+void InstallWindowMakers(ctrl::TViewContext& context) {
+  context.MakeCustomizeWindow = [](data::TVirtualFolder& folder) -> std::unique_ptr<ctrl::TSmartCtrl> {
     return ctrl::TSmartCtrl::Create<TThemeWindow>(folder);
-  });
-  data::TDataHolder::SetAboutMaker(
-      []() -> std::unique_ptr<ctrl::TSmartCtrl> { return ctrl::TSmartCtrl::Create<TAboutWindow>(); });
-}
-
-void RemoveWindowMakers() {
-  data::TFileHolder::SetCustomizeMaker({});
-  data::TDataHolder::SetAboutMaker({});
+  };
+  context.MakeAboutWindow = []() -> std::unique_ptr<ctrl::TSmartCtrl> { return ctrl::TSmartCtrl::Create<TAboutWindow>(); };
 }
 
 }  // namespace windows

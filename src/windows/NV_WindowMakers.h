@@ -1,11 +1,13 @@
 // Hands the customize and about windows to the holders that open them.
 #pragma once
 
+namespace ctrl {
+class TViewContext;
+}
+
 namespace windows {
 
-// The holders make their customize and about windows from here on.
-void InstallWindowMakers();
-// The holders make no windows any more.
-void RemoveWindowMakers();
+// The holders of the view of Context make their customize and about windows from here on.
+void InstallWindowMakers(ctrl::TViewContext& context);
 
 }  // namespace windows

@@ -19,7 +19,7 @@ class BarTest : public menutest::MenuTest {
   template <typename TBar>
   TBar& AddBar(const std::string& items) {
     App.File("Data/Settings.NVS", "[General]\n[" + std::string(TBar::StaticClassName() + 1) + ".Items]\n" + items);
-    TBar* bar = Controls.AddControl(TBar::StaticClassName() + 1, ctrl::TSmartCtrl::Create<TBar>());
+    TBar* bar = Controls.AddControl(TBar::StaticClassName() + 1, Controls.Make<TBar>());
     EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !bar->Loading(); }, 5000));
     UseMenus("[QuickBar]\nNew=CMD(Tabs.AddFile)\n");  // the menu above the bar, as in the view
     Controls.Resize(kWidth, kHeight);

@@ -83,7 +83,7 @@ class BoxFixture : public ::testing::Test {
   }
   template <typename T>
   T* Add(gfx::TPoint pos) {
-    T* control = Controls.AddControl("Box" + std::to_string(Controls.CM_LIST->Count()), ctrl::TSmartCtrl::Create<T>());
+    T* control = Controls.AddControl("Box" + std::to_string(Controls.CM_LIST->Count()), Controls.Make<T>());
     control->SetPosition(pos);
     Backend.Loop.RunUntilIdle();
     return control;

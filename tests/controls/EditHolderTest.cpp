@@ -35,7 +35,7 @@ class EditorsTest : public holdertest::HolderTest {
   }
   template <typename T>
   T& Add(const std::string& name) {
-    T* control = Controls.AddControl(name, ctrl::TSmartCtrl::Create<T>());
+    T* control = Controls.AddControl(name, Controls.Make<T>());
     control->SetAlign(ctrl::asNone);
     control->SetPosition({600, 10});
     return *control;
@@ -109,7 +109,9 @@ TEST_F(EditorsTest, TheMakersBuildTheBarEditorsWithTheirCaptionsAndMenus) {
 
 class RenameTest : public EditorsTest {
  protected:
-  RenameTest() : Holder(OpenTab(Tmp.Path("files"))), Editor(Add<controls::TRenameEdit>("RenameEdit")) {}
+  RenameTest() : Holder(OpenTab(Tmp.Path("files"))), Editor(Add<controls::TRenameEdit>("RenameEdit")) {
+    Context.Rename = &Editor;
+  }
   // Opens the editor the way the holder does, for the entry Name.
   void RenameOf(const std::string& name) {
     data::TItemData* item = Named(Holder, name);

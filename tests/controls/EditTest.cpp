@@ -29,12 +29,13 @@ class EditTest : public ::testing::Test {
   EditTest() {
     config::SetOptions(config::TOptions{});
     Controls.Resize(800, 600);
-    Tip = Controls.AddControl("SmartTip", ctrl::TSmartCtrl::Create<controls::TSmartTip>());
+    Tip = Controls.AddControl("SmartTip", Controls.Make<controls::TSmartTip>());
     auto menu = ctrl::TSmartCtrl::Create<holdertest::TRoleProbe>(&Journal);
     menu->Name = "SmartMenu";
     menu->SC_VISIBLE = false;
-    Controls.AddControl("SmartMenu", std::move(menu));
-    Edit = Controls.AddControl("Edit", ctrl::TSmartCtrl::Create<controls::TSmartEdit>());
+    Controls.Context().Menu = Controls.AddControl("SmartMenu", std::move(menu));
+    Controls.Context().Tip = Tip;
+    Edit = Controls.AddControl("Edit", Controls.Make<controls::TSmartEdit>());
     Edit->SetAlign(ctrl::asNone);
     Edit->SetPosition({20, 100});
     Edit->Parts().Parametrs->SetParam("Menu", "EditMenu", true);

@@ -59,7 +59,7 @@ class ImageViewTest : public ::testing::Test {
   ImageViewTest() {
     config::SetOptions(config::TOptions{});
     Controls.Resize(900, 665);
-    View = Controls.AddControl("ThumbView", ctrl::TSmartCtrl::Create<TImageView>());
+    View = Controls.AddControl("ThumbView", Controls.Make<TImageView>());
     View->SetPosition({40, 30});
     Backend.Loop.RunUntilIdle();
   }

@@ -1,7 +1,7 @@
-// Command buttons and menus in a control manager on the headless services: the holders'
-// fixture (a fake main view that writes down the commands it is asked for), the buttons made
-// by the control factory, a menu and a type manager on files the test writes, and the one
-// smart menu.
+// Command buttons and menus in a view context on the headless services: the holders' fixture
+// (a fake main view that writes down the commands it is asked for), the buttons made by the
+// control factory, a menu and a type manager on files the test writes, and the view's smart
+// menu, each in its place of the context.
 #pragma once
 
 #include <memory>
@@ -26,8 +26,6 @@ class MenuTest : public holdertest::HolderTest {
   }
   ~MenuTest() override {
     Controls.CM_LIST->Clear();
-    controls::SetMenuManager(nullptr);
-    controls::SetExtManager(nullptr);
     ctrl::TControlFactory::Instance().Clear();
   }
 
@@ -35,15 +33,18 @@ class MenuTest : public holdertest::HolderTest {
   void UseMenus(const std::string& menus, const std::string& types = {}) {
     App.File("Data/Menus.NVS", menus);
     App.File("Data/Types.NVS", types);
-    Menus = std::make_unique<controls::TMenuManager>();
-    controls::SetMenuManager(Menus.get());
-    Types = std::make_unique<controls::TExtManager>();
-    controls::SetExtManager(Types.get());
-    if (Menu == nullptr) Menu = Controls.AddControl("SmartMenu", ctrl::TSmartCtrl::Create<controls::TSmartMenu>());
+    Menus = std::make_unique<controls::TMenuManager>(Context);
+    Context.Menus = Menus.get();
+    Types = std::make_unique<controls::TExtManager>(Context);
+    Context.Types = Types.get();
+    if (Menu == nullptr) Menu = Controls.AddControl("SmartMenu", Controls.Make<controls::TSmartMenu>());
+    Context.Menu = Menu;
     Backend.Loop.RunUntilIdle();
   }
 
+  // A button made for the test's view, as the bars and menus make theirs.
   std::unique_ptr<controls::TActionButton> Make(const std::string& params, ctrl::TSmartCtrl* sender = nullptr) {
+    ctrl::TMadeBy made(Controls);
     return controls::TButtonManager::CreateButton(sender, params);
   }
 

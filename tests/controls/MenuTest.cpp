@@ -51,7 +51,7 @@ TEST_F(MenuTest, BadMenuFilesGiveWhatCanBeReadAndNoMenuForTheRest) {
     }
   }
   std::filesystem::remove(App.Path("Data/Menus.NVS"));
-  controls::TMenuManager none;
+  controls::TMenuManager none{Context};
   EXPECT_TRUE(none.MM_LIST().empty());
 }
 

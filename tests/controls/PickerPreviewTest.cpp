@@ -38,7 +38,7 @@ class PickerPreview : public ::testing::Test {
   }
   template <typename T>
   T* Add(gfx::TPoint pos, int w, int h) {
-    T* control = Controls.AddControl("Preview" + std::to_string(Controls.CM_LIST->Count()), ctrl::TSmartCtrl::Create<T>());
+    T* control = Controls.AddControl("Preview" + std::to_string(Controls.CM_LIST->Count()), Controls.Make<T>());
     control->SC_WIDTH = w;
     control->SC_HEIGHT = h;
     control->SetPosition(pos);

@@ -31,8 +31,9 @@ class ScrollTest : public holdertest::HolderTest {
     config::TOptions options;
     options.Mouse.ClickDelay = 0;
     config::SetOptions(options);
-    Scroll = Controls.AddControl("SmartScroll", ctrl::TSmartCtrl::Create<TSmartScroll>());
-    Tip = Controls.AddControl("SmartTip", ctrl::TSmartCtrl::Create<controls::TSmartTip>());
+    Scroll = Controls.AddControl("SmartScroll", Controls.Make<TSmartScroll>());
+    Tip = Controls.AddControl("SmartTip", Controls.Make<controls::TSmartTip>());
+    Context.Tip = Tip;
     for (int i = 0; i < 400; ++i) Tmp.File("many/f" + std::to_string(1000 + i) + ".txt", "x");
   }
   data::TVirtualFolder& Folder() { return *Manager->ActiveHolder()->ActiveFolder(); }

@@ -94,17 +94,16 @@ class TabTest : public ::testing::Test {
     config::SetPathContext(context);
     controls::RegisterButtonMakers(ctrl::TControlFactory::Instance());
     App.File("Data/Menus.NVS", kMenus);
-    Menus = std::make_unique<controls::TMenuManager>();
-    controls::SetMenuManager(Menus.get());
-    Holders = Controls.AddControl("HolderManager", ctrl::TSmartCtrl::Create<data::THolderManager>());
+    Menus = std::make_unique<controls::TMenuManager>(Context);
+    Context.Menus = Menus.get();
+    Context.Commands = &View;
+    Holders = Controls.AddControl("HolderManager", Controls.Make<data::THolderManager>());
+    Context.Holders = Holders;
     View.Manager = Holders;
-    data::SetViewLink(&View);
   }
   ~TabTest() override {
     Controls.CM_LIST->Clear();
-    controls::SetMenuManager(nullptr);
     ctrl::TControlFactory::Instance().Clear();
-    data::SetViewLink(nullptr);
     config::SetPathContext(FOldContext);
     config::SetOptions(config::TOptions{});
   }
@@ -112,8 +111,9 @@ class TabTest : public ::testing::Test {
   // The strip over a settings file whose text is Settings, its buttons loaded.
   TSmartTab& AddStrip(const std::string& settings = "[SmartTabs.Items]\n") {
     App.File("Data/Settings.NVS", settings);
-    Strip = Controls.AddControl("SmartTab", ctrl::TSmartCtrl::Create<TSmartTab>());
-    Menu = Controls.AddControl("SmartMenu", ctrl::TSmartCtrl::Create<controls::TSmartMenu>());
+    Strip = Controls.AddControl("SmartTab", Controls.Make<TSmartTab>());
+    Menu = Controls.AddControl("SmartMenu", Controls.Make<controls::TSmartMenu>());
+    Context.Menu = Menu;
     EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !Strip->Loading(); }, 5000));
     Controls.Resize(kWidth, kHeight);
     return *Strip;
@@ -196,8 +196,9 @@ class TabTest : public ::testing::Test {
   platform::headless::THeadlessBackend Backend;  // the virtual clock
   fstest::TTempFolder App;
   fstest::TTempFolder Tmp;
-  ctrl::TCtrlManager Controls;
   holdertest::TFakeView View;
+  ctrl::TViewContext Context;
+  ctrl::TCtrlManager Controls{Context};
   std::unique_ptr<controls::TMenuManager> Menus;
   data::THolderManager* Holders = nullptr;
   TSmartTab* Strip = nullptr;
@@ -402,7 +403,7 @@ TEST_F(TabTest, BadLinesMakeNoButtonAndAreKeptOnWrite) {
 }
 
 TEST_F(TabTest, AMissingSectionGivesNoButtonsAndTabsStillWork) {
-  Strip = Controls.AddControl("SmartTab", ctrl::TSmartCtrl::Create<TSmartTab>());
+  Strip = Controls.AddControl("SmartTab", Controls.Make<TSmartTab>());
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !Strip->Loading(); }, 5000));
   Controls.Resize(kWidth, kHeight);
   EXPECT_EQ(Strip->Buttons().Count(), 0);

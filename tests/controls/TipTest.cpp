@@ -46,8 +46,10 @@ class TipTest : public ::testing::Test {
   TipTest() {
     config::SetOptions(config::TOptions{});
     Controls.Resize(800, 600);
-    Tip = Controls.AddControl("SmartTip", ctrl::TSmartCtrl::Create<controls::TSmartTip>());
-    Select = Controls.AddControl("SelectTip", ctrl::TSmartCtrl::Create<controls::TSelectTip>());
+    Tip = Controls.AddControl("SmartTip", Controls.Make<controls::TSmartTip>());
+    Select = Controls.AddControl("SelectTip", Controls.Make<controls::TSelectTip>());
+    Controls.Context().Tip = Tip;
+    Controls.Context().SelectTip = Select;
     Backend.Loop.RunUntilIdle();
   }
   // A button of a bar aligned to Side.

@@ -496,7 +496,7 @@ TEST_F(CtrlManagerSettings, SaveItemsRewritesTheSectionOfAUtf16File) {
   std::ofstream(settings, std::ios::binary | std::ios::trunc) << utf16;
   TProbe* bar = Top("QuickBar", 0, 0, 300, 30);
   TControlList& items = bar->AddList("Items");
-  manager.LoadControls(bar, "", "QuickBar", items);
+  manager.LoadControls(bar, "QuickBar", items);
   ASSERT_EQ(items.Count(), 2);
   EXPECT_TRUE(bar->RemoveItem("Copy"));
   ASSERT_TRUE(bar->SaveItems(settings, "QuickBar", items));
@@ -514,7 +514,7 @@ TEST_F(CtrlManagerSettings, SaveItemsRewritesTheSectionOfAUtf16File) {
 TEST_F(CtrlManagerSettings, LoadControlsThenSaveItemsRoundTrip) {
   TProbe* bar = Top("QuickBar", 0, 0, 300, 30);
   TControlList& items = bar->AddList("Items");
-  manager.LoadControls(bar, "ignored", "quickbar", items);
+  manager.LoadControls(bar, "quickbar", items);
   ASSERT_EQ(items.Count(), 2);
   EXPECT_EQ(items.Control(0)->SC_ID, "Copy");
   EXPECT_EQ(items.Control(0)->SC_WIDTH, 24);
@@ -530,7 +530,7 @@ TEST_F(CtrlManagerSettings, LoadControlsThenSaveItemsRoundTrip) {
   EXPECT_EQ(file->ReadString("After", "Y", ""), "2");
 
   // Loading again adds nothing that the list holds already.
-  manager.LoadControls(bar, "", "QuickBar", items);
+  manager.LoadControls(bar, "QuickBar", items);
   EXPECT_EQ(items.Count(), 1);
 }
 

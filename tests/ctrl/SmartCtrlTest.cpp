@@ -418,19 +418,20 @@ TEST_F(SmartCtrlThreadRedraw, AWorkersRequestIsPostedAndTheViewRepaintsOnTheInte
 }
 
 TEST_F(SmartCtrlThreadRedraw, ARequestForAControlDestroyedMeanwhileDoesNothing) {
-  auto probe = TSmartCtrl::Create<TProbe>(&journal, "Gone");
-  probe->Parts();
+  TSmartCtrl* probe = manager.AddControl("Gone", TSmartCtrl::Create<TProbe>(&journal, "Gone"));
+  backend.Loop.RunUntilIdle();
   ASSERT_TRUE(SafeRedrawOnAWorker(*probe));
-  probe.reset();
+  manager.CM_LIST->Delete(manager.GetControlIDX("Gone"));
   const int paints = window->PaintCount();
   backend.Loop.RunUntilIdle();
   EXPECT_EQ(window->PaintCount(), paints);
   // A control that lives does repaint the view: the request above was dropped, not lost.
-  auto kept = TSmartCtrl::Create<TProbe>(&journal, "Kept");
-  kept->Parts();
+  TSmartCtrl* kept = manager.AddControl("Kept", TSmartCtrl::Create<TProbe>(&journal, "Kept"));
+  backend.Loop.RunUntilIdle();
+  const int before = window->PaintCount();
   ASSERT_TRUE(SafeRedrawOnAWorker(*kept));
   backend.Loop.RunUntilIdle();
-  EXPECT_EQ(window->PaintCount(), paints + 1);
+  EXPECT_EQ(window->PaintCount(), before + 1);
 }
 
 TEST_F(SmartCtrlThreadRedraw, ManyWorkersAskWhileTheInterfaceThreadPaints) {

@@ -155,12 +155,14 @@ TEST(FolderPreview, AHolderDrawsItsBackgroundTilesAndBand) {
                              "report.pdf", "todo.txt"})
       tmp.File(name, "x");
     tmp.Folder("Projects");
-    ctrl::TCtrlManager controls;
     holdertest::TFakeView view;
+    ctrl::TViewContext context;
+    context.Commands = &view;
+    ctrl::TCtrlManager controls{context};
     view.Pictures = &pictures;
     view.IsRestoring = true;  // no navigation sound
-    data::SetViewLink(&view);
-    view.Manager = controls.AddControl("HolderManager", ctrl::TSmartCtrl::Create<data::THolderManager>());
+    view.Manager = controls.AddControl("HolderManager", controls.Make<data::THolderManager>());
+    context.Holders = view.Manager;
     view.AddFileTab(tmp.Root(), true);
     controls.Resize(920, 640);
     data::TDataHolder& holder = *view.Manager->ActiveHolder();
@@ -186,7 +188,6 @@ TEST(FolderPreview, AHolderDrawsItsBackgroundTilesAndBand) {
     EXPECT_FALSE(holder.dhBackground.Empty());
     EXPECT_TRUE(gfx::SavePngFile(canvas, kApp + "/holder-preview.png"));
     controls.CM_LIST->Clear();
-    data::SetViewLink(nullptr);
   }
   ASSERT_EQ(chdir(old), 0);
 }

@@ -1,12 +1,14 @@
-// Holders in a control manager on the headless services: a holder manager registered first, a
-// fake main view that opens and closes tabs through it, and small controls that stand in for
-// the tips, the rename editor and the menu and record what the holders ask of them.
+// Holders in a view context of the test's own on the headless services: a control manager, a
+// holder manager registered first, a fake main view (the context's commands) that opens and
+// closes tabs through it, and small controls that stand in for the tips, the rename editor and
+// the menu (in their places of the context) and record what the holders ask of them.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../platform/TempFolder.h"
@@ -165,23 +167,31 @@ class HolderTest : public ::testing::Test {
     context.AppFolder = App.Root();
     config::SetPathContext(context);
     App.File("Data/Settings.NVS", "[General]\n");
-    Manager = Controls.AddControl("HolderManager", ctrl::TSmartCtrl::Create<data::THolderManager>());
+    Context.Commands = &View;
+    Manager = Controls.AddControl("HolderManager", Controls.Make<data::THolderManager>());
+    Context.Holders = Manager;
     View.Manager = Manager;
-    data::SetViewLink(&View);
   }
   ~HolderTest() override {
     Controls.CM_LIST->Clear();
-    data::SetViewLink(nullptr);
     config::SetPathContext(FOldContext);
     config::SetOptions(config::TOptions{});
   }
 
-  // A probe registered under Name.
+  // A probe registered under Name; under the name of a place of the context it takes that place.
   TRoleProbe& AddProbe(const std::string& name) {
     auto probe = ctrl::TSmartCtrl::Create<TRoleProbe>(&Journal);
     probe->Name = name;
     probe->SC_VISIBLE = false;
-    return *Controls.AddControl(name, std::move(probe));
+    TRoleProbe* added = Controls.AddControl(name, std::move(probe));
+    const std::pair<const char*, ctrl::Weak<ctrl::TSmartCtrl> ctrl::TViewContext::*> places[] = {
+        {"SmartTip", &ctrl::TViewContext::Tip},
+        {"SelectTip", &ctrl::TViewContext::SelectTip},
+        {"SmartMenu", &ctrl::TViewContext::Menu},
+        {"RenameEdit", &ctrl::TViewContext::Rename}};
+    for (const auto& [placeName, place] : places)
+      if (name == placeName) Context.*place = added;
+    return *added;
   }
   // A browsing tab on Path, active, at the view's size, its folder listed.
   data::TFileHolder& OpenTab(const std::string& path) {
@@ -225,8 +235,9 @@ class HolderTest : public ::testing::Test {
   fstest::TTempFolder App;
   fstest::TTempFolder Tmp;
   fstest::TTempFolder TrashHome;
-  ctrl::TCtrlManager Controls;
   TFakeView View;
+  ctrl::TViewContext Context;
+  ctrl::TCtrlManager Controls{Context};
   TJournal Journal;
   data::THolderManager* Manager = nullptr;
 

@@ -85,13 +85,18 @@ TEST_F(HolderManagerTest, TheActivationOrderKeepsTheLastFifty) {
 }
 
 TEST_F(HolderManagerTest, InputReachesOnlyTheActiveHolder) {
-  Manager->On_KeyUp('3', platform::TShiftState{platform::TShiftState::ssCtrl});  // none active: dropped
+  const platform::TShiftState ctrl{platform::TShiftState::ssCtrl};
+  Manager->On_KeyUp('3', ctrl);  // none active: dropped
   EXPECT_TRUE(View.Calls.empty());
+  const std::string closed = AddTab("C");
   const std::string a = AddTab("A");
   AddTab("B");
+  Manager->ActivateHolder(closed);
+  Manager->On_KeyUp('3', ctrl);  // closes the active tab, and only that one
+  data::TDataHolder* found = nullptr;
+  EXPECT_FALSE(Manager->GetHolder(closed, found));
+  EXPECT_EQ(Manager->Count(), 2);
   Manager->ActivateHolder(a);
-  Manager->On_KeyUp(platform::VK_DELETE, {});
-  EXPECT_EQ(View.Calls.back(), "FilesDelete");
   // Only the active holder is sized with the view.
   Controls.Resize(640, 480);
   data::TDataHolder* shown = Manager->ActiveHolder();

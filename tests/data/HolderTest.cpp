@@ -187,21 +187,36 @@ TEST_F(DataHolderTest, TheRightButtonOpensTheTypeMenuOrTheViewMenu) {
   EXPECT_EQ(holder.ActiveFolder()->SelCount(), 0);
 }
 
-TEST_F(DataHolderTest, KeysRunTheirViewCommands) {
+// The holder's own keys act on the holder itself, not out through the view's commands and back.
+TEST_F(DataHolderTest, TheHoldersKeysActOnTheHolderItself) {
   data::TFileHolder& holder = Files();
   const std::string id = holder.SC_ID;
-  Click(TMouseButton::mbLeft, Space(holder));  // keys go where the last press went
+  const std::string files = Tmp.Path("files"), sub = Tmp.Path("files/sub");
+  Click(TMouseButton::mbLeft, Middle(*Named(holder, "a.txt")));  // keys go where the last press went
+  const size_t viewCalls = View.Calls.size();
   Controls.KeyUp(platform::VK_RETURN, TShiftState{TShiftState::ssAlt});
-  Controls.KeyUp(platform::VK_DELETE, kNone);
-  Controls.KeyUp(platform::VK_LEFT, TShiftState{TShiftState::ssAlt});
-  Controls.KeyUp(platform::VK_BACK, kNone);
+  const std::vector<platform::headless::TShellCall> shown = Backend.Shell.Calls();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Verb, platform::headless::TShellVerb::svProperties);
+  EXPECT_EQ(shown[0].Args, std::vector<std::string>{Tmp.Path("files/a.txt")});
   Controls.KeyUp('C', kCtrl);
-  const std::vector<std::string> expected = {"ShowPropDialog", "FilesDelete", "GoBack", "GoUp", "ClipboardCopy"};
-  ASSERT_GE(View.Calls.size(), expected.size());
-  std::vector<std::string> tail(View.Calls.end() - 5, View.Calls.end());
-  EXPECT_EQ(tail, expected);
+  platform::TClipFiles clip;
+  ASSERT_TRUE(Backend.Clip.GetFiles(clip));
+  EXPECT_EQ(clip.Paths, std::vector<std::string>{Tmp.Path("files/a.txt")});
+  Controls.KeyUp(platform::VK_DELETE, kNone);
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !std::filesystem::exists(Tmp.Path("files/a.txt")); }, 10000));
+  // History and the parent folder.
+  holder.Path_GoTo(sub);
+  Controls.KeyUp(platform::VK_LEFT, TShiftState{TShiftState::ssAlt});
+  EXPECT_EQ(holder.ActiveFolder()->vfPath, files);
+  Controls.KeyUp(platform::VK_RIGHT, TShiftState{TShiftState::ssAlt});
+  EXPECT_EQ(holder.ActiveFolder()->vfPath, sub);
+  Controls.KeyUp(platform::VK_BACK, kNone);
+  EXPECT_EQ(holder.ActiveFolder()->vfPath, files);
+  EXPECT_EQ(View.Calls.size(), viewCalls) << "the view was asked: " << View.Calls.back();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Named(holder, "a.txt") == nullptr; }, 10000));
   Controls.KeyUp('A', kCtrl);
-  EXPECT_EQ(holder.ActiveFolder()->SelCount(), 5);
+  EXPECT_EQ(holder.ActiveFolder()->SelCount(), 4);
   // Ctrl+3 closes the only tab: a drives tab takes its place and is active.
   Controls.KeyUp('3', kCtrl);
   ASSERT_EQ(Manager->Count(), 1);

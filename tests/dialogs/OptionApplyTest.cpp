@@ -8,6 +8,7 @@
 
 #include "data/HolderFixture.h"
 #include "data/IconTestPictures.h"
+#include "dialogs/NV_DialogTarget.h"
 #include "dialogs/NV_OptionTable.h"
 
 namespace {
@@ -21,8 +22,12 @@ class OptionApply : public holdertest::HolderTest {
     FOldFolder = ::getcwd(old, sizeof old) != nullptr ? old : "/";
     // The options are looked up in the application folder, the current one.
     EXPECT_EQ(::chdir(App.Root().c_str()), 0);
+    dialogs::SetDialogTarget(&Context);  // the view the dialog was opened from
   }
-  ~OptionApply() override { EXPECT_EQ(::chdir(FOldFolder.c_str()), 0); }
+  ~OptionApply() override {
+    dialogs::SetDialogTarget(nullptr);
+    EXPECT_EQ(::chdir(FOldFolder.c_str()), 0);
+  }
 
   // Pictures of one MiB each, read from files, held by items, drawn in no paint since: the
   // first the cache lets go when it is over its bound.
@@ -47,7 +52,7 @@ TEST_F(OptionApply, TheIconCacheKeepsWithinTheCacheOptionFromTheStartAndAfterEac
   App.File("Data/Settings.NVS", "[Norvo]\nCache=PictureMiB(3)\n");
   config::LoadOptions();
   auto* started =
-      Controls.AddControl("LaterManager", ctrl::TSmartCtrl::Create<data::THolderManager>());
+      Controls.AddControl("LaterManager", Controls.Make<data::THolderManager>());
   data::TIconCache& cache = started->IconCache();
   EXPECT_EQ(cache.Budget(), 3 * kMiB);
   Fill(cache, 5);

@@ -5,6 +5,8 @@
 #include "config/AppFolderFixture.h"
 #include "config/NV_Entries.h"
 #include "config/NV_LocaleManager.h"
+#include "ctrl/NV_ViewContext.h"
+#include "dialogs/NV_DialogTarget.h"
 #include "dialogs/NV_OptionTable.h"
 #include "dialogs/NV_SearchFolders.h"
 #include "dialogs/NV_ThemeLists.h"
@@ -91,11 +93,15 @@ TEST_F(SettingsPages, ChoosingALanguageSwitchesTheTexts) {
   WriteFile("Data/Language/Old.nvl.bak", "");
   config::TLocaleManager language;
   config::SetLocaleManager(&language);
+  ctrl::TViewContext view;  // the view the dialog was opened from reloads its language
+  view.Language = &language;
+  SetDialogTarget(&view);
   EXPECT_EQ(LoadLanguages(), (std::vector<std::string>{"English", "German"}));
   EXPECT_EQ(ChooseLanguage("German"), std::nullopt);
   EXPECT_EQ(config::ReadSetting("Norvo", "General", ""), "Lang(German)");
   EXPECT_EQ(Caption("General"), "Allgemein");
   EXPECT_EQ(Caption("StartUp"), "Start Up");  // the English default
+  SetDialogTarget(nullptr);
   config::SetLocaleManager(nullptr);
 }
 

@@ -307,7 +307,7 @@ TEST_F(NorViewTest, TheDragTipUnderThePointerLeavesTheDragAndTheDropToTheFolderB
   const platform::TDropEffect plain = data::DropEffectFor({source}, target);
   ASSERT_NE(plain, platform::TDropEffect::deNone);
   EXPECT_EQ(View->OnDragEnter({source}, x, y, {}), plain);
-  controls::TSmartTip* tip = controls::TopSmartTip();
+  controls::TSmartTip* tip = controls::TopSmartTip(View->Context());
   ASSERT_NE(tip, nullptr);
   ASSERT_TRUE(tip->SC_VISIBLE && tip->Is_Control(x, y));
   // Over the tip, the folder below still answers the drag (a move within one file system,

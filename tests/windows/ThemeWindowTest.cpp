@@ -26,10 +26,9 @@ TEST(ThemeWindowTexts, TheTipsShowTheNumbersOfThePickers) {
 class ThemeWindowTest : public menutest::MenuTest {
  protected:
   ThemeWindowTest() {
-    windows::InstallWindowMakers();
+    windows::InstallWindowMakers(Context);
     Dir = Tmp.Folder("look");
   }
-  ~ThemeWindowTest() override { windows::RemoveWindowMakers(); }
 
   // The window opened from the tab of Dir, as the "Customize Folder" command does.
   TThemeWindow& Open() {

@@ -397,14 +397,14 @@ class TDriver {
 
   // Every menu of the menu file, each alone, and the sub-menus its entries open.
   void OpenMenus() {
-    const controls::TMenuManager* menus = controls::MenuManager();
+    const controls::TMenuManager* menus = FView->Context().Menus;
     if (menus == nullptr) return;
     std::vector<std::string> names;
     for (const controls::TMenuData& menu : menus->MM_LIST()) names.push_back(menu.MD_ID);
     for (const std::string& name : Spread(names, FLimits.MaxMenus)) {
       if (Step("open the menu " + name, [&] {
-            Posted([name] {
-              if (const controls::TMenuManager* manager = controls::MenuManager())
+            Posted([this, name] {
+              if (const controls::TMenuManager* manager = FView->Context().Menus)
                 manager->PopUpMenu(kWindowWidth / 3, kWindowHeight / 4, {name});
             });
           }))
@@ -415,11 +415,11 @@ class TDriver {
 
   // Clicks each entry of the shown level that opens another menu, one level deeper each time.
   void OpenSubMenus(const std::string& where, int depth) {
-    if (controls::TSmartMenu* menu = controls::TopSmartMenu(); menu != nullptr && menu->Showing()) ++FReport.MenusShown;
+    if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context()); menu != nullptr && menu->Showing()) ++FReport.MenusShown;
     if (depth >= FLimits.MaxMenuDepth) return;
     std::vector<TTarget> entries;
     Step("list the entries of " + where, [&] {
-      controls::TSmartMenu* menu = controls::TopSmartMenu();
+      controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context());
       controls::TMenuHolder* holder = menu != nullptr && menu->Showing() ? menu->Holder() : nullptr;
       if (holder == nullptr) return;
       for (int i = 0; i < holder->EntryCount(); ++i) {
@@ -433,8 +433,8 @@ class TDriver {
       if (Step("open " + name, [&] { Click(TMouseButton::mbLeft, entry.X, entry.Y); }))
         OpenSubMenus(name, depth + 1);
       Step("back from " + name, [&] {
-        Posted([] {
-          if (controls::TSmartMenu* menu = controls::TopSmartMenu(); menu != nullptr && menu->Showing()) menu->PrevMenu();
+        Posted([this] {
+          if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context()); menu != nullptr && menu->Showing()) menu->PrevMenu();
         });
       });
     }
@@ -443,8 +443,8 @@ class TDriver {
   void CloseMenu() {
     FWindow->KeyDown(platform::VK_ESCAPE);
     FWindow->KeyUp(platform::VK_ESCAPE);
-    Posted([] {
-      if (controls::TSmartMenu* menu = controls::TopSmartMenu(); menu != nullptr && menu->Showing()) menu->PopDown();
+    Posted([this] {
+      if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context()); menu != nullptr && menu->Showing()) menu->PopDown();
     });
   }
 
