@@ -105,7 +105,7 @@ void TSearchHolder::Search() {
   SearchStop();
   FResults->Clear();
   SH_SEARCH_IDX = SH_SEARCH_MAX = SH_SEARCH_POS = 0;
-  SH_STATUS_FOUND = "0";
+  SH_STATUS_FOUND.assign(1, '0');  // not = "0": g++ 12 warns falsely (-Wrestrict) about that copy
   auto job = std::make_shared<TSearchJob>();
   job->Paths = SH_SEARCH_DATA->SD_PATHS;
   job->Name = SH_SEARCH_DATA->SD_NAME;
