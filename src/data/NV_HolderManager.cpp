@@ -57,9 +57,9 @@ TDataHolder* THolderManager::AddHolder(THolderType holderType) {
   if (!made) return nullptr;
   made->SetID(UnusedHolderID());
   made->HolderManager = this;
+  made->Parts().SC_PARENT = this;  // the holder shares this manager's context from here on
   TDataHolder* holder = AsHolder(dhList->AddControl(std::move(made)));
   if (holder == nullptr) return nullptr;
-  holder->Parts().SC_PARENT = this;
   Announce(holderType == htFile ? "AddedFileTab" : "AddedSearchTab", holder->SC_ID);
   return holder;
 }
