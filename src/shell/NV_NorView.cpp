@@ -36,7 +36,7 @@
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
-#include "dialogs/gtk/NV_DialogViews.h"
+#include "dialogs/NV_DialogMaker.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileOps.h"
 #include "windows/NV_WindowMakers.h"
@@ -101,6 +101,8 @@ TNorView::~TNorView() { Detach(); }
 
 // ---- Start-up and shut-down -----------------------------------------------------------------------
 
+void TNorView::SetDialogMaker(std::unique_ptr<dialogs::TDialogMaker> maker) { FDialogs = std::move(maker); }
+
 void TNorView::Attach(platform::Window& window) {
   FWindow = &window;
   gView = this;
@@ -159,7 +161,7 @@ void TNorView::Detach() {
   FSelectTimer.Stop();
   FWindow->SetDropTarget(nullptr);
   data::TSearchHolder::SetFoldersDialog(nullptr);
-  dialogs::gtk::DestroyDialogs();
+  if (FDialogs) FDialogs->CloseAll();
   SaveSession();
   config::TWindowPlacement placement;
   placement.Maximized = FWindow->IsMaximized();

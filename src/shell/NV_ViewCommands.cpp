@@ -5,11 +5,11 @@
 
 #include "ctrl/NV_CtrlManager.h"
 #include "data/NV_DataHolder.h"
-#include "dialogs/gtk/NV_DialogViews.h"
 #include "data/NV_FileHolder.h"
 #include "data/NV_HolderManager.h"
 #include "data/NV_SearchHolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "dialogs/NV_DialogMaker.h"
 #include "shell/NV_NorView.h"
 
 namespace shell {
@@ -153,8 +153,12 @@ void TNorView::OpenInExplorer() {
 void TNorView::ShowAboutDialog() {
   if (data::TDataHolder* holder = ActiveHolder()) holder->DisplayAbout();
 }
-void TNorView::ShowSettingsDialog() { dialogs::gtk::ShowSettingsDialog(); }
-void TNorView::ShowBarItemsDialog(const std::string& controlID) { dialogs::gtk::ShowBarItemsDialog(controlID); }
+void TNorView::ShowSettingsDialog() {
+  if (FDialogs) FDialogs->ShowSettings();
+}
+void TNorView::ShowBarItemsDialog(const std::string& controlID) {
+  if (FDialogs) FDialogs->ShowBarItems(controlID);
+}
 
 void TNorView::ShowSearchFolders(data::TSearchData& searchData) {
   // The dialog outlives nothing it edits: on "Ok" the folders go back only when the search tab
@@ -167,7 +171,7 @@ void TNorView::ShowSearchFolders(data::TSearchData& searchData) {
     for (const std::string& path : paths) wanted->AddPath(path, false);
     if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Control_Update();
   };
-  dialogs::gtk::ShowSearchFoldersDialog(searchData.SD_PATHS, commit);
+  if (FDialogs) FDialogs->ShowSearchFolders(searchData.SD_PATHS, commit);
 }
 
 void TNorView::ToggleSearch() {
