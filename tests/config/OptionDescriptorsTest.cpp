@@ -43,9 +43,12 @@ void Change(const TOptionDescriptor& option, TOptions& options) {
   std::visit(
       [&](auto* member) {
         using T = std::remove_pointer_t<decltype(member)>;
-        if constexpr (std::is_same_v<T, bool>) *member = !*member;
-        else if constexpr (std::is_same_v<T, int>) *member += 1;
-        else *member = "T" + option.Param;
+        if constexpr (std::is_same_v<T, bool>)
+          *member = !*member;
+        else if constexpr (std::is_same_v<T, int>)
+          *member += 1;
+        else
+          *member = "T" + option.Param;
       },
       option.Member(options));
 }
@@ -59,9 +62,11 @@ TEST_F(OptionTable, EveryItemWrittenReadsBackIntoItsOwnMemberOnly) {
     TOptions expected = *Options();
     Change(option, expected);
     const bool themeName = option.Key == "Theming" && option.Param != "BackgroundMode";
-    EXPECT_EQ(TryWriteOption(option, expected), std::optional<bool>(themeName)) << "a theme shows after a restart";
+    EXPECT_EQ(TryWriteOption(option, expected), std::optional<bool>(themeName))
+        << "a theme shows after a restart";
     EXPECT_TRUE(*Options() == expected);
-    EXPECT_EQ(TParamString(ReadSetting("Norvo", option.Key, "")).GetParam(option.Param, ""), option.Text(expected));
+    EXPECT_EQ(TParamString(ReadSetting("Norvo", option.Key, "")).GetParam(option.Param, ""),
+              option.Text(expected));
   }
 }
 
@@ -73,7 +78,8 @@ TEST_F(OptionTable, WritingTheStoredValuesLeavesTheFileAsItWas) {
   size_t written = 0;
   for (const TOptionDescriptor& option : OptionDescriptors()) {
     SCOPED_TRACE(option.Key + "." + option.Param);
-    if (TParamString(ReadSetting("Norvo", option.Key, "")).GetParam(option.Param, "").empty()) continue;
+    if (TParamString(ReadSetting("Norvo", option.Key, "")).GetParam(option.Param, "").empty())
+      continue;
     EXPECT_EQ(TryWriteOption(option, *Options()), std::optional<bool>(false));
     EXPECT_EQ(Bytes(), before);
     ++written;
@@ -84,13 +90,13 @@ TEST_F(OptionTable, WritingTheStoredValuesLeavesTheFileAsItWas) {
 // Sizes later code divides by are at least 1; a count is never negative; a few numbers that
 // lay nothing out are taken as they are; every other number is a spacing, offset or place.
 TEST_F(OptionTable, NumbersOutOfRangeAreLimitedByWhatTheyMeasure) {
-  const std::set<std::string> sizes = {"Browsing.ItemWidth",   "Browsing.ItemHeight",   "QuickBar.ItemSize",
-                                       "ActionBar.ItemSize",   "PathBar.ItemSize",      "SmartTabs.Height",
-                                       "SmartTabs.TabWidthMin", "SmartTabs.TabWidthMax", "SmartMenu.ItemSize",
-                                       "SmartMenu.MenuWidth"};
+  const std::set<std::string> sizes = {
+      "Browsing.ItemWidth", "Browsing.ItemHeight", "QuickBar.ItemSize",     "ActionBar.ItemSize",
+      "PathBar.ItemSize",   "SmartTabs.Height",    "SmartTabs.TabWidthMin", "SmartTabs.TabWidthMax",
+      "SmartMenu.ItemSize", "SmartMenu.MenuWidth"};
   const std::set<std::string> counts = {"SmartTabs.MaxRecent"};
-  const std::set<std::string> free = {"Mouse.ClickDelay", "Browsing.R.C.I.T.Value", "Browsing.AnimBackgroundStep",
-                                      "Cache.PictureMiB"};
+  const std::set<std::string> free = {"Mouse.ClickDelay", "Browsing.R.C.I.T.Value",
+                                      "Browsing.AnimBackgroundStep", "Cache.PictureMiB"};
   const int most = kMaxSettingPixels;
   int numbers = 0;
   for (const TOptionDescriptor& option : OptionDescriptors()) {
@@ -102,8 +108,10 @@ TEST_F(OptionTable, NumbersOutOfRangeAreLimitedByWhatTheyMeasure) {
     if (sizes.contains(name)) expected = {1, most};
     if (counts.contains(name)) expected = {0, INT_MAX};
     if (free.contains(name)) expected = {INT_MIN, INT_MAX};
-    for (auto [stored, wanted] : {std::pair{INT_MIN, expected.first}, std::pair{INT_MAX, expected.second}}) {
-      WriteFile("Data/Settings.NVS", "[Norvo]\n" + option.Key + "=" + option.Param + "(" + std::to_string(stored) + ")\n");
+    for (auto [stored, wanted] :
+         {std::pair{INT_MIN, expected.first}, std::pair{INT_MAX, expected.second}}) {
+      WriteFile("Data/Settings.NVS", "[Norvo]\n" + option.Key + "=" + option.Param + "(" +
+                                         std::to_string(stored) + ")\n");
       LoadOptions();
       EXPECT_EQ(option.Value(*Options()), wanted) << stored;
     }
