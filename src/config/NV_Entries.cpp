@@ -14,7 +14,8 @@ std::string ReadSetting(std::string_view section, std::string_view ident, std::s
 
 bool WriteIniParam(const std::string& path, std::string_view section, std::string_view ident,
                    std::string_view paramID, std::string_view value) {
-  if (!PathExists(base::ParentOf(path), 1)) return false;  // asks the volume first, within its bound
+  // Asks the volume first, within its bound.
+  if (!PathExists(base::ParentOf(path), TPathKind::pkFolder)) return false;
   std::string stored = IniReadString(path, section, ident, "");
   return IniWriteString(path, section, ident, ReplaceParam(stored, paramID, value, pdRound, false),
                         TIniCreate::icInExistingFolder);

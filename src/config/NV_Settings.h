@@ -166,10 +166,12 @@ std::shared_ptr<const TOptions> Options();
 // Puts Options in effect as they are, and the theme and language names with them.
 void SetOptions(const TOptions& options);
 
-// Takes the application folder anew, reads the settings file once, then takes key after key
-// from what was read, in table order. A missing file, key or item gives the default
-// ("NavSound" and "PlayNavSound": their current values). Sizes
-// that later code divides by (item, tab and menu sizes) are at least 1; nothing else is limited.
+// Takes the application folder anew, reads the settings file once, then takes item after item
+// from what was read, in the order of OptionDescriptors (NV_OptionDescriptors.h). A missing
+// file, key or item gives the default ("NavSound" and "PlayNavSound": their current values).
+// Numbers are limited as the table says (TReadLimit): sizes that later code divides by (item,
+// tab and menu sizes) are at least 1, spacings, offsets and places stay within
+// kMaxSettingPixels either way, a count is at least 0.
 // A malformed number or truth value stops the load with its EConvertError: what was read
 // before it is put in effect, everything after it keeps its previous value.
 void LoadOptions();

@@ -35,21 +35,6 @@ std::string ShownName(std::string_view path) {
   return name == "/" ? std::string() : name;
 }
 
-bool ExistsAt(const std::string& resolved, int mode) {
-  if (resolved.empty() || resolved[0] != '/' || !platform::TheVolumes().DriveReady(resolved))
-    return false;
-  switch (mode) {
-    case 0:
-      return platform::Fs::Exists(resolved);
-    case 1:
-      return platform::Fs::DirectoryExists(resolved);
-    case 2:
-      return platform::Fs::FileExists(resolved);
-    default:
-      return false;
-  }
-}
-
 bool IsRootAt(const std::string& resolved) {
   return !resolved.empty() && resolved[0] == '/' && platform::TheVolumes().IsDriveRoot(resolved);
 }
@@ -61,16 +46,19 @@ bool DriveReady(std::string_view drive) {
   return !path.empty() && path[0] == '/' && platform::TheVolumes().DriveReady(path);
 }
 
-bool PathExists(std::string_view path, int mode) { return ExistsAt(ResolvePath(path), mode); }
+bool PathExists(std::string_view path, TPathKind kind) {
+  return platform::Fs::ExistsOnVolume(ResolvePath(path), kind);
+}
 
 bool FileOrFolderExists(std::string_view path) {
   std::string resolved = base::WithoutTrailingSlash(ResolvePath(path));
-  return platform::Fs::FileExists(resolved) || ExistsAt(resolved, 0);
+  return platform::Fs::FileExists(resolved) ||
+         platform::Fs::ExistsOnVolume(resolved, TPathKind::pkAny);
 }
 
 bool FolderHasEntries(std::string_view path) {
   std::string resolved = ResolvePath(path);
-  if (!ExistsAt(resolved, 0)) return false;
+  if (!platform::Fs::ExistsOnVolume(resolved, TPathKind::pkAny)) return false;
   DIR* dir = opendir(resolved.c_str());
   if (!dir) return false;
   bool any = readdir(dir) != nullptr;
@@ -83,7 +71,7 @@ bool IsDriveRoot(std::string_view text) { return IsRootAt(ResolvePath(text)); }
 std::string PathDisplayName(std::string_view path) {
   std::string resolved = ResolvePath(path);
   if (IsRootAt(resolved)) return base::WithTrailingSlash(resolved);
-  if (!ExistsAt(resolved, 0)) return std::string(path);
+  if (!platform::Fs::ExistsOnVolume(resolved, TPathKind::pkAny)) return std::string(path);
   return ShownName(resolved);
 }
 

@@ -8,11 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Fs.h"
+
 namespace config {
 
-// Mode 0: a file or folder exists at Path; 1: a folder does; 2: a file does. The volume that
-// holds the path must answer; a path that is not absolute never exists.
-bool PathExists(std::string_view path, int mode = 0);
+using TPathKind = platform::Fs::TPathKind;
+
+// platform::Fs::ExistsOnVolume on the resolved Path: something of Kind is there, on a volume that
+// answers; a path that is not absolute never exists.
+bool PathExists(std::string_view path, TPathKind kind);
 bool DriveReady(std::string_view drive);
 // A file exists at Path without its trailing "/", or PathExists mode 0.
 bool FileOrFolderExists(std::string_view path);

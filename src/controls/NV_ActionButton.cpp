@@ -96,7 +96,7 @@ std::string TActionButton::ThemeIconPath(const TIconSource& source) {
   if (IsPngName(source.Image)) {
     const bool isPath = source.Image.find('\\') != std::string::npos || source.Image.find('/') != std::string::npos;
     const std::string candidate = isPath ? source.Image : "ButtonsTheme:\\" + source.Image;
-    if (config::PathExists(config::ResolvePath(candidate), 2)) file = candidate;
+    if (config::PathExists(config::ResolvePath(candidate), config::TPathKind::pkFile)) file = candidate;
   }
   return file;
 }

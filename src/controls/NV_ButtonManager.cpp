@@ -68,7 +68,7 @@ std::string GroupingWord(std::string value) {
 
 std::string DocumentsTarget(const TActionButton& button) {
   const std::string p1 = button.Param("P1");
-  if (!p1.empty() && config::PathExists(config::ResolvePath(p1), 0)) return p1;
+  if (!p1.empty() && config::PathExists(config::ResolvePath(p1), config::TPathKind::pkAny)) return p1;
   return config::ResolvePath("MyDocuments:\\");
 }
 
@@ -323,7 +323,7 @@ std::unique_ptr<TActionButton> TButtonManager::CreateButton(ctrl::TSmartCtrl* se
   const std::string command = text.GetParam("CMD", "");
   if (command.empty()) return nullptr;
   std::unique_ptr<TActionButton> button;
-  if (config::PathExists(config::ResolvePath(command), 0)) button = ctrl::TSmartCtrl::Create<TExecButton>();
+  if (config::PathExists(config::ResolvePath(command), config::TPathKind::pkAny)) button = ctrl::TSmartCtrl::Create<TExecButton>();
   for (const TCommandRow& row : CommandTable())
     if (row.Name == command) button = row.Make();
   if (!button) return nullptr;

@@ -52,7 +52,7 @@ std::string TExecButton::Target() const { return config::ResolvePath(Command());
 std::string TExecButton::CaptionFor(const std::string& command, const std::string& path) {
   if (config::IsDriveRoot(path))
     return DriveCaption(platform::TheVolumes().VolumeOf(path)) + " (" + command + ")";
-  if (config::PathExists(path, 2)) return base::BaseName(path);
+  if (config::PathExists(path, config::TPathKind::pkFile)) return base::BaseName(path);
   return config::FolderName(command);
 }
 
@@ -67,14 +67,14 @@ void TExecButton::LoadImage_Task(ctrl::TThemeResult& theme) {
   const std::string path = config::ResolvePath(IconSource().Command);
   config::TResizeParams proportional;
   proportional.ResizeType = config::TResizeMode::rmStretchProp;
-  if (config::PathExists(path, 1)) {
+  if (config::PathExists(path, config::TPathKind::pkFolder)) {
     const bool root = config::IsDriveRoot(path);
     theme.LoadImage(kIconID, root ? DrivePicture(platform::TheVolumes().VolumeOf(path).Kind) : "FilesThemePath:\\folder.png",
                     proportional);
     return;
   }
   gfx::TBitmap32 picture;
-  if (config::PathExists(path, 2) &&
+  if (config::PathExists(path, config::TPathKind::pkFile) &&
       data::LoadPicture(path, picture, kPictureSize, false, kPictureSize) != data::TPictureLoad::plFailed)
     theme.AddImage(kIconID, std::move(picture), proportional);
 }
@@ -114,9 +114,9 @@ ctrl::TSmartCtrl* TExecButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShif
   if (life.Get() == nullptr || (button != ctrl::TMouseButton::mbLeft && button != ctrl::TMouseButton::mbMiddle))
     return handled;
   const std::string path = Target();
-  if (config::PathExists(path, 2)) {
+  if (config::PathExists(path, config::TPathKind::pkFile)) {
     OpenFile(path);
-  } else if (config::PathExists(path, 1)) {
+  } else if (config::PathExists(path, config::TPathKind::pkFolder)) {
     if (data::TViewLink* view = Context().Commands)
       button == ctrl::TMouseButton::mbLeft ? view->GoToPath(path) : view->AddFileTab(path, true);
   }
@@ -129,7 +129,7 @@ ctrl::TSmartCtrl* TExecButton::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
   if (dragData.ddType != ctrl::dtFiles || dragData.ddFiles.empty()) return nullptr;
   const std::string path = Target();
   dragData.dwEffect = uint32_t(platform::TDropEffect::deNone);
-  if (config::PathExists(path, 1)) {
+  if (config::PathExists(path, config::TPathKind::pkFolder)) {
     // A launcher copies what is dropped on it, unless Shift asks for a move; a folder never goes
     // into itself.
     if (data::DropEffectFor(dragData.ddFiles, path) == platform::TDropEffect::deNone) return nullptr;
@@ -153,7 +153,7 @@ void TExecButton::On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shif
   TActionButton::On_GlobalKeyDown(key, shift);
   if (!shift.Ctrl() || AB_State != bsHot || !FileDragRunning(Context())) return;
   const std::string path = Target();
-  if (config::PathExists(path, 0))
+  if (config::PathExists(path, config::TPathKind::pkAny))
     if (data::TViewLink* view = Context().Commands) view->GoToPath(path);
 }
 

@@ -155,7 +155,7 @@ TThumbData* TImageView::AddThumb(const std::string& path, gfx::TBitmap32 picture
 }
 
 void TImageView::BuildThumbs(std::string_view path) {
-  if (!config::PathExists(path, 0)) return;
+  if (!config::PathExists(path, config::TPathKind::pkAny)) return;
   ivPath = path;
   ivScrollPos = 0;
   Reset();

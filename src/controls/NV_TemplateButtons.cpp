@@ -43,7 +43,7 @@ std::string ActiveFolderPath(const ctrl::TViewContext& context) {
   data::TDataHolder* tab = ActiveTab(context);
   if (tab == nullptr || tab->ClassName() != std::string_view(data::TFileHolder::StaticClassName())) return {};
   data::TVirtualFolder* folder = tab->ActiveFolder();
-  if (folder == nullptr || !config::PathExists(folder->vfPath, 1)) return {};
+  if (folder == nullptr || !config::PathExists(folder->vfPath, config::TPathKind::pkFolder)) return {};
   return folder->vfPath;
 }
 
@@ -165,7 +165,7 @@ void TBCreateTemplate::LoadImage_Task(ctrl::TThemeResult& theme) {
   // The template file's own picture, when it is there, in place of the theme's.
   const std::string source = config::ResolvePath(IconSource().P1);
   gfx::TBitmap32 picture;
-  if (!config::PathExists(source, 2) ||
+  if (!config::PathExists(source, config::TPathKind::pkFile) ||
       data::LoadPicture(source, picture, kPictureSize, false, kPictureSize) == data::TPictureLoad::plFailed)
     return;
   config::TResizeParams proportional;
@@ -179,7 +179,7 @@ ctrl::TSmartCtrl* TBCreateTemplate::On_MouseUp(ctrl::TMouseButton button, ctrl::
   if (life.Get() == nullptr) return handled;
   const std::string folder = ActiveFolderPath(Context());
   const std::string source = Param("Source");
-  if (folder.empty() || !config::PathExists(source, 2)) return handled;
+  if (folder.empty() || !config::PathExists(source, config::TPathKind::pkFile)) return handled;
   const std::string error = CreateFromTemplate(folder, source);
   if (!error.empty())
     platform::TheDialogs().MessageBox(config::Localized("Messages", "CanNotCreate", "Can not create: ") + error, "Norvo",

@@ -196,7 +196,7 @@ void TDataHolder::PressOnItem(TMouseButton button, TVirtualFolder& folder, TItem
     case TMouseButton::mbMiddle: {
       const std::string path = item.ID_FILE_DATA.FD_PATH();
       TViewLink* view = Context().Commands;
-      if (folder.SelCount() == 0 && view != nullptr && config::PathExists(path, 1)) view->AddFileTab(path, true);
+      if (folder.SelCount() == 0 && view != nullptr && config::PathExists(path, config::TPathKind::pkFolder)) view->AddFileTab(path, true);
       else Toggle(folder, item);
       break;
     }

@@ -127,7 +127,7 @@ TFileHolder::~TFileHolder() {
 
 std::unique_ptr<TVirtualFolder> TFileHolder::MakeFolder(const std::string& path) {
   if (IsDrivesView(path)) return std::make_unique<TDeviceFolder>(this);
-  if (config::PathExists(path, 1)) return MakeLocalFolder(this, path);
+  if (config::PathExists(path, config::TPathKind::pkFolder)) return MakeLocalFolder(this, path);
   return nullptr;
 }
 
@@ -442,7 +442,7 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
     const std::string target = DropTarget(*folder, x, y, nullptr);
     const TDropEffect effect = EffectOf(dragData, target);
     // A target that is gone, or a folder dropped into itself, takes nothing.
-    if (effect != TDropEffect::deNone && config::PathExists(target, 1)) {
+    if (effect != TDropEffect::deNone && config::PathExists(target, config::TPathKind::pkFolder)) {
       platform::TFileOpRequest request;
       request.Kind = effect == TDropEffect::deMove ? platform::TFileOpKind::okMove : platform::TFileOpKind::okCopy;
       request.Sources = dragData.ddFiles;

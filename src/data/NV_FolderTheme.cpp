@@ -287,14 +287,14 @@ bool TVirtualFolder::GetThemePath(std::string&, std::string&) const { return fal
 bool TVirtualFolder::GetImagePath(std::string&) const { return false; }
 
 bool TVirtualFolder::ThemeTarget(std::string& path, std::string& section) const {
-  if (!config::PathExists(vfPath, 1)) return false;
+  if (!config::PathExists(vfPath, config::TPathKind::pkFolder)) return false;
   path = base::JoinPath(base::WithoutTrailingSlash(vfPath), kThemeFileName);
   section = std::string(kFolderSection);
   return true;
 }
 
 bool TVirtualFolder::StoreWallpaper(const gfx::TBitmap32* picture, const std::string&) {
-  if (!config::PathExists(vfPath, 1)) return false;
+  if (!config::PathExists(vfPath, config::TPathKind::pkFolder)) return false;
   const std::string file = base::JoinPath(base::WithoutTrailingSlash(vfPath), kFolderPictureName);
   if (picture == nullptr) return ::unlink(file.c_str()) == 0 || errno == ENOENT;
   // Written beside the old picture and renamed over it: a failed write keeps the old one.
@@ -350,7 +350,7 @@ void TVirtualFolder::LoadTheme(bool force) {
 bool TVirtualFolder::ChangeImage(const std::string& path, bool, bool, std::function<void(bool)> done) {
   NV_ASSERT_UI_THREAD();
   const std::string file = config::ResolvePath(path);
-  if (BackgroundKind(file) == TBackgroundKind::bkNone || !config::PathExists(file, 2)) return false;
+  if (BackgroundKind(file) == TBackgroundKind::bkNone || !config::PathExists(file, config::TPathKind::pkFile)) return false;
   tasks::TSmartTask& task = vfTaskManager.CreateTask("Ctrl.ChangeBackground", false);
   task.Priority(tasks::tpLowest);
   tasks::RunThenReply(
@@ -365,15 +365,15 @@ bool TVirtualFolder::ChangeImage(const std::string& path, bool, bool, std::funct
 
 bool TLocalFolder::GetThemePath(std::string& path, std::string& section) const {
   path = base::JoinPath(base::WithoutTrailingSlash(vfPath), kThemeFileName);
-  if (!config::PathExists(path, 2)) path = config::ResolvePath("ControlTheme:\\");
+  if (!config::PathExists(path, config::TPathKind::pkFile)) path = config::ResolvePath("ControlTheme:\\");
   section = std::string(kFolderSection);
-  return config::PathExists(path, 2);
+  return config::PathExists(path, config::TPathKind::pkFile);
 }
 
 bool TLocalFolder::GetImagePath(std::string& path) const {
   path = base::JoinPath(base::WithoutTrailingSlash(vfPath), kFolderPictureName);
-  if (!config::PathExists(path, 2)) path = config::ResolvePath(kDefaultFolderPicture);
-  return config::PathExists(path, 2);
+  if (!config::PathExists(path, config::TPathKind::pkFile)) path = config::ResolvePath(kDefaultFolderPicture);
+  return config::PathExists(path, config::TPathKind::pkFile);
 }
 
 // ---- The drives view ------------------------------------------------------------------------
@@ -381,7 +381,7 @@ bool TLocalFolder::GetImagePath(std::string& path) const {
 bool TDeviceFolder::GetThemePath(std::string& path, std::string& section) const {
   path = config::ResolvePath("ControlTheme:\\");
   section = std::string(kDrivesSection);
-  return config::PathExists(path, 2);
+  return config::PathExists(path, config::TPathKind::pkFile);
 }
 
 bool TDeviceFolder::GetImagePath(std::string& path) const {
@@ -399,7 +399,7 @@ bool TDeviceFolder::StoreWallpaper(const gfx::TBitmap32* picture, const std::str
   std::string file, section;
   if (!GetThemePath(file, section)) return false;
   if (picture == nullptr) return config::WriteIniParam(file, section, kBackgroundKey, "Path", "");
-  return config::PathExists(imagePath, 2) &&
+  return config::PathExists(imagePath, config::TPathKind::pkFile) &&
          config::WriteIniParam(file, section, kBackgroundKey, "Path", config::MakeAppRelative(imagePath));
 }
 

@@ -35,9 +35,9 @@ std::string WriteFailedText(std::string_view path) {
 
 std::string ItemPicture(std::string_view image, std::string_view command) {
   const std::string own = config::ResolvePath(image);
-  if (!image.empty() && config::PathExists(own, 0)) return own;
+  if (!image.empty() && config::PathExists(own, config::TPathKind::pkAny)) return own;
   const std::string themed = config::ResolvePath("ButtonsTheme:\\" + std::string(command) + ".png");
-  return !command.empty() && config::PathExists(themed, 0) ? themed : std::string();
+  return !command.empty() && config::PathExists(themed, config::TPathKind::pkAny) ? themed : std::string();
 }
 
 }  // namespace dialogs

@@ -47,7 +47,7 @@ std::vector<TThemeRow> LoadThemeRows(const TThemeKind& kind) {
   for (const fs::directory_entry& entry : Listing(config::ResolvePath(kind.Folder))) {
     std::error_code error;
     const std::string data = (entry.path() / "ThemeData.NVS").string();
-    if (!entry.is_directory(error) || !config::PathExists(data, 0)) continue;
+    if (!entry.is_directory(error) || !config::PathExists(data, config::TPathKind::pkAny)) continue;
     const std::string folder = entry.path().filename().string();
     auto about = [&](const char* key, const std::string& def) { return config::IniReadString(data, "About", key, def); };
     rows.push_back({about("Name", folder), folder, about("Author", "Author"), about("Ver", "Ver"), about("Date", "Date"),
@@ -60,7 +60,7 @@ std::string PreviewPath(const TThemeKind& kind, const std::string& folder) {
   // Theme makers spell the name as they like: the exact name first, then any letter case.
   const std::string path =
       config::ExistingPathIgnoringCase(config::ResolvePath(std::string(kind.Folder) + folder + "\\Preview.png"));
-  return !path.empty() && config::PathExists(path, 0) ? path : std::string();
+  return !path.empty() && config::PathExists(path, config::TPathKind::pkAny) ? path : std::string();
 }
 
 std::string ThemeDescription(const TThemeRow& row) {

@@ -16,6 +16,7 @@
 
 #include "base/Ascii.h"
 #include "base/Path.h"
+#include "platform/Volumes.h"
 
 namespace platform::Fs {
 
@@ -127,6 +128,19 @@ bool FileExists(const std::string& path) {
 bool DirectoryExists(const std::string& path) {
   struct stat st;
   return StatOf(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool ExistsOnVolume(const std::string& path, TPathKind kind) {
+  if (path.empty() || path[0] != '/' || !TheVolumes().DriveReady(path)) return false;
+  switch (kind) {
+    case TPathKind::pkAny:
+      return Exists(path);
+    case TPathKind::pkFile:
+      return FileExists(path);
+    case TPathKind::pkFolder:
+      return DirectoryExists(path);
+  }
+  return false;
 }
 
 std::string SymlinkTarget(const std::string& path) {

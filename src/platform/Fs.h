@@ -17,6 +17,13 @@ bool Exists(const std::string& path);           // anything is there
 bool FileExists(const std::string& path);       // something that is not a folder is there
 bool DirectoryExists(const std::string& path);  // a folder is there
 
+// What ExistsOnVolume looks for.
+enum class TPathKind { pkAny, pkFile, pkFolder };
+// Something of Kind is at the absolute Path, on a volume that answers: the volume is asked
+// first (waiting no longer than its bound), so a path on an unresponsive volume is never
+// touched. A path that is not absolute is never there.
+bool ExistsOnVolume(const std::string& path, TPathKind kind);
+
 // Where the symbolic link Path points, made absolute against the link's folder; empty when Path
 // is no symbolic link. The target need not exist.
 std::string SymlinkTarget(const std::string& path);

@@ -36,8 +36,8 @@
 #include "data/NV_ItemPictures.h"
 #include "data/NV_LocalFolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "dialogs/NV_DialogMaker.h"
 #include "dialogs/NV_DialogTarget.h"
-#include "dialogs/gtk/NV_DialogViews.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileOps.h"
 #include "windows/NV_WindowMakers.h"
@@ -98,6 +98,8 @@ TNorView::TNorView() = default;
 TNorView::~TNorView() { Detach(); }
 
 // ---- Start-up and shut-down -----------------------------------------------------------------------
+
+void TNorView::SetDialogMaker(std::unique_ptr<dialogs::TDialogMaker> maker) { FDialogs = std::move(maker); }
 
 void TNorView::Attach(platform::Window& window) {
   FWindow = &window;
@@ -160,7 +162,7 @@ void TNorView::Detach() {
   FSessionTimer.Stop();
   FSelectTimer.Stop();
   FWindow->SetDropTarget(nullptr);
-  dialogs::gtk::DestroyDialogs();
+  if (FDialogs) FDialogs->CloseAll();
   if (dialogs::DialogTarget() == &FContext) dialogs::SetDialogTarget(nullptr);
   SaveSession();
   config::TWindowPlacement placement;
@@ -363,7 +365,7 @@ void TNorView::AddFileTab(const std::string& path, bool activate) {
   data::THolderManager* manager = HolderManager();
   if (manager == nullptr) return;
   const std::string resolved = config::ResolvePath(path);
-  if (resolved != kDrivesPath && !config::PathExists(resolved)) return;
+  if (resolved != kDrivesPath && !config::PathExists(resolved, config::TPathKind::pkAny)) return;
   auto* holder = static_cast<data::TFileHolder*>(manager->AddHolder(data::htFile));
   if (holder == nullptr) return;
   holder->Path_GoTo(path);
@@ -412,9 +414,9 @@ void TNorView::OpenArguments(const std::vector<std::string>& paths) {
     std::string path = given;
     if (path.rfind("file:", 0) == 0) path = base::PathOfFileUri(path).value_or(std::string());
     if (!path.empty() && path[0] != '/') path = base::JoinPath(CurrentFolder(), path);
-    if (config::PathExists(path, 1)) {
+    if (config::PathExists(path, config::TPathKind::pkFolder)) {
       AddFileTab(base::WithoutTrailingSlash(path), true);
-    } else if (config::PathExists(path, 2)) {
+    } else if (config::PathExists(path, config::TPathKind::pkFile)) {
       const std::string folder = base::WithoutTrailingSlash(base::ParentOf(path));
       AddFileTab(folder, true);
       SelectWhenListed(folder, path);

@@ -33,6 +33,10 @@ class THolderManager;
 class TVirtualFolder;
 }  // namespace data
 
+namespace dialogs {
+class TDialogMaker;
+}  // namespace dialogs
+
 namespace controls {
 class TExtManager;
 class TMenuManager;
@@ -63,6 +67,10 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   ~TNorView() override;
   TNorView(const TNorView&) = delete;
   TNorView& operator=(const TNorView&) = delete;
+
+  // Set once, before Attach: how the view shows the settings dialogs. Without one the dialog
+  // commands do nothing.
+  void SetDialogMaker(std::unique_ptr<dialogs::TDialogMaker> maker);
 
   // The start-up that needs the window: placement, managers, skin, controls, the first tab,
   // the drop target and the session timer.
@@ -178,6 +186,7 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   std::unique_ptr<controls::TExtManager> FTypes;
   std::unique_ptr<controls::TMenuManager> FMenus;
   std::unique_ptr<ctrl::TCtrlManager> FControls;
+  std::unique_ptr<dialogs::TDialogMaker> FDialogs;
   platform::Timer FSessionTimer;
   platform::Timer FSelectTimer;
   std::string FTitle;

@@ -6,11 +6,11 @@
 #include "ctrl/NV_CtrlManager.h"
 #include "data/NV_DataHolder.h"
 #include "dialogs/NV_DialogTarget.h"
-#include "dialogs/gtk/NV_DialogViews.h"
 #include "data/NV_FileHolder.h"
 #include "data/NV_HolderManager.h"
 #include "data/NV_SearchHolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "dialogs/NV_DialogMaker.h"
 #include "shell/NV_NorView.h"
 
 namespace shell {
@@ -157,11 +157,11 @@ void TNorView::ShowAboutDialog() {
 // The dialogs apply what they write to the view that opened them last.
 void TNorView::ShowSettingsDialog() {
   dialogs::SetDialogTarget(&FContext);
-  dialogs::gtk::ShowSettingsDialog();
+  if (FDialogs) FDialogs->ShowSettings();
 }
 void TNorView::ShowBarItemsDialog(const std::string& controlID) {
   dialogs::SetDialogTarget(&FContext);
-  dialogs::gtk::ShowBarItemsDialog(controlID);
+  if (FDialogs) FDialogs->ShowBarItems(controlID);
 }
 
 void TNorView::ShowSearchFolders(data::TSearchData& searchData) {
@@ -175,7 +175,7 @@ void TNorView::ShowSearchFolders(data::TSearchData& searchData) {
     for (const std::string& path : paths) wanted->AddPath(path, false);
     if (ctrl::TCtrlManager* manager = context->Controls) manager->Control_Update();
   };
-  dialogs::gtk::ShowSearchFoldersDialog(searchData.SD_PATHS, commit);
+  if (FDialogs) FDialogs->ShowSearchFolders(searchData.SD_PATHS, commit);
 }
 
 void TNorView::ToggleSearch() {

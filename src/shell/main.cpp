@@ -1,9 +1,11 @@
 // Norvo: start-up. Every argument names a folder (or a file, or a file:// URI) to open in a
 // tab of its own once the last session is back.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "dialogs/gtk/NV_DialogViews.h"
 #include "gfx/Text.h"
 #include "platform/gtk/GtkBackend.h"
 #include "shell/NV_NorView.h"
@@ -21,6 +23,7 @@ int main(int argc, char** argv) {
   auto backend = platform::gtk::TGtkBackend::Init();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   shell::TNorView view;
+  view.SetDialogMaker(std::make_unique<dialogs::gtk::TGtkDialogMaker>());
   auto window = backend->CreateMainWindow(view, 900, 665);
   text.Adopt();
   // What must not be lost (the session, the placement) is stored when the display goes away.

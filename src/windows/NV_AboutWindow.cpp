@@ -17,7 +17,7 @@ constexpr const char* kLinkFont = "Name(Calibri), Color($DE6F2F), Size(10), Bold
 // The about text of the language in use, else the English one; empty when neither is there.
 std::string AboutFile() {
   for (const char* file : {"About:\\", "DataPath:\\Language\\English.NVA"})
-    if (config::PathExists(config::ResolvePath(file), 2)) return file;
+    if (config::PathExists(config::ResolvePath(file), config::TPathKind::pkFile)) return file;
   return {};
 }
 

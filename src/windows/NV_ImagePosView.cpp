@@ -71,7 +71,7 @@ void TImagePosView::On_LoadTheme(ctrl::TThemeResult& theme) {
 // ---- Loading ------------------------------------------------------------------------------------
 
 void TImagePosView::LoadImage(const std::string& path) {
-  if (!config::PathExists(config::ResolvePath(path), 2)) return;
+  if (!config::PathExists(config::ResolvePath(path), config::TPathKind::pkFile)) return;
   if (data::TVirtualFolder* folder = FFolder.Get()) ipAlign = folder->vfTheme->ImageAlign;
   Parts().Parametrs->SetParam("ImagePath", path, false);
   StartLoad([file = config::ResolvePath(path)] {

@@ -330,7 +330,7 @@ void TThemeWindow::BrowseForPicture() {
   const std::optional<std::string> chosen = platform::TheDialogs().OpenFile(
       Localized("FolderCustomize", "Caption", "Folder Customize"), filters,
       config::ResolvePath(Parts().Parametrs->GetParam("LastPath", "", false)));
-  if (!chosen || chosen->empty() || !config::PathExists(*chosen, 2)) return;
+  if (!chosen || chosen->empty() || !config::PathExists(*chosen, config::TPathKind::pkFile)) return;
   ChangeImage(*chosen);
   const std::string folder = base::WithTrailingSlash(base::ParentOf(*chosen));
   ImageView->BuildThumbs(folder);

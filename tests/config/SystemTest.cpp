@@ -13,21 +13,21 @@ using PathFunctions = testing::AppFolderTest;
 TEST_F(PathFunctions, ExistenceNeedsAnAnsweringVolume) {
   WriteFile("Media/Disc/file.txt", "x");
   Volumes.List = {{PathOf("Media/Disc"), "DISC", true}};
-  EXPECT_TRUE(PathExists(PathOf("Media/Disc/file.txt")));
-  EXPECT_TRUE(PathExists(PathOf("Media/Disc/file.txt"), 2));
-  EXPECT_FALSE(PathExists(PathOf("Media/Disc/file.txt"), 1));
-  EXPECT_TRUE(PathExists(PathOf("Media/Disc"), 1));
-  EXPECT_FALSE(PathExists(PathOf("Media/Disc"), 2));
-  EXPECT_FALSE(PathExists(PathOf("Media/Disc/none")));
-  EXPECT_TRUE(PathExists("AppPath:\\Media\\Disc\\file.txt", 2));  // macro paths resolve first
-  EXPECT_FALSE(PathExists("QDrive:\\"));
-  EXPECT_FALSE(PathExists("\\\\server\\share\\x"));  // no volume names it
-  EXPECT_FALSE(PathExists("Media/Disc/file.txt"));   // relative
+  EXPECT_TRUE(PathExists(PathOf("Media/Disc/file.txt"), TPathKind::pkAny));
+  EXPECT_TRUE(PathExists(PathOf("Media/Disc/file.txt"), TPathKind::pkFile));
+  EXPECT_FALSE(PathExists(PathOf("Media/Disc/file.txt"), TPathKind::pkFolder));
+  EXPECT_TRUE(PathExists(PathOf("Media/Disc"), TPathKind::pkFolder));
+  EXPECT_FALSE(PathExists(PathOf("Media/Disc"), TPathKind::pkFile));
+  EXPECT_FALSE(PathExists(PathOf("Media/Disc/none"), TPathKind::pkAny));
+  EXPECT_TRUE(PathExists("AppPath:\\Media\\Disc\\file.txt", TPathKind::pkFile));  // macro paths resolve first
+  EXPECT_FALSE(PathExists("QDrive:\\", TPathKind::pkAny));
+  EXPECT_FALSE(PathExists("\\\\server\\share\\x", TPathKind::pkAny));  // no volume names it
+  EXPECT_FALSE(PathExists("Media/Disc/file.txt", TPathKind::pkAny));   // relative
 
   Volumes.List[0].Ready = false;  // the disc does not answer
-  EXPECT_FALSE(PathExists(PathOf("Media/Disc/file.txt")));
+  EXPECT_FALSE(PathExists(PathOf("Media/Disc/file.txt"), TPathKind::pkAny));
   EXPECT_FALSE(DriveReady(PathOf("Media/Disc")));
-  EXPECT_TRUE(PathExists(PathOf("Media")));  // its parent lies on "/"
+  EXPECT_TRUE(PathExists(PathOf("Media"), TPathKind::pkAny));  // its parent lies on "/"
   EXPECT_TRUE(DriveReady("/"));
   EXPECT_FALSE(DriveReady(""));
 }

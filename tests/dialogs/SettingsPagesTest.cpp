@@ -25,9 +25,10 @@ class SettingsPages : public config::testing::AppFolderTest {
 };
 
 TEST_F(SettingsPages, EveryOptionWritesItsOwnItemAndReadsItBack) {
-  for (const TOptionRow& row : OptionTable()) {
+  for (const TOptionRow& row : config::OptionDescriptors()) {
+    if (!row.Shown()) continue;
     SCOPED_TRACE(row.Key + "." + row.Param);
-    const int value = row.Kind == TOptionKind::okCheck ? 1 - CurrentValue(row) : row.Max;
+    const int value = row.Type == config::TOptionType::otBool ? 1 - CurrentValue(row) : row.Max;
     EXPECT_EQ(WriteOptionValue(row, value), std::nullopt);
     EXPECT_EQ(CurrentValue(row), value);
     EXPECT_EQ(config::TParamString(config::ReadSetting("Norvo", row.Key, "")).GetParam(row.Param, -1), value);
@@ -36,15 +37,15 @@ TEST_F(SettingsPages, EveryOptionWritesItsOwnItemAndReadsItBack) {
 
 TEST(SettingsHints, OnlyOptionsWithATipTextHaveAHint) {
   int hinted = 0;
-  for (const TOptionRow& row : OptionTable()) {
+  for (const TOptionRow& row : config::OptionDescriptors()) {
     const std::string hint = HintKeyOf(row);
     if (hint.empty()) continue;
     ++hinted;
     EXPECT_EQ(hint, row.LangKey + "Tip");
   }
   EXPECT_EQ(hinted, 1);
-  EXPECT_EQ(HintKeyOf(*FindOption("General", "FolderGroup")), "SmartFileGroupingTip");
-  EXPECT_EQ(HintKeyOf(*FindOption("Browsing", "HideHidden")), "");
+  EXPECT_EQ(HintKeyOf(*config::FindOption("General", "FolderGroup")), "SmartFileGroupingTip");
+  EXPECT_EQ(HintKeyOf(*config::FindOption("Browsing", "HideHidden")), "");
 }
 
 TEST_F(SettingsPages, ThemeListsShowFoldersWithThemeData) {
@@ -107,7 +108,7 @@ TEST_F(SettingsPages, ChoosingALanguageSwitchesTheTexts) {
 
 TEST_F(SettingsPages, AWriteThatFailsIsReported) {
   std::filesystem::remove(Settings);
-  EXPECT_TRUE(WriteOptionValue(*FindOption("Mouse", "DragThreshold"), 9).has_value());
+  EXPECT_TRUE(WriteOptionValue(*config::FindOption("Mouse", "DragThreshold"), 9).has_value());
   EXPECT_FALSE(std::filesystem::exists(Settings));
 }
 

@@ -10,8 +10,10 @@
 #include "config/AppFolderFixture.h"
 #include "config/NV_Entries.h"
 #include "config/NV_LocaleManager.h"
+#include "config/NV_OptionDescriptors.h"
 #include "config/NV_Settings.h"
 #include "dialogs/gtk/NV_DialogHints.h"
+#include "dialogs/NV_OptionTable.h"
 #include "dialogs/gtk/NV_DialogViews.h"
 
 namespace {
@@ -38,6 +40,37 @@ GtkWidget* Toplevel(const std::string& name) {
     if (gtk_widget_get_name(GTK_WIDGET(w->data)) == name && gtk_widget_get_visible(GTK_WIDGET(w->data)))
       found = GTK_WIDGET(w->data);
   g_list_free(windows);
+  return found;
+}
+
+// The widgets whose names start with Prefix, below Widget.
+int CountNamed(GtkWidget* widget, const std::string& prefix) {
+  int count = std::string(gtk_widget_get_name(widget)).starts_with(prefix);
+  if (!GTK_IS_CONTAINER(widget)) return count;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c != nullptr; c = c->next) count += CountNamed(GTK_WIDGET(c->data), prefix);
+  g_list_free(children);
+  return count;
+}
+
+// The page of Notebook (or of a notebook on one of its pages) whose tab shows Caption.
+GtkWidget* PageCaptioned(GtkNotebook* notebook, const std::string& caption) {
+  for (int i = 0; i < gtk_notebook_get_n_pages(notebook); ++i) {
+    GtkWidget* page = gtk_notebook_get_nth_page(notebook, i);
+    if (gtk_notebook_get_tab_label_text(notebook, page) == caption) return page;
+    if (GTK_IS_NOTEBOOK(page))
+      if (GtkWidget* inner = PageCaptioned(GTK_NOTEBOOK(page), caption)) return inner;
+  }
+  return nullptr;
+}
+
+GtkNotebook* FirstNotebook(GtkWidget* widget) {
+  if (GTK_IS_NOTEBOOK(widget)) return GTK_NOTEBOOK(widget);
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GtkNotebook* found = nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) found = FirstNotebook(GTK_WIDGET(c->data));
+  g_list_free(children);
   return found;
 }
 
@@ -120,6 +153,33 @@ TEST_F(DialogsOnDisplay, SettingsDialogWritesOnlyWhatIsClicked) {
   EXPECT_TRUE(gtktest::PumpUntil(Backend->Loop, [] { return !config::Options()->Browsing.HideHidden; }));
   EXPECT_EQ(config::ReadSetting("Norvo", "Browsing", ""), "HideHidden(0), ItemWidth(180)");
   EXPECT_EQ(ReadFile("Data/Types.NVS").size(), fs::file_size(std::string(NORVO_SOURCE_DATA) + "/Types.NVS"));
+}
+
+// Each option of the table with a page has its row there, on the line the table gives it, and
+// the dialog has no other option rows.
+TEST_F(DialogsOnDisplay, EachPageShowsARowForEachOptionOfIt) {
+  dialogs::gtk::ShowSettingsDialog();
+  GtkWidget* window = Shown("SettingsForm");
+  ASSERT_NE(window, nullptr);
+  GtkNotebook* pages = FirstNotebook(window);
+  ASSERT_NE(pages, nullptr);
+  int shown = 0;
+  for (const config::TOptionDescriptor& option : config::OptionDescriptors()) {
+    if (!option.Shown()) continue;
+    ++shown;
+    const std::string name = "opt." + option.Key + "." + option.Param;
+    SCOPED_TRACE(name);
+    GtkWidget* page = PageCaptioned(pages, dialogs::Caption(option.Page));
+    ASSERT_NE(page, nullptr) << option.Page;
+    GtkWidget* row = FindNamed(page, name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(GTK_IS_CHECK_BUTTON(row), option.Type == config::TOptionType::otBool);
+    int line = -1;
+    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(row)), row, "top-attach", &line, nullptr);
+    EXPECT_EQ(line, option.Line);
+  }
+  EXPECT_EQ(CountNamed(window, "opt."), shown);
+  EXPECT_EQ(shown, 55);
 }
 
 TEST_F(DialogsOnDisplay, AHintShowsWhileThePointerRestsOnItsBox) {

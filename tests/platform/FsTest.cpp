@@ -12,6 +12,7 @@
 #include "OrdinaryUser.h"
 #include "TempFolder.h"
 #include "platform/Fs.h"
+#include "platform/headless/HeadlessVolumes.h"
 
 using namespace platform;
 using fstest::TTempFolder;
@@ -263,4 +264,31 @@ TEST(FsRemoveTree, RemovesLinksNotWhatTheyPointToAndStopsWhenAsked) {
   EXPECT_EQ(stopped.Error, ECANCELED);
   EXPECT_TRUE(fstest::Exists(tmp.Path("again/sub")));
   EXPECT_EQ(Fs::RemoveTree(tmp.Path("missing")).Error, ENOENT);
+}
+
+// Each kind finds only its own; a path on a volume that does not answer, or a relative one, is
+// never there.
+TEST(FsExistsOnVolume, FindsWhatItsKindAsksForOnAnAnsweringVolume) {
+  TTempFolder tmp;
+  tmp.File("disc/file.txt", "x");
+  platform::headless::THeadlessVolumes volumes;
+  volumes.List = {{tmp.Path("disc"), "DISC", true}};
+  platform::SetVolumes(&volumes);
+  using enum Fs::TPathKind;
+  struct TCase {
+    std::string Path;
+    Fs::TPathKind Kind;
+    bool Found;
+  } const cases[] = {
+      {tmp.Path("disc/file.txt"), pkAny, true},     {tmp.Path("disc/file.txt"), pkFile, true},
+      {tmp.Path("disc/file.txt"), pkFolder, false}, {tmp.Path("disc"), pkFolder, true},
+      {tmp.Path("disc"), pkFile, false},            {tmp.Path("disc/none"), pkAny, false},
+      {"disc/file.txt", pkAny, false},              {"", pkAny, false},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(Fs::ExistsOnVolume(c.Path, c.Kind), c.Found) << c.Path << " " << int(c.Kind);
+  volumes.List[0].Ready = false;
+  EXPECT_FALSE(Fs::ExistsOnVolume(tmp.Path("disc/file.txt"), pkFile));
+  EXPECT_FALSE(Fs::ExistsOnVolume(tmp.Path("disc"), pkFolder));
+  EXPECT_TRUE(Fs::ExistsOnVolume(tmp.Root(), pkFolder)) << "the folder that holds the disc lies on \"/\"";
+  platform::SetVolumes(nullptr);
 }

@@ -15,6 +15,8 @@
 #include "config/NV_Ini.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
+#include "controls/NV_ActionButton.h"
+#include "controls/NV_ButtonManager.h"
 #include "controls/NV_ItemBars.h"
 #include "controls/NV_SmartTip.h"
 #include "data/NV_DataHolder.h"
@@ -23,6 +25,7 @@
 #include "data/NV_HolderManager.h"
 #include "data/NV_SearchHolder.h"
 #include "data/NV_VirtualFolder.h"
+#include "dialogs/NV_DialogMaker.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileOps.h"
 #include "platform/Input.h"
@@ -33,6 +36,25 @@
 namespace {
 
 constexpr const char* kDrives = data::TFolderMonitor::kDrivesPath;
+
+// Writes down what the view asks of its dialogs, and keeps what the search folders dialog
+// would hand back on "Ok".
+class TRecordingDialogs : public dialogs::TDialogMaker {
+ public:
+  TRecordingDialogs(std::vector<std::string>& calls, dialogs::TSearchFoldersModel::TCommit& commit)
+      : FCalls(calls), FCommit(commit) {}
+  void ShowSettings() override { FCalls.push_back("Settings"); }
+  void ShowBarItems(const std::string& controlID) override { FCalls.push_back("BarItems " + controlID); }
+  void ShowSearchFolders(std::vector<std::string>, dialogs::TSearchFoldersModel::TCommit commit) override {
+    FCalls.push_back("SearchFolders");
+    FCommit = std::move(commit);
+  }
+  void CloseAll() override { FCalls.push_back("CloseAll"); }
+
+ private:
+  std::vector<std::string>& FCalls;
+  dialogs::TSearchFoldersModel::TCommit& FCommit;
+};
 
 class NorViewTest : public ::testing::Test {
  protected:
@@ -56,6 +78,7 @@ class NorViewTest : public ::testing::Test {
   // Starts the view and lets the session timer fire.
   void Start(std::vector<std::string> arguments = {}) {
     View = std::make_unique<shell::TNorView>();
+    View->SetDialogMaker(std::make_unique<TRecordingDialogs>(DialogCalls, SearchCommit));
     Window = Backend.CreateMainWindow(*View, 640, 480);
     View->Attach(*Window);
     View->OpenArgumentsAfterSession(std::move(arguments));
@@ -80,6 +103,16 @@ class NorViewTest : public ::testing::Test {
     return tabs;
   }
 
+  // Clicks a command button of the view made from the item string Params, as a bar would make it.
+  void Press(const std::string& params) {
+    ctrl::TMadeBy made(View->Controls());
+    std::unique_ptr<controls::TActionButton> button = controls::TButtonManager::CreateButton(nullptr, params);
+    ASSERT_NE(button, nullptr) << params;
+    button->On_MouseUp(platform::TMouseButton::mbLeft, {}, button->SC_POS.X + 2, button->SC_POS.Y + 2);
+  }
+
+  std::vector<std::string> DialogCalls;  // what the view asked of its dialogs
+  dialogs::TSearchFoldersModel::TCommit SearchCommit;
   platform::headless::THeadlessBackend Backend{platform::headless::TClock::ckReal};
   fstest::TTempFolder App;
   fstest::TTempFolder Tmp;
@@ -377,6 +410,21 @@ TEST_F(NorViewTest, NavigationCommandsReachTheActiveBrowsingTab) {
   EXPECT_EQ(Window->Title(), "Norvo \u2014 inner");
 }
 
+TEST_F(NorViewTest, TheDialogCommandsReachTheDialogsTheViewWasGiven) {
+  Start();
+  Press("CMD(Norvo.Settings)");
+  Press("CMD(Control.Settings), P1(QuickBar)");
+  View->AddSearchTab("", true);
+  Press("CMD(Dialog.SearchBrowse)");
+  EXPECT_EQ(DialogCalls, (std::vector<std::string>{"Settings", "BarItems QuickBar", "SearchFolders"}));
+  ASSERT_TRUE(SearchCommit);
+  SearchCommit({Tmp.Root()});  // "Ok": the folders go to the search that opened the dialog
+  auto* search = dynamic_cast<data::TSearchHolder*>(View->ActiveHolder());
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(search->SH_SEARCH_DATA->SD_PATHS, (std::vector<std::string>{Tmp.Root()}));
+  Stop();
+  EXPECT_EQ(DialogCalls.back(), "CloseAll") << "the dialogs close before the controls they edit";
+}
 
 // ---- Malformed values in the shipped files --------------------------------------------------------
 

@@ -129,11 +129,11 @@ class TNV_SettingsForm {
     gtk_grid_set_column_spacing(GTK_GRID(grid), 6);
     gtk_container_set_border_width(GTK_CONTAINER(grid), 6);
     int line = 0;
-    for (const TOptionRow& row : OptionTable()) {
-      if (row.Page != page || row.Group != group) continue;
+    for (const TOptionRow* shown : OptionRows(page, group)) {
+      const TOptionRow& row = *shown;
       auto option = std::make_unique<TOptionWidget>(TOptionWidget{this, &row, nullptr});
       const std::string name = "opt." + row.Key + "." + row.Param;
-      if (row.Kind == TOptionKind::okCheck) {
+      if (row.Type == config::TOptionType::otBool) {
         option->Widget = gtk_check_button_new_with_label(row.Caption.c_str());
         if (!row.LangKey.empty()) FCaptions.push_back({gtk_bin_get_child(GTK_BIN(option->Widget)), row.LangKey});
         if (const std::string hint = HintKeyOf(row); !hint.empty()) AttachHint(option->Widget, hint);
@@ -313,7 +313,7 @@ class TNV_SettingsForm {
     gtk_button_set_label(GTK_BUTTON(FSound), SoundPath.substr(SoundPath.find_last_of("\\/") + 1).c_str());
     for (const auto& option : FOptions) {
       const int value = CurrentValue(*option->Row);
-      if (option->Row->Kind == TOptionKind::okCheck)
+      if (option->Row->Type == config::TOptionType::otBool)
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(option->Widget), value != 0);
       else
         gtk_spin_button_set_value(GTK_SPIN_BUTTON(option->Widget), value);
@@ -346,7 +346,7 @@ class TNV_SettingsForm {
   void UpdateEnabled() {
     for (const auto& option : FOptions) {
       if (option->Row->EnabledBy.empty()) continue;
-      const TOptionRow* by = FindOption(option->Row->Key, option->Row->EnabledBy);
+      const TOptionRow* by = config::FindOption(option->Row->Key, option->Row->EnabledBy);
       gtk_widget_set_sensitive(option->Widget, by != nullptr && CurrentValue(*by) != 0);
     }
     gtk_widget_set_sensitive(FSound, config::Options()->Media.PlayNavSound);
@@ -365,7 +365,7 @@ class TNV_SettingsForm {
   // ---- Handlers ---------------------------------------------------------------------------------
   void OptionChanged(TOptionWidget& option) {
     if (FLoading) return;
-    const int value = option.Row->Kind == TOptionKind::okCheck
+    const int value = option.Row->Type == config::TOptionType::otBool
                           ? int(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(option.Widget)))
                           : gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(option.Widget));
     Report(FWindow, WriteOptionValue(*option.Row, value));
