@@ -78,8 +78,7 @@ void TColorPicker::On_Create() {
   TSmartCtrl::On_Create();
   SC_WIDTH = 122;
   SC_HEIGHT = 122;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
 }
 

@@ -21,8 +21,7 @@ void TFontPicker::On_Create() {
   SC_WIDTH = 200;
   SC_HEIGHT = 130;
   fpFontList = &AddList("FontList");
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
   LoadFonts();
 }

@@ -33,8 +33,7 @@ TItemBar::~TItemBar() = default;
 void TItemBar::On_Create() {
   TSmartCtrl::On_Create();
   AddList("Items");
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   SC_CAN_ACCEPT = true;
 }
 
@@ -67,7 +66,7 @@ ctrl::TSmartCtrl* TItemBar::Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctr
   ctrl::TSmartCtrl* added = TSmartCtrl::Item_Add(std::move(item), list, idx);
   if (TActionButton* button = IsButton(added) ? AsButton(added) : nullptr) {
     button->SetStyle(dsIcon);
-    button->SetSkin(FSkin.get());
+    button->SetSkin(&OwnSkin());
   }
   return added;
 }
@@ -96,7 +95,7 @@ void TItemBar::PrepareItems() {
     item->Parts().Parametrs->SetParam("ctrl:Index", i, false);
     if (TActionButton* button = IsButton(item) ? AsButton(item) : nullptr) {
       button->SetStyle(dsIcon);
-      button->SetSkin(FSkin.get());
+      button->SetSkin(&OwnSkin());
     }
     item->SC_ALIGN = AlongBar(item->SC_ALIGN);
   }

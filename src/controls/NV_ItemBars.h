@@ -70,7 +70,6 @@ class TItemBar : public ctrl::TSmartCtrl {
   virtual int Across(const ctrl::TSmartCtrl& item) const;
 
  private:
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   // Made by the first load, once the subclass has named the bar.
   std::unique_ptr<TItemStrip> FStrip;
 };

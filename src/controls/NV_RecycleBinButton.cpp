@@ -29,16 +29,15 @@ void TBGoToRecycleBin::On_Create() {
   TActionButton::On_Create();
   Parts().Parametrs->SetParam("ctrl:BinSize", 0, false);
   Parts().Parametrs->SetParam("ctrl:BinCount", 0, false);
-  FOwnSkin = std::make_unique<ctrl::TSkinBuffer>();
-  Parts().SC_SKIN = FOwnSkin.get();
+  UseOwnSkin();
 }
 
 // The button keeps its own skin; an owner's hot background is borrowed when it has none.
 void TBGoToRecycleBin::On_SetSkin(ctrl::TSkinBuffer*& value) {
-  if (value != nullptr && value != FOwnSkin.get() && FOwnSkin->GetImageData("ButtonHot") == nullptr &&
+  if (value != nullptr && value != &OwnSkin() && OwnSkin().GetImageData("ButtonHot") == nullptr &&
       value->GetImageData("ButtonHot") != nullptr)
-    FOwnSkin->CopyImageData(*value, "ButtonHot");
-  value = FOwnSkin.get();
+    OwnSkin().CopyImageData(*value, "ButtonHot");
+  value = &OwnSkin();
   TActionButton::On_SetSkin(value);
 }
 

@@ -41,8 +41,7 @@ void TSmartScroll::On_Create() {
   SC_HEIGHT = 500;
   SC_ALIGN = ctrl::asRight;
   SC_CAN_FOCUS = false;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
 }
 
@@ -194,9 +193,9 @@ void TSmartScroll::On_Leave(int x, int y) {
 
 void TSmartScroll::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
-  if (SS_DRAW_BACK) FSkin->DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
+  if (SS_DRAW_BACK) OwnSkin().DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
   if (SS_DRAW_BTN)
-    FSkin->DrawImage("ScrollButton", target,
+    OwnSkin().DrawImage("ScrollButton", target,
                      gfx::TRect{SS_PAN.SP_POS.X, SS_PAN.SP_POS.Y, SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH,
                                 SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT},
                      true);

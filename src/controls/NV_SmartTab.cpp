@@ -67,8 +67,7 @@ void TSmartTab::On_Create() {
     ctrl::TDispatchScope scope;
     OnHoverTimer();
   });
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
   LoadItems();
   if (TabOptions().ShowAddTab) AddNewTab();
@@ -260,20 +259,20 @@ void TSmartTab::PrepareButton(ctrl::TSmartCtrl& item) {
   const config::TSmartTabsOptions& options = TabOptions();
   const bool iconOnly = item.SC_ALIGN == ctrl::asRight ? options.SmallButtonsRight : options.SmallButtonsLeft;
   button->SetStyle(iconOnly ? dsIcon : dsTile);
-  button->SetSkin(FSkin.get());
+  button->SetSkin(&OwnSkin());
   ctrl::TCtrlParts& p = button->Parts();
   p.SC_OFFSET_LEFT = FButtonInsets[0];
   p.SC_OFFSET_TOP = FButtonInsets[1];
   p.SC_OFFSET_RIGHT = FButtonInsets[2];
   p.SC_OFFSET_BOTTOM = FButtonInsets[3];
-  button->AB_FONT_N = SkinFont(*FSkin, "Button.Normal");
-  button->AB_FONT_H = SkinFont(*FSkin, "Button.Hot");
+  button->AB_FONT_N = SkinFont(OwnSkin(), "Button.Normal");
+  button->AB_FONT_H = SkinFont(OwnSkin(), "Button.Hot");
 }
 
 void TSmartTab::ArrangeBtns() {
   const ctrl::TSmartRect& work = Parts().SC_RECT;
   const config::TSmartTabsOptions& options = TabOptions();
-  const gfx::TFont32* captionFont = SkinFont(*FSkin, "Tab.Normal");
+  const gfx::TFont32* captionFont = SkinFont(OwnSkin(), "Tab.Normal");
   ctrl::TSmartCtrl* lastLeft = nullptr;
   ctrl::TSmartCtrl* lastRight = nullptr;
   int leftTaken = 0, rightTaken = 0;
@@ -324,7 +323,7 @@ ctrl::TSmartCtrl* TSmartTab::Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ct
   ctrl::TSmartCtrl* added = TSmartCtrl::Item_Add(std::move(item), list, idx);
   if (added == nullptr) return nullptr;
   if (&list == &Buttons()) PrepareButton(*added);
-  else added->SetSkin(FSkin.get());
+  else added->SetSkin(&OwnSkin());
   return added;
 }
 

@@ -116,7 +116,6 @@ class TSmartTab : public ctrl::TSmartCtrl {
   bool stCursorOver = false;
   bool stWaitHover = true;
   platform::Timer stTimer;
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   // The buttons, made by the first load.
   std::unique_ptr<TItemStrip> FStrip;
   // The buttons' insets, from the theme.

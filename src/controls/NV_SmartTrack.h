@@ -86,7 +86,6 @@ class TSmartTrack : public ctrl::TSmartCtrl {
   void Report(TTrackEvent event, int x, int y);
   void PopDownTip();
 
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   bool FThemeVertical = false;  // the mode the theme task reads: set before each load
 };
 

@@ -88,8 +88,7 @@ TSmartWindow::~TSmartWindow() {
 
 void TSmartWindow::On_Create() {
   TSmartCtrl::On_Create();
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   swItems = &AddList("Items");
   swButtons = &AddList("Items");
   LoadTheme();
@@ -227,7 +226,7 @@ void TSmartWindow::PlaceChildren() {
 void TSmartWindow::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
   TSmartCtrl::On_Paint(target);
-  const ctrl::TFontData* font = FSkin->GetFontData(kCaptionFont);
+  const ctrl::TFontData* font = OwnSkin().GetFontData(kCaptionFont);
   target.Font() = font != nullptr ? font->FD_FONT : DefaultCaptionFont();
   gfx::TTextFormat format;
   format.Align = gfx::TTextAlign::taCenter;

@@ -565,6 +565,18 @@ void TSmartCtrl::SetVisible(bool value) {
 void TSmartCtrl::SetAlign(TAlignSide value) { On_SetAlign(value); }
 void TSmartCtrl::SetSkin(TSkinBuffer* value) { On_SetSkin(value); }
 
+TSkinBuffer& TSmartCtrl::OwnSkin() const {
+  TCtrlParts& parts = Parts();
+  if (!parts.scOwnSkin) parts.scOwnSkin = std::make_unique<TSkinBuffer>();
+  return *parts.scOwnSkin;
+}
+
+TSkinBuffer& TSmartCtrl::UseOwnSkin() {
+  TSkinBuffer& skin = OwnSkin();
+  SetSkin(&skin);
+  return skin;
+}
+
 void TSmartCtrl::ReDraw(bool safe) const {
   if (safe && !platform::OnUiThreadOrNoLoop()) return PostReDraw();
   NV_ASSERT_UI_THREAD();

@@ -348,6 +348,13 @@ class TSmartCtrl {
  protected:
   TSmartCtrl();
 
+  // A skin of the control's own, for a control that loads its own pictures: made on first use
+  // and kept with the control's parts for the control's whole life, so children given it (a
+  // menu's entries, a bar's buttons) never hold a freed skin. Interface thread.
+  TSkinBuffer& OwnSkin() const;
+  // The own skin becomes the one the control paints with (through SetSkin); returns it.
+  TSkinBuffer& UseOwnSkin();
+
  private:
   friend class TControlList;
   friend void DisposeControl(std::unique_ptr<TSmartCtrl> control);
@@ -384,6 +391,7 @@ struct TCtrlParts {
 
   std::vector<std::unique_ptr<TCtrlArea>> scAreaList;
   std::vector<std::unique_ptr<TPaintStage>> scPaintStages;
+  std::unique_ptr<TSkinBuffer> scOwnSkin;  // before the lists: it outlives the children given it
   std::vector<std::unique_ptr<TControlList>> SC_LIST;
   TSkinBuffer* SC_SKIN = nullptr;    // not owned; outlives the controls that use it
   TSmartCtrl* SC_PARENT = nullptr;   // the owner of the list that holds this control
