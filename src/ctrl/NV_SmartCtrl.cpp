@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "base/Ascii.h"
-#include "base/FileIo.h"
 #include "config/NV_Format.h"
-#include "config/NV_Ini.h"
 #include "config/NV_Settings.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -821,19 +819,6 @@ void TSmartCtrl::Area_Arrange() {
 
 bool TSmartCtrl::ClassIs(std::string_view searchClass) const {
   return searchClass == ClassName() || searchClass == ClassParentName();
-}
-
-bool TSmartCtrl::SaveItems(const std::string& path, std::string_view section,
-                           const TControlList& list) const {
-  std::optional<config::TIniFile> file = config::LoadIniFile(path);
-  if (!file) return false;
-  // The old section goes whole, then each live control becomes one key of a fresh one.
-  file->EraseSection(section);
-  for (int i = 0; i < list.Count(); ++i) {
-    TSmartCtrl* c = list.Control(i);
-    if (Live(c)) file->WriteString(section, c->SC_ID, c->Parts().Parametrs->ToText());
-  }
-  return bool(base::WriteFileAtomically(path, file->ToBytes()));
 }
 
 void TSmartCtrl::LoadTheme() {

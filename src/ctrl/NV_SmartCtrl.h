@@ -302,10 +302,6 @@ class TSmartCtrl {
     return ClassIs(T::StaticClassName());
   }
 
-  // Replaces section Section of the INI file at the resolved Path by one key per live control
-  // of List: its SC_ID and its saved parameters. False when the file cannot be written.
-  bool SaveItems(const std::string& path, std::string_view section, const TControlList& list) const;
-
   // Starts the theme task "Ctrl.LoadTheme": On_LoadTheme fills a fresh theme result on its
   // worker, then On_LoadThemeEnd gets it on the interface thread (posted). A result is dropped
   // when the control died meanwhile or a newer load was started. Interface thread only.
