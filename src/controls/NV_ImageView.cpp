@@ -83,7 +83,7 @@ void TImageView::Arrange() {
   for (int i = 0; i < Count(); ++i)
     if (const TThumbData* thumb = Thumb(i)) sizes.push_back({thumb->SC_WIDTH, thumb->SC_HEIGHT});
   if (int(sizes.size()) != Count()) return;  // a thumbnail is on its way out: the next arrangement places them
-  const int spacing = Parts().Parametrs->GetParam("ItemSpacing", 15, false);
+  const int spacing = Parts().Parameters->GetParam("ItemSpacing", 15, false);
   const std::vector<TFlowPlace> places =
       FlowLayout(sizes, SC_POS, SC_WIDTH, SC_HEIGHT, spacing, ivScrollPos, ivScrollMax);
   for (int i = 0; i < Count(); ++i) {
@@ -110,7 +110,7 @@ void TImageView::On_Create() {
   SC_HEIGHT = 300;
   SC_FIT_MODE = ctrl::fmBoth;
   SC_ALIGN = ctrl::asNone;
-  Parts().Parametrs->SetParam("ItemSpacing", 20, false);
+  Parts().Parameters->SetParam("ItemSpacing", 20, false);
   ivThumbList = &AddList("ThumbList");
   UseOwnSkin();
   FGlideTimer.SetHandler([this] { GlideStep(); });

@@ -92,7 +92,7 @@ void TItemBar::PrepareItems() {
   for (int i = 0; i < Items().Count(); ++i) {
     ctrl::TSmartCtrl* item = Items().Control(i);
     if (!ctrl::TSmartCtrl::Live(item)) continue;
-    item->Parts().Parametrs->SetParam("ctrl:Index", i, false);
+    item->Parts().Parameters->SetParam("ctrl:Index", i, false);
     if (TActionButton* button = IsButton(item) ? AsButton(item) : nullptr) {
       button->SetStyle(dsIcon);
       button->SetSkin(&OwnSkin());
@@ -209,7 +209,7 @@ void TQuickBar::On_Create() {
   SC_ALIGN = ctrl::asTop;
   SC_FIT_MODE = ctrl::fmBoth;
   SC_WIDTH = 300;
-  Parts().Parametrs->SetParam("Menu", "QuickBar", true);
+  Parts().Parameters->SetParam("Menu", "QuickBar", true);
   SC_HEIGHT = Options().ItemSize;
   LoadTheme();
   LoadItems();

@@ -149,7 +149,7 @@ bool TItemStrip::Drop(ctrl::TDragData& dragData, int x, int y) {
     if (dragData.ddSender == static_cast<void*>(&FOwner))
       changed = MoveOwnItem(*source, idx);
     else
-      changed = InsertBesideNeighbour(UnusedID(source->SC_ID), source->Parts().Parameters.PS_STRING, idx);
+      changed = InsertBesideNeighbour(UnusedID(source->SC_ID), source->Parts().ParamText.PS_STRING, idx);
   }
   if (changed) Changed();
   return changed;

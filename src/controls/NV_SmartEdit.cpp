@@ -571,7 +571,7 @@ void TSmartEdit::PopDownTip() {
 }
 
 void TSmartEdit::PopUpMenu(int x, int y) {
-  const std::string name = Parts().Parametrs->GetParam("Menu", "", false);
+  const std::string name = Parts().Parameters->GetParam("Menu", "", false);
   if (name.empty()) return;
   if (data::TMenuRole* menu = data::RoleControl<data::TMenuRole>("SmartMenu")) menu->PopUpMenu(this, name, x, y);
 }

@@ -58,9 +58,10 @@ void TSmartScroll::On_LoadTheme(ctrl::TThemeResult& theme) {
 
 void TSmartScroll::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   TSmartCtrl::On_LoadThemeEnd(theme);
-  const config::TParamString& params = Parts().Parameters;
-  SS_PAN.SP_WIDTH = std::max(1, params.GetParam("Pan.Width", 22));
-  SS_PAN.SP_HEIGHT = std::max(1, params.GetParam("Pan.Height", 22));
+  // The theme's values are among the control's parameters, not in the text it was made from.
+  ctrl::TCtrlParams& params = *Parts().Parameters;
+  SS_PAN.SP_WIDTH = std::max(1, params.GetParam("Pan.Width", 22, true));
+  SS_PAN.SP_HEIGHT = std::max(1, params.GetParam("Pan.Height", 22, true));
   On_Resize(SC_WIDTH, SC_HEIGHT);
 }
 

@@ -56,7 +56,7 @@ void TSmartTab::On_Create() {
   SC_ALIGN = ctrl::asTop;
   SC_HEIGHT = TabOptions().Height;
   SC_CAN_ACCEPT = true;
-  Parts().Parametrs->SetParam("Menu", "SmartTabs", true);
+  Parts().Parameters->SetParam("Menu", "SmartTabs", true);
   stWaitHover = true;
   AddList("Tabs");
   AddList("Buttons");
@@ -101,7 +101,7 @@ void TSmartTab::On_LoadTheme(ctrl::TThemeResult& theme) {
 
 void TSmartTab::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   TSmartCtrl::On_LoadThemeEnd(theme);
-  ctrl::TCtrlParams& params = *Parts().Parametrs;
+  ctrl::TCtrlParams& params = *Parts().Parameters;
   int index = 0;
   for (const char* edge : {"Left", "Top", "Right", "Bottom"})
     FButtonInsets[index++] = params.GetParam(std::string("Button.WorkArea.") + edge, 0, true);

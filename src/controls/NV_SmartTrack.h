@@ -80,7 +80,7 @@ class TSmartTrack : public ctrl::TSmartCtrl {
   TSmartTrack() = default;
 
  private:
-  ctrl::TCtrlParams& Params() const { return *Parts().Parametrs; }
+  ctrl::TCtrlParams& Params() const { return *Parts().Parameters; }
   std::optional<int> OptionalParam(std::string_view id) const;
   void SetSliding(bool value);
   void Report(TTrackEvent event, int x, int y);

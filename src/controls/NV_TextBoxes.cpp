@@ -200,13 +200,13 @@ TLabelBox::~TLabelBox() = default;
 
 void TLabelBox::On_Create() {
   TSmartCtrl::On_Create();
-  Parts().Parametrs->SetParam("Caption", "", false);
+  Parts().Parameters->SetParam("Caption", "", false);
 }
 
-std::string TLabelBox::Caption() const { return Parts().Parametrs->GetParam("Caption", "", false); }
+std::string TLabelBox::Caption() const { return Parts().Parameters->GetParam("Caption", "", false); }
 
 void TLabelBox::SetCaption(std::string_view caption) {
-  Parts().Parametrs->SetParam("Caption", caption, false);
+  Parts().Parameters->SetParam("Caption", caption, false);
   On_Arrange();
   ReDraw();
 }

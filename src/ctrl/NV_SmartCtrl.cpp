@@ -452,12 +452,12 @@ void TSmartCtrl::SetParams(std::string_view params) {
   if (params.empty()) return;
   const config::TParamString text{std::string(params)};
   SC_ID = text.GetParam("ID", std::string_view(SC_ID));
-  Parts().Parametrs->SetParam("ID", std::string_view(text.GetParam("ID", std::string_view(config::RandomDigits()))), false);
+  Parts().Parameters->SetParam("ID", std::string_view(text.GetParam("ID", std::string_view(config::RandomDigits()))), false);
   for (const char* id : {"CMD", "P1", "P2"})
-    Parts().Parametrs->SetParam(id, std::string_view(text.GetParam(id, "")), true);
+    Parts().Parameters->SetParam(id, std::string_view(text.GetParam(id, "")), true);
   for (const char* id : {"Dialog", "Menu"}) {
-    const std::string current = Parts().Parametrs->GetParam(id, "", false);
-    Parts().Parametrs->SetParam(id, std::string_view(text.GetParam(id, std::string_view(current))), true);
+    const std::string current = Parts().Parameters->GetParam(id, "", false);
+    Parts().Parameters->SetParam(id, std::string_view(text.GetParam(id, std::string_view(current))), true);
   }
   SetWidth(text.GetNumber("Width", SC_WIDTH));
   SetHeight(text.GetNumber("Height", SC_HEIGHT));
@@ -474,8 +474,8 @@ void TSmartCtrl::SetParams(std::string_view params) {
   else if (align == "Right") SetAlign(asRight);
   else if (align == "Top") SetAlign(asTop);
   else if (align == "Bot") SetAlign(asBot);
-  Parts().Parametrs->SetParam("Align", std::string_view(align), true);
-  Parts().Parameters = text;
+  Parts().Parameters->SetParam("Align", std::string_view(align), true);
+  Parts().ParamText = text;
 }
 
 int TSmartCtrl::GetDropIndex(int x, int y, TControlList& list, bool vertical) {
@@ -490,7 +490,7 @@ int TSmartCtrl::GetDropIndex(int x, int y, TControlList& list, bool vertical) {
 namespace {
 
 bool InGroup(const TSmartCtrl& c, std::string_view groupID) {
-  const TCtrlParams* params = c.ExistingParts() != nullptr ? c.ExistingParts()->Parametrs.Existing() : nullptr;
+  const TCtrlParams* params = c.ExistingParts() != nullptr ? c.ExistingParts()->Parameters.Existing() : nullptr;
   const TParamValue* group = params != nullptr ? params->FindParam("Ctrl.Group") : nullptr;
   return group != nullptr && group->pvString == groupID;
 }
@@ -756,7 +756,7 @@ void TSmartCtrl::Group_Hide(const std::vector<std::string>& ids) {
 }
 
 void TSmartCtrl::Group_Set(std::string_view id, bool itemVisible) {
-  Parts().Parametrs->SetParam("Ctrl.Group", id, false);
+  Parts().Parameters->SetParam("Ctrl.Group", id, false);
   SetVisible(itemVisible);
 }
 

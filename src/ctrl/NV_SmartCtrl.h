@@ -409,11 +409,10 @@ struct TCtrlParts {
   Weak<TSmartCtrl> SC_FOCUSE_TRY;
   config::TResizeParams SC_PARAMS;
   gfx::TPoint ClickPos;
-  config::TParamString Parameters;
-  config::TParamString ParamsString;
+  config::TParamString ParamText;  // the parameter string last given to SetParams
   // The manager the control was added to; without one, the program's manager.
   Weak<TCtrlManager> Manager;
-  TOnFirstUse<TCtrlParams, MakeControlParams> Parametrs;  // "Menu" and "ctrl:Index" to begin with
+  TOnFirstUse<TCtrlParams, MakeControlParams> Parameters;  // "Menu" and "ctrl:Index" to begin with
   TOnFirstUse<tasks::TTaskManager, MakeTaskManager> TaskManager;
   std::unique_ptr<tasks::TGeneration> scThemeGeneration;  // made by the first theme load
   // A handle to the control itself, made with the parts on the interface thread and never

@@ -72,7 +72,7 @@ void TImagePosView::On_LoadTheme(ctrl::TThemeResult& theme) {
 void TImagePosView::LoadImage(const std::string& path) {
   if (!config::PathExists(config::ResolvePath(path), 2)) return;
   if (data::TVirtualFolder* folder = FFolder.Get()) ipAlign = folder->vfTheme->ImageAlign;
-  Parts().Parametrs->SetParam("ImagePath", path, false);
+  Parts().Parameters->SetParam("ImagePath", path, false);
   StartLoad([file = config::ResolvePath(path)] {
     gfx::TBitmap32 picture;
     data::LoadPicture(file, picture, kPreviewSide, false, kPreviewSide);
