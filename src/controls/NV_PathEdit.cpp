@@ -37,7 +37,7 @@ std::string ActivePath() {
 void TPathEdit::On_Create() {
   TSmartEdit::On_Create();
   SC_FIT_MODE = ctrl::fmWidth;
-  Parts().Parametrs->SetParam("Menu", "PathEditMenu", true);
+  Parts().Parameters->SetParam("Menu", "PathEditMenu", true);
 }
 
 void TPathEdit::On_LoadTheme(ctrl::TThemeResult& theme) {

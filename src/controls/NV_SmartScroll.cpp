@@ -41,8 +41,7 @@ void TSmartScroll::On_Create() {
   SC_HEIGHT = 500;
   SC_ALIGN = ctrl::asRight;
   SC_CAN_FOCUS = false;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
 }
 
@@ -59,9 +58,10 @@ void TSmartScroll::On_LoadTheme(ctrl::TThemeResult& theme) {
 
 void TSmartScroll::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   TSmartCtrl::On_LoadThemeEnd(theme);
-  const config::TParamString& params = Parts().Parameters;
-  SS_PAN.SP_WIDTH = std::max(1, params.GetParam("Pan.Width", 22));
-  SS_PAN.SP_HEIGHT = std::max(1, params.GetParam("Pan.Height", 22));
+  // The theme's values are among the control's parameters, not in the text it was made from.
+  ctrl::TCtrlParams& params = *Parts().Parameters;
+  SS_PAN.SP_WIDTH = std::max(1, params.GetParam("Pan.Width", 22, true));
+  SS_PAN.SP_HEIGHT = std::max(1, params.GetParam("Pan.Height", 22, true));
   On_Resize(SC_WIDTH, SC_HEIGHT);
 }
 
@@ -194,9 +194,9 @@ void TSmartScroll::On_Leave(int x, int y) {
 
 void TSmartScroll::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
-  if (SS_DRAW_BACK) FSkin->DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
+  if (SS_DRAW_BACK) OwnSkin().DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
   if (SS_DRAW_BTN)
-    FSkin->DrawImage("ScrollButton", target,
+    OwnSkin().DrawImage("ScrollButton", target,
                      gfx::TRect{SS_PAN.SP_POS.X, SS_PAN.SP_POS.Y, SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH,
                                 SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT},
                      true);

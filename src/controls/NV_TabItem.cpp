@@ -39,7 +39,7 @@ void SetCaption(TTabData& tab, std::string caption) {
 
 void TTabData::On_Create() {
   TSmartCtrl::On_Create();
-  Parts().Parametrs->SetParam("Menu", "TabMenu", true);
+  Parts().Parameters->SetParam("Menu", "TabMenu", true);
   SC_ALIGN = ctrl::asLeft;
   SC_POS = {0, 0};
   SC_WIDTH = kDefaultWidth;
@@ -148,11 +148,11 @@ void TSearchTab::On_Update() {
 
 void TNewTab::On_Create() {
   TTabData::On_Create();
-  Parts().Parametrs->SetParam("Menu", "NewTabMenu", true);
+  Parts().Parameters->SetParam("Menu", "NewTabMenu", true);
 }
 
 std::vector<std::string> TNewTab::MenuNames() const {
-  return {Parts().Parametrs->GetParam("Menu", "NewTabMenu", true)};
+  return {Parts().Parameters->GetParam("Menu", "NewTabMenu", true)};
 }
 
 }  // namespace controls

@@ -157,7 +157,7 @@ void TBCreateTemplate::SetParams(std::string_view params) {
   if (params.empty()) return;
   SetCaption(config::Localized("FileTemplates", SC_ID, SC_ID));
   const std::string source = config::ResolvePath(Param("P1"));
-  Parts().Parametrs->SetParam("Source", std::string_view(source), true);
+  Parts().Parameters->SetParam("Source", std::string_view(source), true);
 }
 
 void TBCreateTemplate::LoadImage_Task(ctrl::TThemeResult& theme) {

@@ -92,7 +92,7 @@ TEST_F(EditorsTest, TheMakersBuildTheBarEditorsWithTheirCaptionsAndMenus) {
   auto* filter = dynamic_cast<controls::TFilterEdit*>(made.get());
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(filter->SE_TEXT_NA, "Find");
-  EXPECT_EQ(filter->Parts().Parametrs->GetParam("Menu", "", false), "QFilterMenu");
+  EXPECT_EQ(filter->Parts().Parameters->GetParam("Menu", "", false), "QFilterMenu");
   made = Controls.CreateControl(nullptr, "CMD(QuickFilter)");
   EXPECT_EQ(dynamic_cast<controls::TFilterEdit&>(*made).SE_TEXT_NA, "Quick filter");
   made = Controls.CreateControl(nullptr, "CMD(PathEdit)");
@@ -100,7 +100,7 @@ TEST_F(EditorsTest, TheMakersBuildTheBarEditorsWithTheirCaptionsAndMenus) {
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->PE_MODE, controls::pm_Bread);
   EXPECT_EQ(path->SC_FIT_MODE, ctrl::fmWidth);
-  EXPECT_EQ(path->Parts().Parametrs->GetParam("Menu", "", false), "PathEditMenu");
+  EXPECT_EQ(path->Parts().Parameters->GetParam("Menu", "", false), "PathEditMenu");
   factory.Register("QuickFilter", {});
   factory.Register("PathEdit", {});
 }

@@ -115,6 +115,17 @@ TEST_F(ScrollTest, AHoveredPanFollowsThePointerUntilTheButtonIsReleased) {
   EXPECT_TRUE(Scroll->SS_SCROLLING);
 }
 
+// The pan's size is the theme's, read on the theme's worker and kept among the control's
+// parameters.
+TEST_F(ScrollTest, ThePanTakesItsSizeFromTheTheme) {
+  App.File("Data/Themes/Controls/Default/ThemeData.NVS",
+           "[SmartScroll]\nImage(ScrollButton)=DrawMode(stretch), Width(30), Height(18)\n");
+  Scroll->LoadTheme();
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return Scroll->SS_PAN.SP_HEIGHT == 18; }, 5000))
+      << "still " << Scroll->SS_PAN.SP_HEIGHT;
+  EXPECT_EQ(Scroll->SS_PAN.SP_WIDTH, 30);
+}
+
 TEST_F(ScrollTest, ATrackWithNoHeightNeverDividesByZero) {
   OpenTab(Tmp.Path("many"));
   const int pos = Scroll->PixelsToPos({0, 100, 40, 100}, 100, 500);
