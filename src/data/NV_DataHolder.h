@@ -23,6 +23,7 @@
 #include "data/NV_FolderHost.h"
 #include "data/NV_ItemTypes.h"
 #include "gfx/Color.h"
+#include "platform/Shell.h"
 
 namespace data {
 
@@ -69,8 +70,10 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   virtual void ThemeLoad() {}
   // The current folder's look changed: the background is built anew.
   virtual void UpdateBack();
+  // The file commands on the current folder's selection (NV_FileCommands.h).
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
+  // Into the selected folder when one is selected, else into the current folder.
   virtual void PasteFromClipboard();
   virtual void DeleteSelFiles();
   virtual void RenameSelFiles(bool /*fromClipboard*/) {}
@@ -80,6 +83,12 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   virtual void DisplayOpenWith() {}
   virtual void DisplaySearchFolder() {}
   virtual void CustomizeFolder() {}
+  // A new folder in the current one; with the option "FolderGroup" it gathers the selection.
+  void CreateFolder();
+  // Each selected entry in a tab of its own.
+  void OpenSelectedInTabs();
+  // The selection, or the folder itself when nothing is selected, in the desktop's browser.
+  void OpenInExplorer();
 
   // ---- Other operations -------------------------------------------------------------------
   // The current folder when it is live.
@@ -143,6 +152,10 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
 
  private:
   void LayOutItemArea(int w, int h);
+  // Selects Item; with several selected the selection tip tells their count and size.
+  void SelectItem(TVirtualFolder& folder, TItemData& item);
+  // What the desktop's menu of the current folder does: the commands above, on this holder.
+  platform::TContextMenuActions MenuActions();
   void PressOnItem(ctrl::TMouseButton button, TVirtualFolder& folder, TItemData& item);
   void PressOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void ReleaseOnItem(ctrl::TMouseButton button, ctrl::TShiftState shift, TVirtualFolder& folder,

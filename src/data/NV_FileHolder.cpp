@@ -188,7 +188,7 @@ bool TFileHolder::Folder_Get(int index, TVirtualFolder*& folder) const {
 
 bool TFileHolder::Folder_Get(const std::string& path, TVirtualFolder*& folder) const {
   for (const auto& each : fhPathList)
-    if (each->vfPath == path) return (folder = each.get()) != nullptr;
+    if (each->Path() == path) return (folder = each.get()) != nullptr;
   folder = nullptr;
   return false;
 }
@@ -264,15 +264,15 @@ std::string TFileHolder::UpTarget(const std::string& path) {
 void TFileHolder::Path_GoUp() {
   TVirtualFolder* current = ActiveFolder();
   if (current == nullptr) return;
-  Path_GoTo(UpTarget(current->vfPath));
+  Path_GoTo(UpTarget(current->Path()));
 }
 
 void TFileHolder::SaveToRecent() {
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPath == TFolderMonitor::kDrivesPath || config::IsDriveRoot(folder->vfPath)) return;
+  if (folder == nullptr || folder->Path() == TFolderMonitor::kDrivesPath || config::IsDriveRoot(folder->Path())) return;
   const auto options = config::Options();
   if (!options->SmartTabs.SaveRecent) return;
-  SaveRecentTab(folder->vfPath, options->SmartTabs.MaxRecent);
+  SaveRecentTab(folder->Path(), options->SmartTabs.MaxRecent);
 }
 
 // ---- Keys, activation, layout ---------------------------------------------------------------------
@@ -311,7 +311,7 @@ void TFileHolder::On_Resize(int w, int h) {
   if (folder != FArrangedFolder || area != FArrangedArea) {
     FArrangedFolder = folder;
     FArrangedArea = area;
-    folder->Arrange();
+    folder->View().Arrange();
   }
   // A new size needs a new background at once; a new folder's look comes with its fade.
   if (dhBackground.Width() != w || dhBackground.Height() != h) EndFade();
@@ -326,16 +326,16 @@ void TFileHolder::ComposeLook(gfx::TBitmap32& into) const {
   into.SetDrawMode(gfx::TDrawMode::dmOpaque);
   into.SetMasterAlpha(255);
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || !folder->vfTheme) return;
-  folder->vfTheme->Draw(into, 255);
-  folder->vfTheme->DrawFade(into);
+  if (folder == nullptr) return;
+  folder->Theme().Draw(into, 255);
+  folder->Theme().DrawFade(into);
 }
 
 void TFileHolder::ComposeBackground() {
   // A look still loading gives nothing to compose: its load asks again when it is done, and
   // meanwhile the view shows its white ground.
   TVirtualFolder* folder = ActiveFolder();
-  if (folder != nullptr && folder->vfTheme && !folder->vfTheme->ImageLoaded) {
+  if (folder != nullptr && !folder->Theme().ImageLoaded) {
     dhBackground = gfx::TBitmap32();
     return;
   }
@@ -349,8 +349,7 @@ void TFileHolder::UpdateBack() {
   if (folder == nullptr) return;
   const TVirtualFolder* previous = FPrevHandle.Get();
   const auto options = config::Options();
-  const bool same = previous != nullptr && previous->vfTheme && folder->vfTheme &&
-                    previous->vfTheme->ImagePath == folder->vfTheme->ImagePath;
+  const bool same = previous != nullptr && previous->Theme().ImagePath == folder->Theme().ImagePath;
   if (!options->Browsing.AnimBackground || previous == nullptr || previous == folder || same ||
       dhBackground.Width() != SC_WIDTH || dhBackground.Height() != SC_HEIGHT || !platform::HasUiLoop()) {
     EndFade();
@@ -389,7 +388,7 @@ void TFileHolder::EndFade() {
 ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x, int y) {
   TDataHolder::On_DragBegin(dragData, dragObject, x, y);
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  if (folder == nullptr || folder->PathType() == ptQDrive) return nullptr;
   dragData.ddType = ctrl::dtFiles;
   dragData.ddFiles = folder->SelectedPaths();  // group headers are never among them
   if (dragData.ddFiles.empty()) return nullptr;
@@ -401,13 +400,13 @@ ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSm
 }
 
 std::string TFileHolder::DropTarget(TVirtualFolder& folder, int x, int y, std::string* label) const {
-  TItemData* item = folder.ItemAtXY(x, y);
+  TItemData* item = folder.View().ItemAtXY(x, y);
   if (item != nullptr && !item->ClassIs<TGroupData>() && item->ID_FILE_DATA.FD_DIRECTORY) {
     if (label != nullptr) *label = item->ID_FILE_DATA.FD_NAME;
     return item->ID_FILE_DATA.FD_PATH();
   }
-  if (label != nullptr) *label = folder.vfPath;
-  return folder.vfPath;
+  if (label != nullptr) *label = folder.Path();
+  return folder.Path();
 }
 
 TDropEffect TFileHolder::EffectOf(const ctrl::TDragData& dragData, const std::string& target) const {
@@ -424,7 +423,7 @@ TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const std::string& ta
 ctrl::TSmartCtrl* TFileHolder::On_DragOver(ctrl::TDragData& dragData, int x, int y) {
   TDataHolder::On_DragOver(dragData, x, y);
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  if (folder == nullptr || folder->PathType() == ptQDrive) return nullptr;
   std::string label;
   const std::string target = DropTarget(*folder, x, y, &label);
   const TDropEffect effect = EffectOf(dragData, target);
@@ -435,7 +434,7 @@ ctrl::TSmartCtrl* TFileHolder::On_DragOver(ctrl::TDragData& dragData, int x, int
                                   : config::Localized("DragDrop", "CopyTo", "Copy to:");
     ShowTip(text + " " + label, x, y - 10);
   }
-  TItemData* item = folder->ItemAtXY(x, y);
+  TItemData* item = folder->View().ItemAtXY(x, y);
   if (item != nullptr && !item->ClassIs<TGroupData>() && !item->ID_FILE_DATA.FD_DIRECTORY)
     if (ctrl::TCtrlManager* manager = ctrl::CtrlManager()) manager->Notify(ctrl::TEventObject("TipPopDown"));
   return nullptr;
@@ -445,7 +444,7 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
                                        ctrl::TDragData& dragData) {
   TDataHolder::On_Drop(button, shift, x, y, dragData);
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  if (folder == nullptr || folder->PathType() == ptQDrive) return nullptr;
   dragData.dwEffect = uint32_t(TDropEffect::deNone);
   if (dragData.ddType == ctrl::dtFiles && !dragData.ddFiles.empty()) {
     const std::string target = DropTarget(*folder, x, y, nullptr);

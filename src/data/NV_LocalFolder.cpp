@@ -178,15 +178,15 @@ void TLocalFolder::Open() {
 }
 
 void TLocalFolder::GroupItems() {
-  vfGroupMode = gmSmart;
+  SetGroupMode(gmSmart);
   Group_By(gmSmart);
-  Arrange();
+  View().Arrange();
 }
 
 void TLocalFolder::StartListing() {
   Clear();  // a new pass starts from nothing, so no path is listed twice
   vfWorking = true;
-  vfGroupMode = gmSmart;  // the first batch already shows the groups the finished view has
+  SetGroupMode(gmSmart);  // the first batch already shows the groups the finished view has
   FMergedBatches = 0;
   FMergedEntries = 0;
   auto inbox = std::make_shared<TListingInbox>();
@@ -318,11 +318,12 @@ void TLocalFolder::FinishListing(bool arranged) {
   vfChanged = false;
   // The listing grouped every batch smartly as it came: grouping again would change nothing
   // and hold the interface thread for a pass over a large folder.
-  if (vfGroupMode != gmSmart) GroupItems();
+  if (GroupMode() != gmSmart) GroupItems();
   DropSortKeys();  // the keys cost more than the names; a later sort makes what it needs
-  if (!arranged) Arrange();
-  SetIcons(true);
+  if (!arranged) View().Arrange();
+  SetIcons();
   Monitor_Start();
+  NotifyAll(ckListed);
   ReDraw();
 }
 
@@ -373,39 +374,18 @@ void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
     DropSortKeys();
   } else {
     Items_Resort();
-    if (rewritten) SetIcons(true);
+    if (rewritten) SetIcons();
   }
   Refilter();  // what came while a filter is typed shows only when it matches
   ReDraw();
   updated = true;
 }
 
-void TLocalFolder::ShowContextMenu(int x, int y) {
+void TLocalFolder::ShowContextMenu(int x, int y, platform::TContextMenuActions actions) {
   std::vector<std::string> names;
   for (const std::string& path : SelectedPaths())
     if (platform::Fs::Exists(path)) names.push_back(base::BaseName(path));
   if (names.empty()) return;  // a right click with nothing selected shows no menu
-  const ctrl::Weak<TVirtualFolder> self = this;
-  auto run = [self](void (TVirtualFolder::*command)()) {
-    return [self, command] {
-      if (TVirtualFolder* folder = self.Get()) (folder->*command)();
-    };
-  };
-  platform::TContextMenuActions actions;
-  actions.Open = [self] {
-    TVirtualFolder* folder = self.Get();
-    if (folder == nullptr) return;
-    TItemData* item = nullptr;
-    if (folder->SelCount() == 1 && folder->SelectedItem(item))
-      item->On_MouseDouble(folder->vfHolder, ctrl::TMouseButton::mbLeft, {}, 0, 0);
-    else
-      folder->File_OpenInTab();
-  };
-  actions.Cut = run(&TVirtualFolder::File_CutToClipboard);
-  actions.Copy = run(&TVirtualFolder::File_CopyToClipboard);
-  actions.Paste = run(&TVirtualFolder::File_PasteFromClipboard);
-  actions.Trash = run(&TVirtualFolder::File_DeleteSelected);
-  actions.Properties = run(&TVirtualFolder::File_DisplayProperties);
   const gfx::TPoint screen = vfHolder != nullptr ? vfHolder->ScreenPoint(x, y) : gfx::TPoint{x, y};
   platform::TheShell().ContextMenu(vfPath, names, screen.X, screen.Y, std::move(actions));
 }
