@@ -62,20 +62,14 @@ void TDataHolder::On_Create() {
 
 // ---- The current folder ---------------------------------------------------------------------
 
-void TDataHolder::SetFolder(TVirtualFolder* folder) {
-  dhFolder = folder;
-  FFolderHandle = folder;
-}
+void TDataHolder::SetFolder(TVirtualFolder* folder) { dhFolder = folder; }
 
 bool TDataHolder::ActiveFolder(TVirtualFolder*& folder) const {
   folder = ActiveFolder();
   return folder != nullptr;
 }
 
-TVirtualFolder* TDataHolder::ActiveFolder() const {
-  TVirtualFolder* folder = FFolderHandle.Get();
-  return folder == dhFolder ? folder : nullptr;
-}
+TVirtualFolder* TDataHolder::ActiveFolder() const { return dhFolder.Get(); }
 
 void TDataHolder::ReDraw() const {
   if (TViewLink* view = ViewLink()) view->InvalidateGL();

@@ -142,12 +142,11 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   int TestHeight = 100;
   bool DH_SELECTING = false;
   THolderManager* HolderManager = nullptr;
-  TVirtualFolder* dhFolder = nullptr;
   gfx::TBitmap32 dhBackground;
 
  protected:
   TDataHolder() = default;
-  // The current folder by a handle that notices its end.
+  // Shows Folder (not owned; none shows nothing).
   void SetFolder(TVirtualFolder* folder);
 
  private:
@@ -167,7 +166,7 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // release of a double click that opened a folder touches nothing in the folder it opened.
   ctrl::Weak<TVirtualFolder> FPressFolder;
   int FBandFirst = 0, FBandLast = -1;  // the flat-list places the band spanned at its last move
-  ctrl::Weak<TVirtualFolder> FFolderHandle;
+  ctrl::Weak<TVirtualFolder> dhFolder;  // the current folder (not owned), by a handle that notices its end
 };
 
 

@@ -16,20 +16,23 @@
 #include "platform/ThreadCheck.h"
 #include "platform/UiLoop.h"
 #include "platform/Volumes.h"
+#include "tasks/NV_Locked.h"
 
 namespace data {
 
 // What a listing worker hands the interface thread: the batches not merged yet, whether the last
 // one is among them, and whether a merge has been asked for already (one at a time is enough:
-// it takes everything that has arrived).
-struct TListingInbox {
-  std::mutex Lock;
+// it takes everything that has arrived). Shared as a TListingInbox, reachable only under its
+// lock.
+struct TListingMail {
   std::vector<std::vector<TListedEntry>> Batches;
   bool Done = false;
   bool DrainPosted = false;
   // What the listing found, as the folder's monitor compares it: handed over with the last batch.
   std::shared_ptr<const TSnapshot> Listed;
 };
+
+struct TListingInbox : tasks::Locked<TListingMail> {};
 
 namespace {
 
@@ -196,14 +199,12 @@ void TLocalFolder::StartListing() {
   const std::function<void()> stop = ListingStep([](TLocalFolder& folder) { folder.vfWorking = false; });
   auto post = [drain, stop](bool stopped) { platform::Post(stopped ? stop : drain); };
   auto handOver = [inbox, post](std::vector<TListedEntry>&& batch, std::shared_ptr<const TSnapshot> listed) {
-    bool ask = false;
-    {
-      std::lock_guard<std::mutex> lock(inbox->Lock);
-      if (!batch.empty()) inbox->Batches.push_back(std::move(batch));
-      inbox->Done = listed != nullptr;
-      inbox->Listed = std::move(listed);
-      ask = !std::exchange(inbox->DrainPosted, true);
-    }
+    const bool ask = inbox->WithLock([&](TListingMail& mail) {
+      if (!batch.empty()) mail.Batches.push_back(std::move(batch));
+      mail.Done = listed != nullptr;
+      mail.Listed = std::move(listed);
+      return !std::exchange(mail.DrainPosted, true);
+    });
     if (ask) post(false);
   };
   const std::string dir = base::WithTrailingSlash(vfPath);
@@ -259,17 +260,16 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
   std::vector<std::vector<TListedEntry>> batches;
   bool done = false;
   bool more = false;
-  {
-    std::lock_guard<std::mutex> lock(inbox->Lock);
+  inbox->WithLock([&](TListingMail& mail) {
     size_t taken = 0, count = 0;
-    while (taken < inbox->Batches.size() && (taken == 0 || count + inbox->Batches[taken].size() <= kMergeEntries))
-      count += inbox->Batches[taken++].size();
-    std::move(inbox->Batches.begin(), inbox->Batches.begin() + ptrdiff_t(taken), std::back_inserter(batches));
-    inbox->Batches.erase(inbox->Batches.begin(), inbox->Batches.begin() + ptrdiff_t(taken));
-    more = !inbox->Batches.empty();
-    done = inbox->Done && !more;
-    inbox->DrainPosted = more;
-  }
+    while (taken < mail.Batches.size() && (taken == 0 || count + mail.Batches[taken].size() <= kMergeEntries))
+      count += mail.Batches[taken++].size();
+    std::move(mail.Batches.begin(), mail.Batches.begin() + ptrdiff_t(taken), std::back_inserter(batches));
+    mail.Batches.erase(mail.Batches.begin(), mail.Batches.begin() + ptrdiff_t(taken));
+    more = !mail.Batches.empty();
+    done = mail.Done && !more;
+    mail.DrainPosted = more;
+  });
   size_t count = 0;
   for (const auto& batch : batches) count += batch.size();
   std::vector<TListedEntry> entries;
@@ -282,10 +282,7 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
     ReDraw();
   }
   if (!more && !done) return;
-  if (done) {
-    std::lock_guard<std::mutex> lock(inbox->Lock);
-    FListedSnapshot = std::move(inbox->Listed);
-  }
+  if (done) FListedSnapshot = inbox->WithLock([](TListingMail& mail) { return std::move(mail.Listed); });
   // The rest, or the finish step, in a step of its own: the loop serves input and painting
   // between the two.
   if (done)
@@ -304,13 +301,14 @@ std::function<void()> TLocalFolder::ListingStep(std::function<void(TLocalFolder&
 }
 
 bool TLocalFolder::WorthMerging(TListingInbox& inbox) {
-  std::lock_guard<std::mutex> lock(inbox.Lock);
-  if (inbox.Done || FMergedBatches == 0) return true;  // the first tiles and the last never wait
-  size_t pending = 0;
-  for (const auto& batch : inbox.Batches) pending += batch.size();
-  if (pending >= std::clamp(FMergedEntries, kBatchEntries, kMergeEntries)) return true;
-  inbox.DrainPosted = false;
-  return false;
+  return inbox.WithLock([&](TListingMail& mail) {
+    if (mail.Done || FMergedBatches == 0) return true;  // the first tiles and the last never wait
+    size_t pending = 0;
+    for (const auto& batch : mail.Batches) pending += batch.size();
+    if (pending >= std::clamp(FMergedEntries, kBatchEntries, kMergeEntries)) return true;
+    mail.DrainPosted = false;
+    return false;
+  });
 }
 
 void TLocalFolder::FinishListing(bool arranged) {

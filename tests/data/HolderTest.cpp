@@ -434,6 +434,26 @@ TEST_F(FileHolderTest, DraggingOverTellsWhereAndHow) {
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
 }
 
+TEST_F(FileHolderTest, TheDraggedFilesAreReadWhenTheyComeOverTheViewNotOnEveryMove) {
+  data::TFileHolder& holder = OpenTab(Tmp.Path("files"));
+  ctrl::TDragData& drag = *Controls.DragData;
+  drag.ddType = ctrl::dtFiles;
+  const std::string kept = Tmp.File("elsewhere/x.txt", "x");
+  const std::string gone = Tmp.File("elsewhere/y.txt", "y");
+  drag.ddFiles = {kept, gone};
+  const gfx::TPoint sub = Middle(*Named(holder, "sub"));
+  holder.On_DragOver(drag, sub.X, sub.Y);
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
+  // A dragged file goes while the drag moves on: the moves use what was read when it came.
+  std::filesystem::remove(gone);
+  holder.On_DragOver(drag, sub.X + 1, sub.Y);
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
+  // Other files are another drag: read anew (the one gone lies on no file system now).
+  drag.ddFiles = {gone};
+  holder.On_DragOver(drag, sub.X, sub.Y);
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deCopy));
+}
+
 TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoItself) {
   data::TFileHolder& holder = OpenTab(Tmp.Path("files"));
   ctrl::TDragData& drag = *Controls.DragData;
