@@ -138,8 +138,8 @@ void TBDrives::On_Update() {
   TActionButton::On_Update();
   std::string current;
   if (data::TDataHolder* tab = ActiveTab())
-    if (data::TVirtualFolder* folder = tab->ActiveFolder(); folder != nullptr && folder->vfPath.starts_with('/'))
-      current = platform::TheVolumes().VolumeOf(folder->vfPath).Root;
+    if (data::TVirtualFolder* folder = tab->ActiveFolder(); folder != nullptr && folder->Path().starts_with('/'))
+      current = platform::TheVolumes().VolumeOf(folder->Path()).Root;
   for (int i = 0; i < ItemsList().Count(); ++i)
     if (TActionButton* drive = AsButton(ItemsList().Control(i))) {
       drive->AB_State = bsNormal;

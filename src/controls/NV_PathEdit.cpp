@@ -29,7 +29,7 @@ data::TDataHolder* ActiveHolder() {
 std::string ActivePath() {
   data::TDataHolder* holder = ActiveHolder();
   data::TVirtualFolder* folder = holder != nullptr ? holder->ActiveFolder() : nullptr;
-  return folder != nullptr ? folder->vfPath : std::string();
+  return folder != nullptr ? folder->Path() : std::string();
 }
 
 }  // namespace

@@ -106,12 +106,12 @@ void TSmartScroll::On_Update() {
   SS_DRAW_BTN = SS_CAN_DRAW = SC_ENABLED = false;
   data::TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return;
-  SS_MAX = folder->vfScrollMax;
+  SS_MAX = folder->View().ScrollMax();
   if (SS_MAX <= 0) return;
   SS_DRAW_BTN = SS_CAN_DRAW = SC_ENABLED = true;
   const gfx::TRect inner = Parts().SC_RECT.AsRect();
   const int travel = (inner.Bottom - inner.Top) - SS_PAN.SP_HEIGHT;
-  const int top = inner.Top + PosToPixels(folder->vfScrollPos, SS_MAX, travel);
+  const int top = inner.Top + PosToPixels(folder->View().ScrollPos(), SS_MAX, travel);
   SS_PAN.SP_POS = {inner.Left, std::min(top, inner.Bottom - SS_PAN.SP_HEIGHT)};
 }
 
@@ -136,11 +136,9 @@ void TSmartScroll::SetPos(int y) {
   y = std::clamp(y, SS_SCROLL_RECT.Top, std::max(SS_SCROLL_RECT.Top, SS_SCROLL_RECT.Bottom));
   SS_PAN.SP_POS = {SS_SCROLL_RECT.Left, y - SS_PAN.SP_HEIGHT / 2};
   if (data::TVirtualFolder* folder = ActiveFolder()) {
-    folder->vfScrollPos = PixelsToPos(SS_SCROLL_RECT, y, SS_MAX);
     FSetting = true;
-    folder->Arrange();
+    folder->View().SetScrollPos(PixelsToPos(SS_SCROLL_RECT, y, SS_MAX));
     FSetting = false;
-    folder->ReDraw();
   }
   if (TSmartTip* tip = Tip()) tip->PopUp(SS_TIP, SS_SCROLL_RECT.Left, podLeft, -1, y - tip->SC_HEIGHT / 2);
   ReDraw();

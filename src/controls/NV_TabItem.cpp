@@ -133,7 +133,7 @@ void TFileTab::On_Update() {
   TTabData::On_Update();
   data::TDataHolder* holder = HolderOf(*this);
   data::TVirtualFolder* folder = holder != nullptr ? holder->ActiveFolder() : nullptr;
-  if (folder != nullptr) SetCaption(*this, config::PathCaption(config::PathDisplayName(folder->vfPath)));
+  if (folder != nullptr) SetCaption(*this, config::PathCaption(config::PathDisplayName(folder->Path())));
 }
 
 void TSearchTab::On_Update() {

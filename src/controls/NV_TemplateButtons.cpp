@@ -43,8 +43,8 @@ std::string ActiveFolderPath() {
   data::TDataHolder* tab = ActiveTab();
   if (tab == nullptr || tab->ClassName() != std::string_view(data::TFileHolder::StaticClassName())) return {};
   data::TVirtualFolder* folder = tab->ActiveFolder();
-  if (folder == nullptr || !config::PathExists(folder->vfPath, config::TPathKind::pkFolder)) return {};
-  return folder->vfPath;
+  if (folder == nullptr || !config::PathExists(folder->Path(), config::TPathKind::pkFolder)) return {};
+  return folder->Path();
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ void TImagePosView::On_LoadTheme(ctrl::TThemeResult& theme) {
 
 void TImagePosView::LoadImage(const std::string& path) {
   if (!config::PathExists(config::ResolvePath(path), config::TPathKind::pkFile)) return;
-  if (data::TVirtualFolder* folder = FFolder.Get()) ipAlign = folder->vfTheme->ImageAlign;
+  if (data::TVirtualFolder* folder = FFolder.Get()) ipAlign = folder->Theme().ImageAlign;
   Parts().Parameters->SetParam("ImagePath", path, false);
   StartLoad([file = config::ResolvePath(path)] {
     gfx::TBitmap32 picture;
@@ -121,7 +121,7 @@ void TImagePosView::On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action
   if (action != ctrl::eaMouseDown || area.caID == "ImageArea" || ipImage.Width() == 0) return;
   data::TVirtualFolder* folder = FFolder.Get();
   if (folder == nullptr) return;
-  const bool stored = folder->vfTheme->ChangeAlign(area.caID);
+  const bool stored = folder->Theme().ChangeAlign(area.caID);
   if (stored) ipAlign = area.caID;
   ReDraw();
   if (OnCornerChosen) OnCornerChosen(stored);

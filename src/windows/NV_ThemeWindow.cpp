@@ -78,9 +78,9 @@ void TThemeWindow::On_Create() {
   // The folder's look may still be loading (a large picture takes a while): the window shows
   // it when it lands, and edits made meanwhile act on the fonts and corner as stored.
   if (data::TVirtualFolder* folder = twFolder.Get()) {
-    folder->vfTheme->ReadStoredChoices();
-    twStoredFonts = folder->vfTheme->Fonts;
-    folder->vfTheme->OnLookLoaded(ctrl::Weak<TSmartCtrl>(this), [this] { LookLoaded(); });
+    folder->Theme().ReadStoredChoices();
+    twStoredFonts = folder->Theme().Fonts;
+    folder->Theme().OnLookLoaded(ctrl::Weak<TSmartCtrl>(this), [this] { LookLoaded(); });
   }
 }
 
@@ -239,7 +239,7 @@ void TThemeWindow::On_GroupShow(std::string_view groupID) {
     if (FindItem(page, found))
       if (controls::TActionButton* button = controls::AsButton(found)) button->DeSelect();
   }
-  if (gfx::TFont32* normal = twFolder.Get() != nullptr ? &twFolder.Get()->vfTheme->Fonts.Normal : nullptr)
+  if (gfx::TFont32* normal = twFolder.Get() != nullptr ? &twFolder.Get()->Theme().Fonts.Normal : nullptr)
     ColorPicker->LastColor = normal->Color;
   ctrl::TSmartCtrl* shown = nullptr;
   if (FindItem(groupID, shown))
@@ -247,7 +247,7 @@ void TThemeWindow::On_GroupShow(std::string_view groupID) {
   if (groupID == "Page.Browse" && ImageView->Count() == 0)
     ImageView->BuildThumbs(Parts().Parameters->GetParam("LastPath", "", false));
   if (groupID == "Page.Position")
-    if (data::TVirtualFolder* folder = twFolder.Get()) PositionView->LoadImage(folder->vfTheme->Source);
+    if (data::TVirtualFolder* folder = twFolder.Get()) PositionView->LoadImage(folder->Theme().Source);
   ReDraw();
 }
 
@@ -261,9 +261,9 @@ ctrl::TSmartCtrl* TThemeWindow::Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::
   if (IsPage(id)) ShowPage(id);
   else if (id == "Page.Browse.Dialog") BrowseForPicture();
   else if (id == "Page.Browse.Clear") {
-    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->vfTheme->ClearImage()) ShowFailure();
+    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->Theme().ClearImage()) ShowFailure();
   } else if (id == "Page.Font.Clear") {
-    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->vfTheme->ClearFont()) ShowFailure();
+    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->Theme().ClearFont()) ShowFailure();
   } else if (id == "Page.Font.Bold" || id == "Page.Font.Italic") {
     StyleToggled(*controls::AsButton(smartCtrl));
   } else if (id == "Font.Picker") {
@@ -277,7 +277,7 @@ ctrl::TSmartCtrl* TThemeWindow::Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::
 void TThemeWindow::LookLoaded() {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return;
-  const data::TVFolderTheme& theme = *folder->vfTheme;
+  const data::TVFolderTheme& theme = folder->Theme();
   twStoredFonts = theme.Fonts;
   // While a new picture fades in, the preview shows that one already.
   if (!theme.Fading()) PositionView->LoadImage(theme.Source);
@@ -306,7 +306,7 @@ void TThemeWindow::ChangeImage(const std::string& path) {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return;
   ctrl::Weak<TSmartCtrl> life(this);
-  folder->ChangeImage(path, true, true, [life](bool stored) {
+  folder->ChangeImage(path, [life](bool stored) {
     if (auto* window = static_cast<TThemeWindow*>(life.Get()); window != nullptr && !stored) window->ShowFailure();
   });
 }
@@ -346,7 +346,7 @@ std::string TThemeWindow::CurrentFontType() const {
 gfx::TFont32* TThemeWindow::CurrentFont() const {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return nullptr;
-  data::TItemFonts& fonts = folder->vfTheme->Fonts;
+  data::TItemFonts& fonts = folder->Theme().Fonts;
   switch (StateOf(CurrentFontType())) {
     case data::isHot: return &fonts.Hot;
     case data::isSel: return &fonts.Sel;
@@ -432,11 +432,11 @@ void TThemeWindow::SaveFonts() {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return;
   if (folder->SaveTheme(false, true, {}, false)) {
-    twStoredFonts = folder->vfTheme->Fonts;
+    twStoredFonts = folder->Theme().Fonts;
     return;
   }
   // The folder keeps the look it has on disk; the window shows it again.
-  folder->vfTheme->Fonts = twStoredFonts;
+  folder->Theme().Fonts = twStoredFonts;
   ChooseFontState(Parts().Parameters->GetParam("Current.Font.Type", "", false), false);
   folder->ReDraw();
   ShowFailure();
@@ -446,7 +446,7 @@ void TThemeWindow::ShowFailure() const {
   const data::TVirtualFolder* folder = twFolder.Get();
   platform::TheDialogs().MessageBox(
       Localized("FolderCustomize", "SaveFailed", "Can not save the look of this folder: ") +
-          (folder != nullptr ? folder->vfPath : std::string()),
+          (folder != nullptr ? folder->Path() : std::string()),
       "Norvo", platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
 }
 

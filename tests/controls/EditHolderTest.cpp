@@ -46,7 +46,7 @@ class EditorsTest : public holdertest::HolderTest {
   void Key(ctrl::TVirtualKey key, TShiftState shift = kNone) { Controls.KeyDown(key, shift); }
   std::vector<std::string> Visible(data::TDataHolder& holder) const {
     std::vector<std::string> names;
-    for (const data::TItemPointer& e : holder.ActiveFolder()->vfPointers)
+    for (const data::TItemPointer& e : holder.ActiveFolder()->Pointers())
       if (!e.ItemData->ClassIs<data::TGroupData>() && e.ItemData->ID_VISIBLE)
         names.push_back(e.ItemData->ID_FILE_DATA.FD_NAME);
     std::sort(names.begin(), names.end());
@@ -219,7 +219,7 @@ class PathEditTest : public EditorsTest {
     Path.Update();
   }
   gfx::TPoint Inside() const { return {Path.SC_POS.X + 30, Path.SC_POS.Y + Path.SC_HEIGHT / 2}; }
-  std::string Shown() const { return Holder.ActiveFolder()->vfPath; }
+  std::string Shown() const { return Holder.ActiveFolder()->Path(); }
   data::TFileHolder& Holder;
   controls::TPathEdit& Path;
 };
