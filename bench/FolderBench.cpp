@@ -124,7 +124,7 @@ const std::vector<data::TListedEntry>& Listing(size_t count) {
 
 std::unique_ptr<data::TVirtualFolder> BuildFolder(std::vector<data::TListedEntry>&& entries) {
   auto folder = std::make_unique<data::TVirtualFolder>(&Host(), "/bench/listing/");
-  folder->vfGroupMode = data::gmSmart;
+  folder->SetGroupMode(data::gmSmart);
   folder->GlobalPause();  // no icon tasks: they would load during the measurement
   folder->AddEntries(std::move(entries));
   return folder;
@@ -147,8 +147,8 @@ void BuildModel(benchmark::State& state, size_t count) {
     std::unique_ptr<data::TVirtualFolder> folder = BuildFolder(std::move(entries));
     benchmark::DoNotOptimize(folder.get());
     state.PauseTiming();
-    flat = folder->vfPointers.size();
-    groups = folder->vfGroups.size();
+    flat = folder->Pointers().size();
+    groups = folder->Groups().size();
     folder.reset();
     // What the listing handed over goes outside the measurement too: it is the listing's.
     std::vector<data::TListedEntry>().swap(entries);
@@ -198,11 +198,11 @@ struct TView {
     Canvas.Clear(gfx::clWhite32);
     Folder->PaintItems(Canvas);
     int first = 0, last = -1;
-    Folder->RowsBetween(0, kViewHeight, first, last);
+    Folder->View().RowsBetween(0, kViewHeight, first, last);
     InView = last - first + 1;
     std::vector<gfx::TPoint> middles;
     for (int i = first; i <= last && middles.size() < 2; ++i) {
-      const data::TItemData* item = Folder->vfPointers[size_t(i)].ItemData;
+      const data::TItemData* item = Folder->Pointers()[size_t(i)].ItemData;
       if (item->ClassIs<data::TGroupData>() || !item->ID_VISIBLE) continue;
       const gfx::TRect r = item->ItemRect();
       middles.push_back({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
@@ -220,7 +220,7 @@ TView& LargeView() {
 // so the two differ only in what lies outside the view.
 std::vector<data::TListedEntry> FirstShown(const data::TVirtualFolder& large, size_t count) {
   std::unordered_set<std::string> names;
-  for (const data::TItemPointer& entry : large.vfPointers) {
+  for (const data::TItemPointer& entry : large.Pointers()) {
     if (names.size() == count) break;
     if (!entry.ItemData->ClassIs<data::TGroupData>()) names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
   }
@@ -241,7 +241,7 @@ void Repaint(benchmark::State& state, TView& view) {
     benchmark::DoNotOptimize(view.Canvas.Bits());
   }
   state.SetLabel(std::to_string(view.InView) + " entries in view of " +
-                 std::to_string(view.Folder->vfPointers.size()));
+                 std::to_string(view.Folder->Pointers().size()));
   bool drawn = false;
   for (int y = 0; y < kViewHeight && !drawn; y += 3)
     for (int x = 0; x < kViewWidth && !drawn; x += 3) drawn = view.Canvas.Pixel(x, y) != gfx::clWhite32;
@@ -269,7 +269,7 @@ void MouseMove(benchmark::State& state, TView& view) {
     onA = !onA;
     const gfx::TPoint at = onA ? view.HoverA : view.HoverB;
     data::TItemData* hot = nullptr;
-    view.Folder->ItemNotify(at.X, at.Y, false, hot);
+    view.Folder->View().ItemNotify(at.X, at.Y, false, hot);
     if (hot != previous) ++changes;
     previous = hot;
   }
@@ -295,11 +295,11 @@ void BM_QuickFilter100k(benchmark::State& state) {
   for (auto _ : state) {
     typed = !typed;
     folder->QuickFilter(typed ? longer : shorter);
-    benchmark::DoNotOptimize(folder->vfPointers.data());
+    benchmark::DoNotOptimize(folder->Pointers().data());
   }
   if (!typed) folder->QuickFilter(longer);
   int visible = 0;
-  for (const data::TItemPointer& entry : folder->vfPointers)
+  for (const data::TItemPointer& entry : folder->Pointers())
     if (!entry.ItemData->ClassIs<data::TGroupData>() && entry.ItemData->ID_VISIBLE) ++visible;
   if (visible == 0 || visible == int(LargeCount())) state.SkipWithError("the filter did not filter");
   state.counters["matches"] = visible;

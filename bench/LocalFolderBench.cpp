@@ -81,10 +81,10 @@ void BM_OpenToFirstTiles(benchmark::State& state) {
   gfx::TBitmap32 canvas(kViewWidth, kViewHeight);
   for (auto _ : state) {
     std::unique_ptr<data::TLocalFolder> folder = OpenFolder();
-    Backend().Loop.RunUntil([&] { return !folder->vfPointers.empty() || !folder->vfWorking; }, 60000);
+    Backend().Loop.RunUntil([&] { return !folder->Pointers().empty() || !folder->Working(); }, 60000);
     folder->PaintItems(canvas);
     state.PauseTiming();
-    if (folder->vfPointers.empty()) state.SkipWithError("no tiles were listed");
+    if (folder->Pointers().empty()) state.SkipWithError("no tiles were listed");
     folder.reset();  // stops the listing
     state.ResumeTiming();
   }
@@ -96,10 +96,10 @@ void BM_OpenToFullyListed(benchmark::State& state) {
   for (auto _ : state) {
     std::unique_ptr<data::TLocalFolder> folder = OpenFolder();
     Backend().Loop.ResetLongestCallback();
-    Backend().Loop.RunUntil([&] { return !folder->vfWorking; }, 60000);
+    Backend().Loop.RunUntil([&] { return !folder->Working(); }, 60000);
     state.PauseTiming();
     LongestGapMs = std::max(LongestGapMs, Backend().Loop.LongestCallbackMs());
-    listed = folder->vfPointers.size() - folder->vfGroups.size();
+    listed = folder->Pointers().size() - folder->Groups().size();
     folder.reset();
     state.ResumeTiming();
   }

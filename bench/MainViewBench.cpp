@@ -141,14 +141,14 @@ TSession& Session() {
 
 bool ShowsDrives(const shell::TNorView& view) {
   const data::TVirtualFolder* folder = view.ActiveFolder();
-  return folder != nullptr && folder->vfPath == data::TFolderMonitor::kDrivesPath && !folder->vfWorking &&
-         !folder->vfChanged;
+  return folder != nullptr && folder->Path() == data::TFolderMonitor::kDrivesPath && !folder->Working() &&
+         !folder->NeedsListing();
 }
 
 bool TasksIdle(const data::TVirtualFolder& folder) {
-  for (int i = 0; i < folder.vfTaskManager.Count(); ++i) {
+  for (int i = 0; i < folder.TaskManager().Count(); ++i) {
     tasks::TSmartTask* task = nullptr;
-    if (folder.vfTaskManager.GetTask(i, task) && task->Active()) return false;
+    if (folder.TaskManager().GetTask(i, task) && task->Active()) return false;
   }
   return true;
 }
@@ -183,7 +183,7 @@ struct TMainView {
   void WaitQuiet() {
     Session().PumpUntil([&] {
       const data::TVirtualFolder* folder = View.ActiveFolder();
-      return folder != nullptr && !folder->vfWorking && !folder->vfChanged && TasksIdle(*folder) &&
+      return folder != nullptr && !folder->Working() && !folder->NeedsListing() && TasksIdle(*folder) &&
              Clock::now() - LastPresent > std::chrono::milliseconds(300);
     });
   }
@@ -211,7 +211,7 @@ double StartUpOnce(size_t* tiles = nullptr) {
   window->Show();
   const bool done = s.PumpUntil([&] { return shown; });
   const double seconds = Seconds(Clock::now() - start);
-  if (tiles != nullptr) *tiles = view->ActiveFolder() != nullptr ? view->ActiveFolder()->vfPointers.size() : 0;
+  if (tiles != nullptr) *tiles = view->ActiveFolder() != nullptr ? view->ActiveFolder()->Pointers().size() : 0;
   view->Detach();
   window.reset();
   view.reset();
@@ -386,12 +386,12 @@ void BM_OpenArgumentFolder(benchmark::State& state) {
     main.View.OpenArguments({path});
     const bool done = s.PumpUntil([&] {
       const data::TVirtualFolder* folder = main.View.ActiveFolder();
-      return folder != nullptr && folder->vfPath == path && !folder->vfWorking && !folder->vfChanged;
+      return folder != nullptr && folder->Path() == path && !folder->Working() && !folder->NeedsListing();
     });
     state.SetIterationTime(Seconds(Clock::now() - start));
     if (!done) return state.SkipWithError("the folder was never listed");
     const data::TVirtualFolder* folder = main.View.ActiveFolder();
-    listed = folder->vfPointers.size() - folder->vfGroups.size();
+    listed = folder->Pointers().size() - folder->Groups().size();
     main.View.RemHolder();  // back to the drives tab
     s.PumpFor(50);
   }
@@ -420,7 +420,7 @@ void BM_RepaintTiles(benchmark::State& state) {
   }
   main.WaitQuiet();
   const data::TVirtualFolder* folder = main.View.ActiveFolder();
-  const size_t tiles = folder != nullptr ? folder->vfPointers.size() - folder->vfGroups.size() : 0;
+  const size_t tiles = folder != nullptr ? folder->Pointers().size() - folder->Groups().size() : 0;
   for (auto _ : state) {
     s.PumpFor(kFrameGapMs);
     const int before = main.Presents;

@@ -106,9 +106,9 @@ struct TTabs {
     holder->Path_GoTo(path);
     Manager->ActivateHolder(std::string(holder->SC_ID));
     Controls.Resize(kViewWidth, kViewHeight);
-    Backend.Loop.RunUntil([&] { return !holder->ActiveFolder()->vfWorking; }, 120000);
+    Backend.Loop.RunUntil([&] { return !holder->ActiveFolder()->Working(); }, 120000);
     Backend.Loop.RunUntilIdle();
-    Entries = holder->ActiveFolder()->vfPointers.size();
+    Entries = holder->ActiveFolder()->Pointers().size();
     return holder->SC_ID;
   }
 };

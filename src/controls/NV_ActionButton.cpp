@@ -39,7 +39,7 @@ void TActionButton::On_Create() {
   SC_ALIGN = ctrl::asLeft;
   SC_FIT_MODE = ctrl::fmBoth;
   AB_SKIN = std::make_unique<ctrl::TSkinBuffer>();
-  ctrl::TCtrlParams& params = *Parts().Parametrs;
+  ctrl::TCtrlParams& params = *Parts().Parameters;
   params.SetParam("Caption", std::string_view("Button:" + config::RandomDigits()), true);
   params.SetParam("CMD", "", true);
   params.SetParam("Dialog", "", true);
@@ -49,16 +49,16 @@ void TActionButton::On_Create() {
 }
 
 std::string TActionButton::Param(std::string_view id) const {
-  const ctrl::TParamValue* value = Parts().Parametrs->FindParam(id);
+  const ctrl::TParamValue* value = Parts().Parameters->FindParam(id);
   return value != nullptr ? value->pvString : std::string();
 }
 
 void TActionButton::SetCaption(std::string_view caption) {
-  Parts().Parametrs->SetParam("Caption", caption, false);
+  Parts().Parameters->SetParam("Caption", caption, false);
 }
 
 bool TActionButton::ImageLoaded() const {
-  const ctrl::TParamValue* value = Parts().Parametrs->FindParam("ctrl:ImageLoaded");
+  const ctrl::TParamValue* value = Parts().Parameters->FindParam("ctrl:ImageLoaded");
   return value != nullptr && ctrl::TCtrlParams::StringToBool(value->pvBoolean);
 }
 
@@ -66,7 +66,7 @@ void TActionButton::SetParams(std::string_view params) {
   TSmartCtrl::SetParams(params);
   if (params.empty()) return;
   const config::TParamString text{std::string(params)};
-  ctrl::TCtrlParams& values = *Parts().Parametrs;
+  ctrl::TCtrlParams& values = *Parts().Parameters;
   const std::string command = text.GetParam("CMD", "");
   const std::string localized = config::Localized("Buttons", command, command);
   values.SetParam("Caption", std::string_view(text.ParamExists("Caption") ? text.GetParam("Caption", "") : localized),
@@ -86,7 +86,7 @@ void TActionButton::SetParams(std::string_view params) {
 void TActionButton::LoadImage() {
   if (LoadingImage) return;
   LoadingImage = true;
-  Parts().Parametrs->SetParam("ctrl:ImageLoaded", false, false);
+  Parts().Parameters->SetParam("ctrl:ImageLoaded", false, false);
   abIconSource = {Command(), Param("Image"), Param("P1")};
   LoadTheme();
 }
@@ -116,7 +116,7 @@ void TActionButton::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
 }
 
 void TActionButton::LoadImage_Task_Terminate() {
-  Parts().Parametrs->SetParam("ctrl:ImageLoaded", true, false);
+  Parts().Parameters->SetParam("ctrl:ImageLoaded", true, false);
   LoadingImage = false;
   ReDraw();
 }
@@ -195,7 +195,7 @@ void TActionButton::On_DrawText(gfx::TBitmap32& dest, const gfx::TRect& rect, co
   gfx::TTextFormat format;
   format.VCenter = true;
   format.EndEllipsis = true;
-  if (Parts().Parametrs->GetParam("Caption.Center", false, false)) format.Align = gfx::TTextAlign::taCenter;
+  if (Parts().Parameters->GetParam("Caption.Center", false, false)) format.Align = gfx::TTextAlign::taCenter;
   gfx::TextRect(dest, rect, text, format);
 }
 

@@ -72,7 +72,7 @@ std::string DocumentsTarget(const TActionButton& button) {
   return config::ResolvePath("MyDocuments:\\");
 }
 
-void ClearDefaultPath(TActionButton& button) { button.Parts().Parametrs->SetParam("ctrl:DefaultPath", "", false); }
+void ClearDefaultPath(TActionButton& button) { button.Parts().Parameters->SetParam("ctrl:DefaultPath", "", false); }
 
 TCommandSpec PlacesComputer() {
   TCommandSpec spec{"TBGoToMyPc", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
@@ -178,7 +178,7 @@ TCommandSpec ShowMenu() {
   return {"TBShowMenu", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
     ctrl::TSmartCtrl* parent = ParentOf(button);
     if (parent == nullptr || mouse != TMouseButton::mbLeft) return;
-    const ctrl::TParamValue* menu = parent->Parts().Parametrs->FindParam("Menu");
+    const ctrl::TParamValue* menu = parent->Parts().Parameters->FindParam("Menu");
     if (menu != nullptr && !menu->pvString.empty()) PopUpMenu(context, parent, {menu->pvString});
   }};
 }

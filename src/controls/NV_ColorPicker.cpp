@@ -78,8 +78,7 @@ void TColorPicker::On_Create() {
   TSmartCtrl::On_Create();
   SC_WIDTH = 122;
   SC_HEIGHT = 122;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
 }
 
@@ -89,8 +88,8 @@ void TColorPicker::On_LoadTheme(ctrl::TThemeResult& theme) {
   theme.LoadImage("ControlBack", "ControlThemePath:\\ColorPicker\\ControlBack.png", params);
 }
 
-int TColorPicker::Value() const { return Parts().Parametrs->GetParam("Color.Value", 255, false); }
-bool TColorPicker::Selecting() const { return Parts().Parametrs->GetParam("Selecting", false, false); }
+int TColorPicker::Value() const { return Parts().Parameters->GetParam("Color.Value", 255, false); }
+bool TColorPicker::Selecting() const { return Parts().Parameters->GetParam("Selecting", false, false); }
 
 gfx::TColor TColorPicker::ColorAt(int x, int y) const {
   // The centre lies on the diagonal of the width, also for a picker that is not square.
@@ -100,7 +99,7 @@ gfx::TColor TColorPicker::ColorAt(int x, int y) const {
 
 void TColorPicker::SetValue(int value) {
   value = std::clamp(value, 0, 255);
-  Parts().Parametrs->SetParam("Color.Value", value, false);
+  Parts().Parameters->SetParam("Color.Value", value, false);
   THsv hsv = ColorToHsv(LastColor);
   hsv.Value = value / 255.0;
   LastColor = HsvToColor(hsv);
@@ -113,7 +112,7 @@ void TColorPicker::Pick(TColorPickEvent event, int x, int y) {
 
 ctrl::TSmartCtrl* TColorPicker::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   TSmartCtrl::On_MouseDown(button, shift, x, y);
-  if (button == ctrl::TMouseButton::mbLeft) Parts().Parametrs->SetParam("Selecting", true, false);
+  if (button == ctrl::TMouseButton::mbLeft) Parts().Parameters->SetParam("Selecting", true, false);
   Pick(cpStart, x, y);
   return this;
 }
@@ -126,14 +125,14 @@ ctrl::TSmartCtrl* TColorPicker::On_MouseMove(ctrl::TShiftState shift, int x, int
 
 ctrl::TSmartCtrl* TColorPicker::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   TSmartCtrl::On_MouseUp(button, shift, x, y);
-  Parts().Parametrs->SetParam("Selecting", false, false);
+  Parts().Parameters->SetParam("Selecting", false, false);
   Pick(cpEnd, x, y);
   return this;
 }
 
 void TColorPicker::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
-  if (!LeftButtonHeld(Context())) Parts().Parametrs->SetParam("Selecting", false, false);
+  if (!LeftButtonHeld(Context())) Parts().Parameters->SetParam("Selecting", false, false);
 }
 
 void TColorPicker::On_Leave(int x, int y) {

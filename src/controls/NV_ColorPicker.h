@@ -65,7 +65,6 @@ class TColorPicker : public ctrl::TSmartCtrl {
  private:
   void Pick(TColorPickEvent event, int x, int y);
 
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
 };
 
 }  // namespace controls

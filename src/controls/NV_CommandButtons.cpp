@@ -30,7 +30,7 @@ void TCommandButton::SetParams(std::string_view params) {
   const config::TParamString text{std::string(params)};
   if (!FSpec.DefaultCaption.empty() && !text.ParamExists("Caption"))
     SetCaption(config::Localized("Buttons", Command(), FSpec.DefaultCaption));
-  if (!FSpec.DefaultMenu.empty() && Param("Menu").empty()) Parts().Parametrs->SetParam("Menu", FSpec.DefaultMenu.c_str(), true);
+  if (!FSpec.DefaultMenu.empty() && Param("Menu").empty()) Parts().Parameters->SetParam("Menu", FSpec.DefaultMenu.c_str(), true);
 }
 
 ctrl::TSmartCtrl* TCommandButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {

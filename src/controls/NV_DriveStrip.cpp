@@ -28,7 +28,7 @@ constexpr int kGap = 6;
 constexpr int kSlotExtra = 26;
 
 bool IsCurrent(const ctrl::TSmartCtrl& item) {
-  const ctrl::TParamValue* value = item.Parts().Parametrs->FindParam("CurrentDrive");
+  const ctrl::TParamValue* value = item.Parts().Parameters->FindParam("CurrentDrive");
   return value != nullptr && ctrl::TCtrlParams::StringToBool(value->pvBoolean);
 }
 
@@ -82,7 +82,7 @@ void TBDrives::AddDrives(const std::vector<std::string>& roots) {
     config::TParamString params;
     params.SetParam("CMD", std::string_view(root));
     if (ctrl::TSmartCtrl* drive = manager->CreateControl(this, params.PS_STRING, ItemsList()))
-      drive->Parts().Parametrs->SetParam("CaptionL", std::string_view(ShortName(root)), false);
+      drive->Parts().Parameters->SetParam("CaptionL", std::string_view(ShortName(root)), false);
   }
   Update();
   On_Arrange();
@@ -138,13 +138,13 @@ void TBDrives::On_Update() {
   TActionButton::On_Update();
   std::string current;
   if (data::TDataHolder* tab = ActiveTab(Context()))
-    if (data::TVirtualFolder* folder = tab->ActiveFolder(); folder != nullptr && folder->vfPath.starts_with('/'))
-      current = platform::TheVolumes().VolumeOf(folder->vfPath).Root;
+    if (data::TVirtualFolder* folder = tab->ActiveFolder(); folder != nullptr && folder->Path().starts_with('/'))
+      current = platform::TheVolumes().VolumeOf(folder->Path()).Root;
   for (int i = 0; i < ItemsList().Count(); ++i)
     if (TActionButton* drive = AsButton(ItemsList().Control(i))) {
       drive->AB_State = bsNormal;
       const bool isCurrent = !current.empty() && base::WithTrailingSlash(drive->Command()) == base::WithTrailingSlash(current);
-      drive->Parts().Parametrs->SetParam("CurrentDrive", isCurrent, false);
+      drive->Parts().Parameters->SetParam("CurrentDrive", isCurrent, false);
     }
   ReDraw();
 }

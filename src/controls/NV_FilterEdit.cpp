@@ -17,7 +17,7 @@ std::string UnfocusedCaption() { return config::Localized("QuickFilter", "Unfocu
 void TFilterEdit::On_Create() {
   TSmartEdit::On_Create();
   SE_TEXT_NA = UnfocusedCaption();
-  Parts().Parametrs->SetParam("Menu", "QFilterMenu", true);
+  Parts().Parameters->SetParam("Menu", "QFilterMenu", true);
 }
 
 void TFilterEdit::SetParams(std::string_view params) {

@@ -21,8 +21,7 @@ void TFontPicker::On_Create() {
   SC_WIDTH = 200;
   SC_HEIGHT = 130;
   fpFontList = &AddList("FontList");
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
   LoadFonts();
 }
@@ -51,7 +50,7 @@ std::string TFontPicker::FontName(int idx) const {
   return item != nullptr ? item->FontName : std::string();
 }
 
-std::string TFontPicker::LastFont() const { return Parts().Parametrs->GetParam("LastFont", "", false); }
+std::string TFontPicker::LastFont() const { return Parts().Parameters->GetParam("LastFont", "", false); }
 
 void TFontPicker::Arrange() {
   for (int i = 0; i < Count(); ++i) {
@@ -79,7 +78,7 @@ void TFontPicker::SelectFont(int idx) {
   fpIndex = idx;
   fpScrollPos = idx * kRowHeight;
   const std::string name = FontName(idx);
-  Parts().Parametrs->SetParam("LastFont", name, false);
+  Parts().Parameters->SetParam("LastFont", name, false);
   Report(name);
   Arrange();
   ReDraw();

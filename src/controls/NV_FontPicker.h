@@ -76,7 +76,6 @@ class TFontPicker : public ctrl::TSmartCtrl {
  private:
   void Report(const std::string& name);
 
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
 };
 
 }  // namespace controls

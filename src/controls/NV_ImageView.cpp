@@ -83,7 +83,7 @@ void TImageView::Arrange() {
   for (int i = 0; i < Count(); ++i)
     if (const TThumbData* thumb = Thumb(i)) sizes.push_back({thumb->SC_WIDTH, thumb->SC_HEIGHT});
   if (int(sizes.size()) != Count()) return;  // a thumbnail is on its way out: the next arrangement places them
-  const int spacing = Parts().Parametrs->GetParam("ItemSpacing", 15, false);
+  const int spacing = Parts().Parameters->GetParam("ItemSpacing", 15, false);
   const std::vector<TFlowPlace> places =
       FlowLayout(sizes, SC_POS, SC_WIDTH, SC_HEIGHT, spacing, ivScrollPos, ivScrollMax);
   for (int i = 0; i < Count(); ++i) {
@@ -110,10 +110,9 @@ void TImageView::On_Create() {
   SC_HEIGHT = 300;
   SC_FIT_MODE = ctrl::fmBoth;
   SC_ALIGN = ctrl::asNone;
-  Parts().Parametrs->SetParam("ItemSpacing", 20, false);
+  Parts().Parameters->SetParam("ItemSpacing", 20, false);
   ivThumbList = &AddList("ThumbList");
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   FGlideTimer.SetHandler([this] { GlideStep(); });
   FFadeTimer.SetHandler([this] { FadeStep(); });
   LoadTheme();
@@ -200,7 +199,7 @@ void TImageView::On_Paint(gfx::TBitmap32& target) {
     const int top = thumb->SC_POS.Y, bottom = thumb->SC_POS.Y + thumb->SC_HEIGHT;
     if (top > SC_POS.Y + SC_HEIGHT || bottom < SC_POS.Y) continue;
     const gfx::TRect picture = thumb->tdRect.AsRect().Offset(-SC_POS.X, -SC_POS.Y);
-    FSkin->DrawImage(thumb->SC_STATE == ctrl::csHot ? "Thumb.Hot" : "Thumb.Back", ivCanvas, picture, false);
+    OwnSkin().DrawImage(thumb->SC_STATE == ctrl::csHot ? "Thumb.Hot" : "Thumb.Back", ivCanvas, picture, false);
     thumb->tdImage.DrawTo(ivCanvas, picture.Left, picture.Top);
   }
   ivCanvas.DrawTo(target, SC_POS.X, SC_POS.Y);

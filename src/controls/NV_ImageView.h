@@ -114,7 +114,6 @@ class TImageView : public ctrl::TSmartCtrl {
   void FadeStep();
   TThumbData* ThumbHit() const;
 
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   tasks::TGeneration FBuild;  // a new build makes the thumbnails of the old one stale
   bool FBuilding = false;
   platform::Timer FGlideTimer;

@@ -4,8 +4,6 @@
 #include <array>
 
 #include "config/NV_Entries.h"
-#include "config/NV_Format.h"
-#include "config/NV_LocaleManager.h"
 #include "controls/NV_ActionButton.h"
 #include "controls/NV_MenuManager.h"
 #include "controls/NV_SmartTip.h"
@@ -17,20 +15,9 @@ namespace controls {
 
 namespace {
 
-constexpr const char* kRemoveCommand = "Control.RemoveItem";
-
 bool IsButton(ctrl::TSmartCtrl* item) {
   TActionButton* button = AsButton(item);
   return button != nullptr && button->ClassIs<TActionButton>();
-}
-
-std::string SideWord(ctrl::TAlignSide side) {
-  switch (side) {
-    case ctrl::asRight: return "Right";
-    case ctrl::asTop: return "Top";
-    case ctrl::asBot: return "Bot";
-    default: return "Left";
-  }
 }
 
 void ResizeView(const ctrl::TViewContext& context) {
@@ -46,8 +33,7 @@ TItemBar::~TItemBar() = default;
 void TItemBar::On_Create() {
   TSmartCtrl::On_Create();
   AddList("Items");
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   SC_CAN_ACCEPT = true;
 }
 
@@ -72,55 +58,16 @@ void TItemBar::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
 }
 
 void TItemBar::LoadItems() {
-  if (!FLines) FLines = std::make_unique<TItemSection>(ItemsSection());
-  FLoading = true;
-  tasks::TSmartTask& task = Parts().TaskManager->CreateTask("Bar.LoadItems", false);
-  const std::string section = ItemsSection();
-  tasks::RunThenReply(
-      task, [section](tasks::TSmartTask&) { return TItemSection::Read(section); }, ctrl::Weak<TItemBar>(this), FLoads,
-      [](TItemBar& bar, std::vector<config::TIniEntry>&& lines) {
-        ctrl::TDispatchScope scope;
-        bar.AddLoaded(lines);
-      });
+  if (!FStrip) FStrip = std::make_unique<TItemStrip>(
+        *this, [this]() -> const ctrl::TViewContext& { return Context(); }, Items(), ItemsSection(), Vertical());
+  FStrip->Load();
 }
-
-void TItemBar::AddLoaded(const std::vector<config::TIniEntry>& lines) {
-  FLoading = false;
-  Items().Clear();
-  FLines->Clear();
-  for (const config::TIniEntry& line : lines)
-    if (Items().ControlExists(line.Key) || InsertItem(line.Key, line.Value, -1) == nullptr)
-      FLines->KeepUnread(line.Key, line.Value);
-  Update();
-  On_Arrange();
-  ResizeView(Context());
-  ReDraw();
-}
-
-ctrl::TSmartCtrl* TItemBar::InsertItem(const std::string& id, const std::string& text, int idx) {
-  ctrl::TCtrlManager* manager = Context().Controls;
-  if (manager == nullptr) return nullptr;
-  config::TParamString params{text};
-  params.SetParam("ID", std::string_view(id));
-  ctrl::TSmartCtrl* item = manager->CreateControl(this, params.PS_STRING, Items(), idx);
-  if (item != nullptr) FLines->Remember(id, text);
-  return item;
-}
-
-std::vector<std::string> TItemBar::ItemIDs() const {
-  std::vector<std::string> ids;
-  for (int i = 0; i < Items().Count(); ++i)
-    if (ctrl::TSmartCtrl* item = Items().Control(i); ctrl::TSmartCtrl::Live(item)) ids.push_back(item->SC_ID);
-  return ids;
-}
-
-bool TItemBar::SaveItems() { return FLines && FLines->Write(ItemIDs()); }
 
 ctrl::TSmartCtrl* TItemBar::Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list, int idx) {
   ctrl::TSmartCtrl* added = TSmartCtrl::Item_Add(std::move(item), list, idx);
   if (TActionButton* button = IsButton(added) ? AsButton(added) : nullptr) {
     button->SetStyle(dsIcon);
-    button->SetSkin(FSkin.get());
+    button->SetSkin(&OwnSkin());
   }
   return added;
 }
@@ -146,10 +93,10 @@ void TItemBar::PrepareItems() {
   for (int i = 0; i < Items().Count(); ++i) {
     ctrl::TSmartCtrl* item = Items().Control(i);
     if (!ctrl::TSmartCtrl::Live(item)) continue;
-    item->Parts().Parametrs->SetParam("ctrl:Index", i, false);
+    item->Parts().Parameters->SetParam("ctrl:Index", i, false);
     if (TActionButton* button = IsButton(item) ? AsButton(item) : nullptr) {
       button->SetStyle(dsIcon);
-      button->SetSkin(FSkin.get());
+      button->SetSkin(&OwnSkin());
     }
     item->SC_ALIGN = AlongBar(item->SC_ALIGN);
   }
@@ -221,103 +168,29 @@ ctrl::TSmartCtrl* TItemBar::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftSt
       if (TMenuManager* menus = Context().Menus) menus->PopUpMenu(x, y, {SC_ID});
     return handled;
   }
-  if (ctrl::TSmartCtrl* item = ItemAtXY(Items(), x, y)) ShowRemoveMenu(*item, x, y);
+  if (FStrip) FStrip->OfferRemoval(x, y);
   return handled;
-}
-
-void TItemBar::ShowRemoveMenu(ctrl::TSmartCtrl& item, int x, int y) {
-  ctrl::TCtrlManager* manager = Context().Controls;
-  TMenuManager* menus = Context().Menus;
-  if (manager == nullptr || menus == nullptr) return;
-  manager->Notify("MenuPopDown");
-  config::TParamString params{"CMD(" + std::string(kRemoveCommand) + ")"};
-  params.SetParam("P1", std::string_view(SC_ID));
-  params.SetParam("P2", std::string_view(item.SC_ID));
-  std::unique_ptr<ctrl::TSmartCtrl> remove = manager->CreateControl(this, params.PS_STRING);
-  if (!remove) return;
-  std::vector<std::unique_ptr<ctrl::TSmartCtrl>> entries;
-  entries.push_back(std::move(remove));
-  menus->PopUpMenu(this, config::Localized("Menus", kRemoveCommand, "Remove Item"), std::move(entries), x, y);
 }
 
 ctrl::TSmartCtrl* TItemBar::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
   ctrl::TSmartCtrl* handled = TSmartCtrl::On_MouseMove(shift, x, y);
-  ctrl::TCtrlManager* manager = Context().Controls;
-  if (manager == nullptr || manager->Dragging() || !shift.Ctrl() || !manager->KeyStatus ||
-      !manager->KeyStatus->GetStatus(ctrl::TMouseButton::mbLeft, ctrl::ksPressed))
-    return handled;
-  if (ctrl::TSmartCtrl* item = ItemAtXY(Items(), x, y); item != nullptr && item->CanDrag(x, y))
-    BeginDrag(x, y, item);
+  if (FStrip) FStrip->DragWithCtrl(shift, x, y);
   return handled;
 }
 
 void TItemBar::On_Notify(const ctrl::TEventObject& event) {
   TSmartCtrl::On_Notify(event);
-  if (event.eoID != kRemoveCommand || event.eoType != ctrl::etStringArray || event.eoStringArr.size() < 2) return;
-  if (event.eoStringArr[0] != SC_ID || !RemoveItem(event.eoStringArr[1])) return;
-  FLines->Forget(event.eoStringArr[1]);
-  AfterChange();
-}
-
-void TItemBar::AfterChange() {
-  ResizeView(Context());
-  SaveItems();
-  ResizeView(Context());
-  ReDraw();
+  const std::string id = FStrip ? FStrip->RemovalAsked(event) : std::string();
+  if (!id.empty() && RemoveItem(id)) FStrip->Removed(id);
 }
 
 // ---- Drops ---------------------------------------------------------------------------------------
 
-void TItemBar::AlignFromNeighbour(ctrl::TSmartCtrl& item, int& idx) {
-  item.SC_ALIGN = FirstSide();
-  ctrl::TSmartCtrl* neighbour = idx > 0 ? Items().Control(idx - 1) : nullptr;
-  if (ctrl::TSmartCtrl::Live(neighbour)) {
-    item.SC_ALIGN = neighbour->SC_ALIGN;
-    if (Trailing(*neighbour)) --idx;
-  }
-  FLines->SetAlign(item.SC_ID, SideWord(Trailing(item) ? (Vertical() ? ctrl::asBot : ctrl::asRight) : FirstSide()));
-}
-
-void TItemBar::DropFiles(const std::vector<std::string>& files, int idx) {
-  const std::string id = config::RandomDigits();
-  config::TParamString text;
-  text.SetParam("CMD", std::string_view(files.front()));
-  ctrl::TSmartCtrl* added = InsertItem(id, text.PS_STRING, idx);
-  if (added == nullptr) return;
-  int place = idx;
-  AlignFromNeighbour(*added, place);
-  if (place != idx) Items().MoveControl(idx, place);
-}
-
 ctrl::TSmartCtrl* TItemBar::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                                     ctrl::TDragData& dragData) {
   ctrl::TSmartCtrl* taken = TSmartCtrl::On_Drop(button, shift, x, y, dragData);
-  if (taken != nullptr || !FLines) return taken;
-  const int idx = GetDropIndex(x, y, Items(), Vertical());
-  if (dragData.ddType == ctrl::dtFiles) {
-    if (dragData.ddFiles.empty()) return nullptr;
-    DropFiles(dragData.ddFiles, idx);
-  } else if (dragData.ddSender == static_cast<TSmartCtrl*>(this)) {
-    auto* moved = static_cast<ctrl::TSmartCtrl*>(dragData.ddSource);
-    const int from = ctrl::TSmartCtrl::Live(moved) ? Items().ControlIDX(moved->SC_ID) : -1;
-    if (from < 0) return nullptr;
-    Items().MoveControl(from, idx);  // counts the place the item leaves
-    const int place = Items().ControlIDX(moved->SC_ID);
-    int neighbourIdx = place;
-    AlignFromNeighbour(*moved, neighbourIdx);
-    if (neighbourIdx != place) Items().MoveControl(place, neighbourIdx);
-  } else {
-    auto* dragged = static_cast<ctrl::TSmartCtrl*>(dragData.ddSource);
-    if (!ctrl::TSmartCtrl::Live(dragged)) return nullptr;
-    const std::string id = Items().ControlExists(dragged->SC_ID) ? config::RandomDigits() : dragged->SC_ID;
-    ctrl::TSmartCtrl* added = InsertItem(id, dragged->Parts().Parameters.PS_STRING, idx);
-    if (added == nullptr) return nullptr;
-    int place = idx;
-    AlignFromNeighbour(*added, place);
-    if (place != idx) Items().MoveControl(idx, place);
-  }
-  AfterChange();
-  return this;
+  if (taken != nullptr || !FStrip) return taken;
+  return FStrip->Drop(dragData, x, y) ? this : nullptr;
 }
 
 // ---- Sizes ----------------------------------------------------------------------------------------
@@ -337,7 +210,7 @@ void TQuickBar::On_Create() {
   SC_ALIGN = ctrl::asTop;
   SC_FIT_MODE = ctrl::fmBoth;
   SC_WIDTH = 300;
-  Parts().Parametrs->SetParam("Menu", "QuickBar", true);
+  Parts().Parameters->SetParam("Menu", "QuickBar", true);
   SC_HEIGHT = Options().ItemSize;
   LoadTheme();
   LoadItems();

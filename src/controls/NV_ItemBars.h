@@ -12,10 +12,9 @@
 #include <vector>
 
 #include "config/NV_Settings.h"
-#include "controls/NV_ItemSection.h"
+#include "controls/NV_ItemStrip.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "ctrl/NV_SmartCtrl.h"
-#include "tasks/NV_Reply.h"
 
 namespace controls {
 
@@ -43,9 +42,9 @@ class TItemBar : public ctrl::TSmartCtrl {
   // Reads the bar's section anew on a task and replaces the items by it.
   void LoadItems();
   // Writes the items back to the bar's section, in list order; false when it could not.
-  bool SaveItems();
+  bool SaveItems() const { return FStrip && FStrip->Save(); }
   // A load of the section has begun and not yet ended.
-  bool Loading() const { return FLoading; }
+  bool Loading() const { return FStrip && FStrip->Loading(); }
 
   ctrl::TControlList& Items() const { return *List(0); }
   // The section of the settings file that holds the items: "<ID>.Items".
@@ -58,8 +57,6 @@ class TItemBar : public ctrl::TSmartCtrl {
   virtual const config::TBarOptions& Options() const = 0;
   // The bar runs down the view rather than across it.
   virtual bool Vertical() const { return false; }
-  // The alignment a dropped item without a neighbour takes and the word stored for it.
-  ctrl::TAlignSide FirstSide() const { return Vertical() ? ctrl::asTop : ctrl::asLeft; }
   // The side an item keeps along the bar: asLeft/asRight across, asTop/asBot down.
   ctrl::TAlignSide AlongBar(ctrl::TAlignSide side) const;
   bool Trailing(const ctrl::TSmartCtrl& item) const;
@@ -73,20 +70,8 @@ class TItemBar : public ctrl::TSmartCtrl {
   virtual int Across(const ctrl::TSmartCtrl& item) const;
 
  private:
-  void AlignFromNeighbour(ctrl::TSmartCtrl& item, int& idx);
-  void DropFiles(const std::vector<std::string>& files, int idx);
-  void ShowRemoveMenu(ctrl::TSmartCtrl& item, int x, int y);
-  void AfterChange();
-
-  void AddLoaded(const std::vector<config::TIniEntry>& lines);
-  // A new item made from Text under ID at Idx, or none.
-  ctrl::TSmartCtrl* InsertItem(const std::string& id, const std::string& text, int idx);
-  std::vector<std::string> ItemIDs() const;
-
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
-  std::unique_ptr<TItemSection> FLines;
-  tasks::TGeneration FLoads;
-  bool FLoading = false;
+  // Made by the first load, once the subclass has named the bar.
+  std::unique_ptr<TItemStrip> FStrip;
 };
 
 class TQuickBar : public TItemBar {

@@ -14,7 +14,7 @@ namespace {
 
 // Entries compare by their command and two parameters, exactly.
 bool SameEntry(ctrl::TSmartCtrl& control, const config::TParamString& params) {
-  const ctrl::TCtrlParams& values = *control.Parts().Parametrs;
+  const ctrl::TCtrlParams& values = *control.Parts().Parameters;
   for (const char* id : {"CMD", "P1", "P2"}) {
     const ctrl::TParamValue* value = values.FindParam(id);
     if ((value != nullptr ? value->pvString : std::string()) != params.GetParam(id, "")) return false;

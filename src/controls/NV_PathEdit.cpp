@@ -29,7 +29,7 @@ data::TDataHolder* ActiveHolder(const ctrl::TViewContext& context) {
 std::string ActivePath(const ctrl::TViewContext& context) {
   data::TDataHolder* holder = ActiveHolder(context);
   data::TVirtualFolder* folder = holder != nullptr ? holder->ActiveFolder() : nullptr;
-  return folder != nullptr ? folder->vfPath : std::string();
+  return folder != nullptr ? folder->Path() : std::string();
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ std::string ActivePath(const ctrl::TViewContext& context) {
 void TPathEdit::On_Create() {
   TSmartEdit::On_Create();
   SC_FIT_MODE = ctrl::fmWidth;
-  Parts().Parametrs->SetParam("Menu", "PathEditMenu", true);
+  Parts().Parameters->SetParam("Menu", "PathEditMenu", true);
 }
 
 void TPathEdit::On_LoadTheme(ctrl::TThemeResult& theme) {

@@ -68,7 +68,7 @@ void TBRecentTabItem::SetParams(std::string_view params) {
   if (params.empty()) return;
   const config::TParamString text{std::string(params)};
   const std::string path = text.GetParam("Path", "");
-  Parts().Parametrs->SetParam("P1", std::string_view(path), true);
+  Parts().Parameters->SetParam("P1", std::string_view(path), true);
   SetCaption(config::FolderName(config::PathCaption(path)));
   SetHeight(SC_HEIGHT);
 }

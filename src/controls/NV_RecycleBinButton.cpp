@@ -27,18 +27,17 @@ TBGoToRecycleBin::~TBGoToRecycleBin() = default;
 
 void TBGoToRecycleBin::On_Create() {
   TActionButton::On_Create();
-  Parts().Parametrs->SetParam("ctrl:BinSize", 0, false);
-  Parts().Parametrs->SetParam("ctrl:BinCount", 0, false);
-  FOwnSkin = std::make_unique<ctrl::TSkinBuffer>();
-  Parts().SC_SKIN = FOwnSkin.get();
+  Parts().Parameters->SetParam("ctrl:BinSize", 0, false);
+  Parts().Parameters->SetParam("ctrl:BinCount", 0, false);
+  UseOwnSkin();
 }
 
 // The button keeps its own skin; an owner's hot background is borrowed when it has none.
 void TBGoToRecycleBin::On_SetSkin(ctrl::TSkinBuffer*& value) {
-  if (value != nullptr && value != FOwnSkin.get() && FOwnSkin->GetImageData("ButtonHot") == nullptr &&
+  if (value != nullptr && value != &OwnSkin() && OwnSkin().GetImageData("ButtonHot") == nullptr &&
       value->GetImageData("ButtonHot") != nullptr)
-    FOwnSkin->CopyImageData(*value, "ButtonHot");
-  value = FOwnSkin.get();
+    OwnSkin().CopyImageData(*value, "ButtonHot");
+  value = &OwnSkin();
   TActionButton::On_SetSkin(value);
 }
 
@@ -58,8 +57,8 @@ void TBGoToRecycleBin::ShowContents(uint64_t count, uint64_t bytes) {
   FCount = count;
   FBytes = bytes;
   // The parameters are 32-bit: they show at most the largest value they hold.
-  Parts().Parametrs->SetParam("ctrl:BinCount", int32_t(std::min<uint64_t>(count, INT32_MAX)), false);
-  Parts().Parametrs->SetParam("ctrl:BinSize", int32_t(std::min<uint64_t>(bytes, INT32_MAX)), false);
+  Parts().Parameters->SetParam("ctrl:BinCount", int32_t(std::min<uint64_t>(count, INT32_MAX)), false);
+  Parts().Parameters->SetParam("ctrl:BinSize", int32_t(std::min<uint64_t>(bytes, INT32_MAX)), false);
   SetCaption(CaptionFor(FBaseCaption, count, bytes));
   ReDraw();
 }

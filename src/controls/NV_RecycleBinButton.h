@@ -48,7 +48,6 @@ class TBGoToRecycleBin : public TActionButton {
   TBGoToRecycleBin() = default;
 
  private:
-  std::unique_ptr<ctrl::TSkinBuffer> FOwnSkin;
   std::string FBaseCaption;
   uint64_t FCount = 0;
   uint64_t FBytes = 0;

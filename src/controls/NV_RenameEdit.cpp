@@ -29,7 +29,7 @@ void TRenameEdit::On_Create() {
   SC_ALIGN = ctrl::asNone;
   SC_POS = {0, 0};
   SC_VISIBLE = false;
-  Parts().Parametrs->SetParam("Menu", "ItemRenameMenu", true);
+  Parts().Parameters->SetParam("Menu", "ItemRenameMenu", true);
 }
 
 int TRenameEdit::WidthFor(const std::string& text) const {

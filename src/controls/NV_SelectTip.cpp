@@ -29,8 +29,7 @@ void TSelectTip::On_Create() {
   SC_POS = {100, 100};
   SC_WIDTH = 150;
   SC_HEIGHT = 100;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   ST_SELECT.SetParameter(config::Localized("SelectTip", "Files.Count", "Selected:"));
   ST_SIZE.SetParameter(config::Localized("SelectTip", "Files.Size", "Size:"));
   LoadTheme();
@@ -42,7 +41,7 @@ void TSelectTip::On_LoadTheme(ctrl::TThemeResult& theme) {
 }
 
 const gfx::TFont32& TSelectTip::TextFont() {
-  ctrl::TFontData* data = FSkin ? FSkin->GetFontData(kFontID) : nullptr;
+  ctrl::TFontData* data = OwnSkin().GetFontData(kFontID);
   return data != nullptr ? data->FD_FONT : DefaultTipFont();
 }
 
@@ -83,7 +82,7 @@ void TSelectTip::PopDown() {
 void TSelectTip::On_Paint(gfx::TBitmap32& target) {
   if (!ST_SHOWING && !SC_VISIBLE) return;
   const ctrl::TCtrlParts& parts = Parts();
-  FSkin->DrawImage("ControlBack", target, parts.SC_RECT_MAIN.AsRect(), true);
+  OwnSkin().DrawImage("ControlBack", target, parts.SC_RECT_MAIN.AsRect(), true);
   target.Font() = TextFont();
   const gfx::TRect inner = parts.SC_RECT.AsRect();
   const int second = inner.Top + ST_LINE_H + ST_SPACING_V;

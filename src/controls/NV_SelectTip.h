@@ -42,7 +42,6 @@ class TSelectTip : public ctrl::TSmartCtrl, public data::TSelectTipRole {
 
  private:
   const gfx::TFont32& TextFont();
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
 };
 
 }  // namespace controls

@@ -83,8 +83,7 @@ void TSmartEdit::On_Create() {
   SE_TIMER.SetHandler([this] { Blink(); });
   SE_TIMER.SetRepeat(true);
   SE_TIMER.SetInterval(kBlinkMs);
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
 }
 
@@ -97,7 +96,7 @@ void TSmartEdit::On_LoadTheme(ctrl::TThemeResult& theme) {
 }
 
 const gfx::TFont32& TSmartEdit::FontOf(std::string_view fontID) const {
-  ctrl::TFontData* data = FSkin ? FSkin->GetFontData(fontID) : nullptr;
+  ctrl::TFontData* data = OwnSkin().GetFontData(fontID);
   return data != nullptr ? data->FD_FONT : DefaultTipFont();
 }
 
@@ -572,7 +571,7 @@ void TSmartEdit::PopDownTip() {
 }
 
 void TSmartEdit::PopUpMenu(int x, int y) {
-  const std::string name = Parts().Parametrs->GetParam("Menu", "", false);
+  const std::string name = Parts().Parameters->GetParam("Menu", "", false);
   if (name.empty()) return;
   if (data::TMenuRole* menu = data::RoleOf<data::TMenuRole>(Context().Menu)) menu->PopUpMenu(this, name, x, y);
 }
@@ -580,19 +579,19 @@ void TSmartEdit::PopUpMenu(int x, int y) {
 // ---- Painting -----------------------------------------------------------------------------------
 
 void TSmartEdit::PaintBack(gfx::TBitmap32& target, std::string_view imageID) {
-  FSkin->DrawImage(imageID, target, Parts().SC_RECT_MAIN.AsRect(), true);
+  OwnSkin().DrawImage(imageID, target, Parts().SC_RECT_MAIN.AsRect(), true);
 }
 
 void TSmartEdit::PaintContent(gfx::TBitmap32& target, std::string_view fontID) {
   const gfx::TRect r = Inner();
-  if (SE_DRAW_SEL_RECT) FSkin->DrawImage("Select", target, SE_SEL_RECT.AsRect(), true);
+  if (SE_DRAW_SEL_RECT) OwnSkin().DrawImage("Select", target, SE_SEL_RECT.AsRect(), true);
   const bool placeholder = !SC_FOCUSED && SE_TEXT.empty();
   target.Font() = FontOf(placeholder ? std::string_view(kFontNormal) : fontID);
   gfx::TTextFormat format;
   format.VCenter = true;
   gfx::TextRect(target, r, placeholder ? SE_TEXT_NA : GetText(), format);
   if (SE_SHOW_CURRET && SC_FOCUSED)
-    FSkin->DrawImage("Cursor", target,
+    OwnSkin().DrawImage("Cursor", target,
                      gfx::TRect{SE_CURRPOS.X, SE_CURRPOS.Y, SE_CURRPOS.X + kCaretWidth, SE_CURRPOS.Y + (r.Bottom - r.Top)},
                      true);
 }
@@ -606,7 +605,7 @@ void TSmartEdit::On_Paint(gfx::TBitmap32& target) {
 void TSmartEdit::On_DrawDragImage(gfx::TBitmap32& image) {
   image.SetSize(SC_WIDTH, SC_HEIGHT);
   image.Clear();
-  FSkin->DrawImage("ControlBack", image, gfx::TRect{0, 0, SC_WIDTH, SC_HEIGHT}, true);
+  OwnSkin().DrawImage("ControlBack", image, gfx::TRect{0, 0, SC_WIDTH, SC_HEIGHT}, true);
   image.Font() = FontOf(kFontFocused);
   gfx::TextOut(image, 5, 5, GetText());
 }

@@ -147,7 +147,7 @@ class TSmartEdit : public ctrl::TSmartCtrl {
   void PaintBack(gfx::TBitmap32& target, std::string_view imageID);
   void PaintContent(gfx::TBitmap32& target, std::string_view fontID);
   const gfx::TFont32& FontOf(std::string_view fontID) const;
-  ctrl::TSkinBuffer& Skin() { return *FSkin; }
+  ctrl::TSkinBuffer& Skin() { return OwnSkin(); }
   gfx::TRect Inner() const;
   // Moves the caret by a word to the left or right.
   size_t WordGap(size_t from, bool right) const;
@@ -174,7 +174,6 @@ class TSmartEdit : public ctrl::TSmartCtrl {
   void ShowSelectionTip(int x);
   void PopDownTip();
 
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   size_t FLength = 0;  // code points of SE_TEXT
   size_t FCaret = 0;
   size_t FAnchor = 0;

@@ -68,13 +68,12 @@ void TSmartMenu::On_Create() {
   config::ApplyFontSpec(SM_FONT_N, kTitleFont);
   config::ApplyFontSpec(SM_FONT_H, kHotTitleFont);
   SM_LIST = &AddList("SM_LIST");
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   if (ctrl::TCtrlManager* manager = Context().Controls) {
     SM_BACK = manager->CreateControl(this, "Button(SmartMenu.Back), CMD(SmartMenu.Back)");
     if (TActionButton* back = Back()) {
       back->SetStyle(dsIcon);
-      back->SetSkin(FSkin.get());
+      back->SetSkin(&OwnSkin());
     }
     manager->OnPopupPress = [life = ctrl::Weak<TSmartMenu>(this)](int x, int y) {
       if (TSmartMenu* menu = life.Get()) menu->TryPopDown(x, y);
@@ -222,7 +221,7 @@ void TSmartMenu::On_Arrange() {
       if (!ctrl::TSmartCtrl::Live(entry) || !entry->SC_VISIBLE) continue;
       if (TActionButton* button = AsButton(entry); button != nullptr && button->ClassIs<TActionButton>()) {
         button->SetStyle(dsTile);
-        button->SetSkin(FSkin.get());
+        button->SetSkin(&OwnSkin());
         button->SetHeight(options.ItemSize);
       }
       entry->SetWidth(innerW);
@@ -247,7 +246,7 @@ void TSmartMenu::On_Arrange() {
 
 void TSmartMenu::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
-  FSkin->DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
+  OwnSkin().DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
   TSmartCtrl::On_Paint(target);
   TMenuHolder* holder = SM_HOLDER.Get();
   if (holder == nullptr || !holder->SC_VISIBLE) return;
@@ -273,10 +272,10 @@ void TSmartMenu::On_Paint(gfx::TBitmap32& target) {
     TSmartCtrl* entry = holder->Entry(i);
     if (!OpensSubMenu(entry) || !entry->SC_VISIBLE) continue;
     const int side = entry->SC_HEIGHT;
-    FSkin->DrawImage("SubMenu", target, entry->SC_POS.X + entry->SC_WIDTH - side, entry->SC_POS.Y, side, side, true);
+    OwnSkin().DrawImage("SubMenu", target, entry->SC_POS.X + entry->SC_WIDTH - side, entry->SC_POS.Y, side, side, true);
   }
   if (TActionButton* marked = KeyButton(); marked != nullptr && marked->AB_State != bsHot)
-    FSkin->DrawImage("ButtonHot", target, marked->SC_POS.X, marked->SC_POS.Y, marked->SC_WIDTH, marked->SC_HEIGHT, true);
+    OwnSkin().DrawImage("ButtonHot", target, marked->SC_POS.X, marked->SC_POS.Y, marked->SC_WIDTH, marked->SC_HEIGHT, true);
 }
 
 // ---- Input ------------------------------------------------------------------------------------

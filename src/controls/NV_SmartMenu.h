@@ -111,7 +111,6 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   void RunKeyEntry();
   TActionButton* KeyButton() const;
 
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   int smKeyEntry = -1;
 };
 

@@ -36,8 +36,7 @@ void TSmartScroll::On_Create() {
   SC_HEIGHT = 500;
   SC_ALIGN = ctrl::asRight;
   SC_CAN_FOCUS = false;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
 }
 
@@ -54,9 +53,10 @@ void TSmartScroll::On_LoadTheme(ctrl::TThemeResult& theme) {
 
 void TSmartScroll::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   TSmartCtrl::On_LoadThemeEnd(theme);
-  const config::TParamString& params = Parts().Parameters;
-  SS_PAN.SP_WIDTH = std::max(1, params.GetParam("Pan.Width", 22));
-  SS_PAN.SP_HEIGHT = std::max(1, params.GetParam("Pan.Height", 22));
+  // The theme's values are among the control's parameters, not in the text it was made from.
+  ctrl::TCtrlParams& params = *Parts().Parameters;
+  SS_PAN.SP_WIDTH = std::max(1, params.GetParam("Pan.Width", 22, true));
+  SS_PAN.SP_HEIGHT = std::max(1, params.GetParam("Pan.Height", 22, true));
   On_Resize(SC_WIDTH, SC_HEIGHT);
 }
 
@@ -101,12 +101,12 @@ void TSmartScroll::On_Update() {
   SS_DRAW_BTN = SS_CAN_DRAW = SC_ENABLED = false;
   data::TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return;
-  SS_MAX = folder->vfScrollMax;
+  SS_MAX = folder->View().ScrollMax();
   if (SS_MAX <= 0) return;
   SS_DRAW_BTN = SS_CAN_DRAW = SC_ENABLED = true;
   const gfx::TRect inner = Parts().SC_RECT.AsRect();
   const int travel = (inner.Bottom - inner.Top) - SS_PAN.SP_HEIGHT;
-  const int top = inner.Top + PosToPixels(folder->vfScrollPos, SS_MAX, travel);
+  const int top = inner.Top + PosToPixels(folder->View().ScrollPos(), SS_MAX, travel);
   SS_PAN.SP_POS = {inner.Left, std::min(top, inner.Bottom - SS_PAN.SP_HEIGHT)};
 }
 
@@ -131,11 +131,9 @@ void TSmartScroll::SetPos(int y) {
   y = std::clamp(y, SS_SCROLL_RECT.Top, std::max(SS_SCROLL_RECT.Top, SS_SCROLL_RECT.Bottom));
   SS_PAN.SP_POS = {SS_SCROLL_RECT.Left, y - SS_PAN.SP_HEIGHT / 2};
   if (data::TVirtualFolder* folder = ActiveFolder()) {
-    folder->vfScrollPos = PixelsToPos(SS_SCROLL_RECT, y, SS_MAX);
     FSetting = true;
-    folder->Arrange();
+    folder->View().SetScrollPos(PixelsToPos(SS_SCROLL_RECT, y, SS_MAX));
     FSetting = false;
-    folder->ReDraw();
   }
   if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(SS_TIP, SS_SCROLL_RECT.Left, podLeft, -1, y - tip->SC_HEIGHT / 2);
   ReDraw();
@@ -189,9 +187,9 @@ void TSmartScroll::On_Leave(int x, int y) {
 
 void TSmartScroll::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
-  if (SS_DRAW_BACK) FSkin->DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
+  if (SS_DRAW_BACK) OwnSkin().DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
   if (SS_DRAW_BTN)
-    FSkin->DrawImage("ScrollButton", target,
+    OwnSkin().DrawImage("ScrollButton", target,
                      gfx::TRect{SS_PAN.SP_POS.X, SS_PAN.SP_POS.Y, SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH,
                                 SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT},
                      true);

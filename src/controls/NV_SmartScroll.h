@@ -63,7 +63,6 @@ class TSmartScroll : public ctrl::TSmartCtrl {
 
  private:
   data::TVirtualFolder* ActiveFolder() const;
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   bool FSetting = false;  // the folder is following the pan: its news do not move the pan back
 };
 

@@ -4,7 +4,6 @@
 
 #include "config/NV_Entries.h"
 #include "config/NV_Format.h"
-#include "config/NV_LocaleManager.h"
 #include "controls/NV_ActionButton.h"
 #include "controls/NV_MenuManager.h"
 #include "controls/NV_SmartTip.h"
@@ -22,17 +21,12 @@ namespace {
 constexpr std::string_view kSection = "SmartTabs";
 constexpr const char* kThemeFolder = "ControlThemePath:\\SmartTabs\\";
 constexpr const char* kDrivesPath = "QDrive:\\";
-constexpr const char* kRemoveCommand = "Control.RemoveItem";
 constexpr const char* kDarkFont = "Name(Calibri), Color($000000), Size(11), Bold(1)";
 constexpr const char* kLightFont = "Name(Calibri), Color($FFFFFF), Size(11), Bold(1)";
 // A tile button is as wide as its caption plus its square icon and this much room.
 constexpr int kButtonPadding = 10;
 
 const config::TSmartTabsOptions& TabOptions() { return config::Options()->SmartTabs; }
-
-void ResizeView(const ctrl::TViewContext& context) {
-  if (ctrl::TCtrlManager* manager = context.Controls) manager->Resize();
-}
 
 bool Dragging(const ctrl::TViewContext& context) {
   const ctrl::TCtrlManager* manager = context.Controls;
@@ -60,7 +54,7 @@ void TSmartTab::On_Create() {
   SC_ALIGN = ctrl::asTop;
   SC_HEIGHT = TabOptions().Height;
   SC_CAN_ACCEPT = true;
-  Parts().Parametrs->SetParam("Menu", "SmartTabs", true);
+  Parts().Parameters->SetParam("Menu", "SmartTabs", true);
   stWaitHover = true;
   AddList("Tabs");
   AddList("Buttons");
@@ -71,8 +65,7 @@ void TSmartTab::On_Create() {
     ctrl::TDispatchScope scope;
     OnHoverTimer();
   });
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
   LoadItems();
   if (TabOptions().ShowAddTab) AddNewTab();
@@ -106,7 +99,7 @@ void TSmartTab::On_LoadTheme(ctrl::TThemeResult& theme) {
 
 void TSmartTab::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   TSmartCtrl::On_LoadThemeEnd(theme);
-  ctrl::TCtrlParams& params = *Parts().Parametrs;
+  ctrl::TCtrlParams& params = *Parts().Parameters;
   int index = 0;
   for (const char* edge : {"Left", "Top", "Right", "Bottom"})
     FButtonInsets[index++] = params.GetParam(std::string("Button.WorkArea.") + edge, 0, true);
@@ -264,20 +257,20 @@ void TSmartTab::PrepareButton(ctrl::TSmartCtrl& item) {
   const config::TSmartTabsOptions& options = TabOptions();
   const bool iconOnly = item.SC_ALIGN == ctrl::asRight ? options.SmallButtonsRight : options.SmallButtonsLeft;
   button->SetStyle(iconOnly ? dsIcon : dsTile);
-  button->SetSkin(FSkin.get());
+  button->SetSkin(&OwnSkin());
   ctrl::TCtrlParts& p = button->Parts();
   p.SC_OFFSET_LEFT = FButtonInsets[0];
   p.SC_OFFSET_TOP = FButtonInsets[1];
   p.SC_OFFSET_RIGHT = FButtonInsets[2];
   p.SC_OFFSET_BOTTOM = FButtonInsets[3];
-  button->AB_FONT_N = SkinFont(*FSkin, "Button.Normal");
-  button->AB_FONT_H = SkinFont(*FSkin, "Button.Hot");
+  button->AB_FONT_N = SkinFont(OwnSkin(), "Button.Normal");
+  button->AB_FONT_H = SkinFont(OwnSkin(), "Button.Hot");
 }
 
 void TSmartTab::ArrangeBtns() {
   const ctrl::TSmartRect& work = Parts().SC_RECT;
   const config::TSmartTabsOptions& options = TabOptions();
-  const gfx::TFont32* captionFont = SkinFont(*FSkin, "Tab.Normal");
+  const gfx::TFont32* captionFont = SkinFont(OwnSkin(), "Tab.Normal");
   ctrl::TSmartCtrl* lastLeft = nullptr;
   ctrl::TSmartCtrl* lastRight = nullptr;
   int leftTaken = 0, rightTaken = 0;
@@ -328,7 +321,7 @@ ctrl::TSmartCtrl* TSmartTab::Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ct
   ctrl::TSmartCtrl* added = TSmartCtrl::Item_Add(std::move(item), list, idx);
   if (added == nullptr) return nullptr;
   if (&list == &Buttons()) PrepareButton(*added);
-  else added->SetSkin(FSkin.get());
+  else added->SetSkin(&OwnSkin());
   return added;
 }
 
@@ -340,13 +333,11 @@ void TSmartTab::On_Notify(const ctrl::TEventObject& event) {
   if (event.eoID == "AddedSearchTab") return AddSearchTab(event.eoString);
   if (event.eoID == "ActivatedHolder") return SetActive(event.eoString, false);
   if (event.eoID == "RemovedHolder") return RemoveTab(event.eoString);
-  if (event.eoID != kRemoveCommand || event.eoType != ctrl::etStringArray || event.eoStringArr.size() < 2) return;
-  if (event.eoStringArr[0] != SC_ID) return;
-  const int idx = Buttons().ControlIDX(event.eoStringArr[1]);
+  const std::string id = FStrip ? FStrip->RemovalAsked(event) : std::string();
+  const int idx = id.empty() ? -1 : Buttons().ControlIDX(id);
   if (idx < 0) return;
   RemoveChild(Buttons(), idx);
-  if (FLines) FLines->Forget(event.eoStringArr[1]);
-  AfterButtonsChanged();
+  FStrip->Removed(id);
 }
 
 // ---- Mouse on tabs ------------------------------------------------------------------------------------------
@@ -396,36 +387,16 @@ ctrl::TSmartCtrl* TSmartTab::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftS
   if (!shift.Ctrl()) {
     TMenuManager* menus = Context().Menus;
     if (handled == nullptr && menus != nullptr) menus->PopUpMenu(x, y, {std::string(kSection)});
-  } else if (ctrl::TSmartCtrl* item = ItemAtXY(Buttons(), x, y)) {
-    ShowRemoveMenu(*item, x, y);
+  } else if (FStrip) {
+    FStrip->OfferRemoval(x, y);
   }
   return handled;
 }
 
-void TSmartTab::ShowRemoveMenu(ctrl::TSmartCtrl& item, int x, int y) {
-  ctrl::TCtrlManager* manager = Context().Controls;
-  TMenuManager* menus = Context().Menus;
-  if (manager == nullptr || menus == nullptr) return;
-  manager->Notify("MenuPopDown");
-  config::TParamString entry{std::string("CMD(") + kRemoveCommand + ")"};
-  entry.SetParam("P1", std::string_view(SC_ID));
-  entry.SetParam("P2", std::string_view(item.SC_ID));
-  std::vector<std::unique_ptr<ctrl::TSmartCtrl>> entries;
-  if (std::unique_ptr<ctrl::TSmartCtrl> remove = manager->CreateControl(this, entry.PS_STRING))
-    entries.push_back(std::move(remove));
-  if (!entries.empty())
-    menus->PopUpMenu(this, config::Localized("Menus", kRemoveCommand, "Remove Item"), std::move(entries), x, y);
-}
-
 ctrl::TSmartCtrl* TSmartTab::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
   ctrl::TSmartCtrl* handled = TSmartCtrl::On_MouseMove(shift, x, y);
-  ctrl::TCtrlManager* manager = Context().Controls;
-  const bool leftHeld = manager != nullptr && manager->KeyStatus &&
-                        manager->KeyStatus->GetStatus(ctrl::TMouseButton::mbLeft, ctrl::ksPressed);
-  if (!leftHeld || !shift.Ctrl() || manager->Dragging()) return handled;
   // Only buttons are dragged: the tabs keep the order of their holders.
-  if (ctrl::TSmartCtrl* item = ItemAtXY(Buttons(), x, y); item != nullptr && item->CanDrag(x, y))
-    BeginDrag(x, y, item);
+  if (FStrip) FStrip->DragWithCtrl(shift, x, y);
   return handled;
 }
 
@@ -487,114 +458,20 @@ void TSmartTab::Item_Leave(ctrl::TSmartCtrl* item, int x, int y) {
   if (TSmartTip* tip = TopSmartTip(Context())) tip->PopDown();
 }
 
-// ---- Buttons: loading, saving and drops ------------------------------------------------------------------------
+// ---- Buttons: loading and drops ------------------------------------------------------------------------
 
 void TSmartTab::LoadItems() {
-  if (!FLines) FLines = std::make_unique<TItemSection>(kItemsSection);
-  FLoading = true;
-  tasks::TSmartTask& task = Parts().TaskManager->CreateTask("SmartTab.LoadItems", false);
-  tasks::RunThenReply(
-      task, [](tasks::TSmartTask&) { return TItemSection::Read(kItemsSection); }, ctrl::Weak<TSmartTab>(this), FLoads,
-      [](TSmartTab& strip, std::vector<config::TIniEntry>&& lines) {
-        ctrl::TDispatchScope scope;
-        strip.AddLoaded(lines);
-      });
-}
-
-void TSmartTab::AddLoaded(const std::vector<config::TIniEntry>& lines) {
-  FLoading = false;
-  Buttons().Clear();
-  FLines->Clear();
-  for (const config::TIniEntry& line : lines)
-    if (Buttons().ControlExists(line.Key) || InsertButton(line.Key, line.Value, -1) == nullptr)
-      FLines->KeepUnread(line.Key, line.Value);
-  Update();
-  On_Arrange();
-  ResizeView(Context());
-  ReDraw();
-}
-
-ctrl::TSmartCtrl* TSmartTab::InsertButton(const std::string& id, const std::string& text, int idx) {
-  ctrl::TCtrlManager* manager = Context().Controls;
-  if (manager == nullptr) return nullptr;
-  config::TParamString params{text};
-  params.SetParam("ID", std::string_view(id));
-  std::unique_ptr<ctrl::TSmartCtrl> made = manager->CreateControl(this, params.PS_STRING);
-  ctrl::TSmartCtrl* added = made ? Item_Add(std::move(made), Buttons(), idx) : nullptr;
-  if (added != nullptr) FLines->Remember(id, text);
-  return added;
-}
-
-std::string TSmartTab::UnusedButtonID(const std::string& wanted) const {
-  std::string id = wanted;
-  while (id.empty() || Buttons().ControlExists(id)) id = config::RandomDigits();
-  return id;
-}
-
-bool TSmartTab::SaveItems() {
-  if (!FLines) return false;
-  std::vector<std::string> ids;
-  for (int i = 0; i < Buttons().Count(); ++i)
-    if (ctrl::TSmartCtrl* item = Buttons().Control(i); ctrl::TSmartCtrl::Live(item)) ids.push_back(item->SC_ID);
-  return FLines->Write(ids);
-}
-
-void TSmartTab::TakeNeighbourSide(ctrl::TSmartCtrl& button, int& idx) {
-  ctrl::TSmartCtrl* neighbour = idx > 0 ? Buttons().Control(idx - 1) : nullptr;
-  const bool right = ctrl::TSmartCtrl::Live(neighbour) && neighbour->SC_ALIGN == ctrl::asRight;
-  button.SC_ALIGN = right ? ctrl::asRight : ctrl::asLeft;
-  // Right buttons run from the right edge: the new one goes before its neighbour in the list.
-  if (right) --idx;
-  FLines->SetAlign(button.SC_ID, right ? "Right" : "Left");
-}
-
-bool TSmartTab::DropObject(ctrl::TDragData& dragData, int idx) {
-  auto* source = static_cast<ctrl::TSmartCtrl*>(dragData.ddSource);
-  if (!ctrl::TSmartCtrl::Live(source)) return false;
-  ctrl::TSmartCtrl* button = nullptr;
-  int place = idx;
-  if (dragData.ddSender == static_cast<ctrl::TSmartCtrl*>(this)) {
-    const int from = Buttons().ControlIDX(source->SC_ID);
-    if (from < 0) return false;  // a tab: tabs are not reordered
-    Buttons().MoveControl(from, idx);
-    button = source;
-    place = Buttons().ControlIDX(source->SC_ID);
-  } else {
-    button = InsertButton(UnusedButtonID(source->SC_ID), source->Parts().Parameters.PS_STRING, idx);
-    if (button == nullptr) return false;
-  }
-  const int before = place;
-  TakeNeighbourSide(*button, place);
-  if (place != before) Buttons().MoveControl(before, place);
-  return true;
+  if (!FStrip) FStrip = std::make_unique<TItemStrip>(
+        *this, [this]() -> const ctrl::TViewContext& { return Context(); }, Buttons(), kItemsSection, false);
+  FStrip->Load();
 }
 
 ctrl::TSmartCtrl* TSmartTab::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                                      ctrl::TDragData& dragData) {
   // A button takes what is dropped on it; tabs take nothing, so a drop on them lands on the strip.
-  if (ItemAtXY(Buttons(), x, y) != nullptr || !FLines) return TSmartCtrl::On_Drop(button, shift, x, y, dragData);
+  if (ItemAtXY(Buttons(), x, y) != nullptr || !FStrip) return TSmartCtrl::On_Drop(button, shift, x, y, dragData);
   EndDrag();
-  const int idx = GetDropIndex(x, y, Buttons(), false);
-  if (dragData.ddType == ctrl::dtFiles) {
-    if (dragData.ddFiles.empty()) return nullptr;
-    config::TParamString launcher{"CMD()"};  // set on an empty text, the item would start with a space
-    launcher.SetParam("CMD", std::string_view(dragData.ddFiles.front()));
-    ctrl::TSmartCtrl* added = InsertButton(UnusedButtonID(std::string()), launcher.PS_STRING, idx);
-    if (added == nullptr) return nullptr;
-    int place = idx;
-    TakeNeighbourSide(*added, place);
-    if (place != idx) Buttons().MoveControl(idx, place);
-  } else if (!DropObject(dragData, idx)) {
-    return nullptr;
-  }
-  AfterButtonsChanged();
-  return this;
-}
-
-void TSmartTab::AfterButtonsChanged() {
-  ResizeView(Context());
-  SaveItems();
-  ReDraw();
+  return FStrip->Drop(dragData, x, y) ? this : nullptr;
 }
 
 }  // namespace controls

@@ -20,12 +20,11 @@
 #include <vector>
 
 #include "config/NV_Settings.h"
-#include "controls/NV_ItemSection.h"
+#include "controls/NV_ItemStrip.h"
 #include "controls/NV_TabItem.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "ctrl/NV_SmartCtrl.h"
 #include "platform/UiLoop.h"
-#include "tasks/NV_Reply.h"
 
 namespace controls {
 
@@ -84,9 +83,9 @@ class TSmartTab : public ctrl::TSmartCtrl {
   // ---- Buttons ---------------------------------------------------------------------------
   // Reads the buttons' section anew on the load task and replaces the buttons by it.
   void LoadItems();
-  bool Loading() const { return FLoading; }
+  bool Loading() const { return FStrip && FStrip->Loading(); }
   // Writes the buttons back to their section in list order; false when it could not.
-  bool SaveItems();
+  bool SaveItems() const { return FStrip && FStrip->Save(); }
 
   ctrl::TControlList& Tabs() const { return *List(0); }
   ctrl::TControlList& Buttons() const { return *List(1); }
@@ -112,23 +111,13 @@ class TSmartTab : public ctrl::TSmartCtrl {
   void ForgetHotItem();
   void ActivateHolder(const std::string& id, bool preview);
 
-  void ShowRemoveMenu(ctrl::TSmartCtrl& item, int x, int y);
-  void AddLoaded(const std::vector<config::TIniEntry>& lines);
-  ctrl::TSmartCtrl* InsertButton(const std::string& id, const std::string& text, int idx);
-  std::string UnusedButtonID(const std::string& wanted) const;
-  void TakeNeighbourSide(ctrl::TSmartCtrl& button, int& idx);
-  bool DropObject(ctrl::TDragData& dragData, int idx);
-  void AfterButtonsChanged();
-
   ctrl::Weak<ctrl::TSmartCtrl> ST_INITIAL;
   ctrl::TSmartRect ST_TABS_RECT;
   bool stCursorOver = false;
   bool stWaitHover = true;
   platform::Timer stTimer;
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
-  std::unique_ptr<TItemSection> FLines;
-  tasks::TGeneration FLoads;
-  bool FLoading = false;
+  // The buttons, made by the first load.
+  std::unique_ptr<TItemStrip> FStrip;
   // The buttons' insets, from the theme.
   int FButtonInsets[4] = {0, 0, 0, 0};
 };

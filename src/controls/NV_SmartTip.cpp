@@ -42,8 +42,7 @@ void TSmartTip::On_Create() {
   SC_VISIBLE = false;
   SC_CAN_FOCUS = false;
   SC_HIT_TEST = false;  // shown beside the pointer, never in its way
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   SC_HEIGHT = config::TextHeightOf("Text", TextFont());
   LoadTheme();
 }
@@ -69,7 +68,7 @@ const gfx::TFont32& DefaultTipFont() {
 }
 
 const gfx::TFont32* TSmartTip::TextFont() {
-  ctrl::TFontData* data = FSkin ? FSkin->GetFontData(kFontID) : nullptr;
+  ctrl::TFontData* data = OwnSkin().GetFontData(kFontID);
   return data != nullptr ? &data->FD_FONT : &DefaultTipFont();
 }
 
@@ -137,7 +136,7 @@ void TSmartTip::PopDown() {
 
 void TSmartTip::On_Paint(gfx::TBitmap32& target) {
   if (!ST_SHOWING && !SC_VISIBLE) return;
-  FSkin->DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
+  OwnSkin().DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
   gfx::TTextFormat format;
   format.Align = gfx::TTextAlign::taCenter;
   format.VCenter = true;

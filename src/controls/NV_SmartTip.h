@@ -55,7 +55,6 @@ class TSmartTip : public ctrl::TSmartCtrl, public data::TTipRole {
 
  private:
   const gfx::TFont32* TextFont();
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
 };
 
 // The tips' font when the theme gives none: bold 11-point Calibri.

@@ -69,8 +69,7 @@ void TSmartTrack::On_Create() {
   SC_HEIGHT = 19;
   Params().SetParam("Mode", "Horizontal", false);
   Area_Add(kArea);
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
 }
 
@@ -176,9 +175,9 @@ void TSmartTrack::On_Paint(gfx::TBitmap32& target) {
   ctrl::TCtrlArea* button = nullptr;
   if (!Area_Find(kArea, button)) return;
   const bool vertical = Vertical();
-  FSkin->DrawImage(vertical ? "Background.Vertical" : "Background.Horizontal", target, SC_POS.X, SC_POS.Y, SC_WIDTH,
+  OwnSkin().DrawImage(vertical ? "Background.Vertical" : "Background.Horizontal", target, SC_POS.X, SC_POS.Y, SC_WIDTH,
                    SC_HEIGHT, true);
-  FSkin->DrawImage(vertical ? "Button.Vertical" : "Button.Horizontal", target, button->caLeft, button->caTop,
+  OwnSkin().DrawImage(vertical ? "Button.Vertical" : "Button.Horizontal", target, button->caLeft, button->caTop,
                    vertical ? SC_WIDTH : kButtonLength, vertical ? kButtonLength : SC_HEIGHT, true);
 }
 

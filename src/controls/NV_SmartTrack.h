@@ -80,13 +80,12 @@ class TSmartTrack : public ctrl::TSmartCtrl {
   TSmartTrack() = default;
 
  private:
-  ctrl::TCtrlParams& Params() const { return *Parts().Parametrs; }
+  ctrl::TCtrlParams& Params() const { return *Parts().Parameters; }
   std::optional<int> OptionalParam(std::string_view id) const;
   void SetSliding(bool value);
   void Report(TTrackEvent event, int x, int y);
   void PopDownTip();
 
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   bool FThemeVertical = false;  // the mode the theme task reads: set before each load
 };
 

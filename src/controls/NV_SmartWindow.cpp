@@ -20,7 +20,7 @@ constexpr const char* kCloseButton =
 constexpr int kCaptionInset = 20;  // each side of the caption when the theme gives none
 
 int PersistentInteger(const ctrl::TSmartCtrl& control, std::string_view id, int fallback) {
-  const ctrl::TCtrlParams* params = control.ExistingParts() != nullptr ? control.Parts().Parametrs.Existing() : nullptr;
+  const ctrl::TCtrlParams* params = control.ExistingParts() != nullptr ? control.Parts().Parameters.Existing() : nullptr;
   const ctrl::TParamValue* value = params != nullptr ? params->FindParam(id) : nullptr;
   return value != nullptr ? value->pvIntegerDef : fallback;
 }
@@ -83,8 +83,7 @@ TSmartWindow::~TSmartWindow() {
 
 void TSmartWindow::On_Create() {
   TSmartCtrl::On_Create();
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   swItems = &AddList("Items");
   swButtons = &AddList("Items");
   LoadTheme();
@@ -94,7 +93,7 @@ void TSmartWindow::On_Create() {
   SetWidth(500);
   SetHeight(300);
   SC_POS = {100, 100};
-  ctrl::TCtrlParams& params = *Parts().Parametrs;
+  ctrl::TCtrlParams& params = *Parts().Parameters;
   params.SetParam("Align", "None", true);
   params.SetParam("Center", true, true);
   params.SetParam("Window.Caption", kDefaultCaption, true);
@@ -114,16 +113,16 @@ void TSmartWindow::On_LoadTheme(ctrl::TThemeResult& theme) {
 
 // ---- Title and children -------------------------------------------------------------------------
 
-std::string TSmartWindow::Title() const { return Parts().Parametrs->GetParam("Window.Caption", "Window", false); }
+std::string TSmartWindow::Title() const { return Parts().Parameters->GetParam("Window.Caption", "Window", false); }
 
 void TSmartWindow::SetTitle(std::string_view title) {
-  Parts().Parametrs->SetParam("Window.Caption", title, true);
+  Parts().Parameters->SetParam("Window.Caption", title, true);
   ReDraw();
 }
 
 void TSmartWindow::SetChildPosition(ctrl::TSmartCtrl& child, int x, int y) {
-  child.Parts().Parametrs->SetParam("Position.X", x, true);
-  child.Parts().Parametrs->SetParam("Position.Y", y, true);
+  child.Parts().Parameters->SetParam("Position.X", x, true);
+  child.Parts().Parameters->SetParam("Position.Y", y, true);
 }
 
 ctrl::TSmartCtrl* TSmartWindow::AddChild(std::unique_ptr<ctrl::TSmartCtrl> child, int x, int y) {
@@ -147,7 +146,7 @@ ctrl::TSmartCtrl* TSmartWindow::Owner() const {
 // ---- Size and place -----------------------------------------------------------------------------
 
 int TSmartWindow::SizeLimit(std::string_view name, int fallback) const {
-  const ctrl::TParamValue* value = Parts().Parametrs->FindParam(name);
+  const ctrl::TParamValue* value = Parts().Parameters->FindParam(name);
   return value != nullptr ? value->pvInteger : fallback;
 }
 
@@ -173,14 +172,14 @@ void TSmartWindow::On_SetHeight(int& value) {
 void TSmartWindow::PlaceForOwner() {
   const ctrl::TSmartCtrl* owner = Owner();
   if (owner == nullptr) return;
-  if (Parts().Parametrs->GetParam("Center", false, false)) {
+  if (Parts().Parameters->GetParam("Center", false, false)) {
     SetPosition({(owner->SC_WIDTH - SC_WIDTH) / 2, (owner->SC_HEIGHT - SC_HEIGHT) / 2});
     return;
   }
   const gfx::TRect ownerRect{owner->SC_POS.X, owner->SC_POS.Y, owner->SC_POS.X + owner->SC_WIDTH,
                              owner->SC_POS.Y + owner->SC_HEIGHT};
   const gfx::TRect own{SC_POS.X, SC_POS.Y, SC_POS.X + SC_WIDTH, SC_POS.Y + SC_HEIGHT};
-  const gfx::TRect placed = AlignedRect(Parts().Parametrs->GetParam("Align", "None", false), own, ownerRect);
+  const gfx::TRect placed = AlignedRect(Parts().Parameters->GetParam("Align", "None", false), own, ownerRect);
   if (placed == own) return;
   SetWidth(placed.Right - placed.Left);
   SetHeight(placed.Bottom - placed.Top);
@@ -222,12 +221,12 @@ void TSmartWindow::PlaceChildren() {
 void TSmartWindow::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
   TSmartCtrl::On_Paint(target);
-  const ctrl::TFontData* font = FSkin->GetFontData(kCaptionFont);
+  const ctrl::TFontData* font = OwnSkin().GetFontData(kCaptionFont);
   target.Font() = font != nullptr ? font->FD_FONT : DefaultCaptionFont();
   gfx::TTextFormat format;
   format.Align = gfx::TTextAlign::taCenter;
   format.EndEllipsis = true;
-  gfx::TextRect(target, swCaptionRect.AsRect(), Parts().Parametrs->GetParam("Window.Caption", kDefaultCaption, false),
+  gfx::TextRect(target, swCaptionRect.AsRect(), Parts().Parameters->GetParam("Window.Caption", kDefaultCaption, false),
                 format);
 }
 

@@ -92,7 +92,7 @@ class TSmartWindow : public ctrl::TSmartCtrl {
  protected:
   TSmartWindow() = default;
 
-  ctrl::TSkinBuffer& Skin() const { return *FSkin; }
+  ctrl::TSkinBuffer& Skin() const { return OwnSkin(); }
 
  private:
   void PlaceForOwner();
@@ -100,7 +100,6 @@ class TSmartWindow : public ctrl::TSmartCtrl {
   int SizeLimit(std::string_view name, int fallback) const;
   void SetScreenCursor(platform::TCursorKind kind) const;
 
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
 };
 
 }  // namespace controls

@@ -39,7 +39,7 @@ void SetCaption(TTabData& tab, std::string caption) {
 
 void TTabData::On_Create() {
   TSmartCtrl::On_Create();
-  Parts().Parametrs->SetParam("Menu", "TabMenu", true);
+  Parts().Parameters->SetParam("Menu", "TabMenu", true);
   SC_ALIGN = ctrl::asLeft;
   SC_POS = {0, 0};
   SC_WIDTH = kDefaultWidth;
@@ -133,7 +133,7 @@ void TFileTab::On_Update() {
   TTabData::On_Update();
   data::TDataHolder* holder = HolderOf(Context(), *this);
   data::TVirtualFolder* folder = holder != nullptr ? holder->ActiveFolder() : nullptr;
-  if (folder != nullptr) SetCaption(*this, config::PathCaption(config::PathDisplayName(folder->vfPath)));
+  if (folder != nullptr) SetCaption(*this, config::PathCaption(config::PathDisplayName(folder->Path())));
 }
 
 void TSearchTab::On_Update() {
@@ -148,11 +148,11 @@ void TSearchTab::On_Update() {
 
 void TNewTab::On_Create() {
   TTabData::On_Create();
-  Parts().Parametrs->SetParam("Menu", "NewTabMenu", true);
+  Parts().Parameters->SetParam("Menu", "NewTabMenu", true);
 }
 
 std::vector<std::string> TNewTab::MenuNames() const {
-  return {Parts().Parametrs->GetParam("Menu", "NewTabMenu", true)};
+  return {Parts().Parameters->GetParam("Menu", "NewTabMenu", true)};
 }
 
 }  // namespace controls

@@ -43,8 +43,8 @@ std::string ActiveFolderPath(const ctrl::TViewContext& context) {
   data::TDataHolder* tab = ActiveTab(context);
   if (tab == nullptr || tab->ClassName() != std::string_view(data::TFileHolder::StaticClassName())) return {};
   data::TVirtualFolder* folder = tab->ActiveFolder();
-  if (folder == nullptr || !config::PathExists(folder->vfPath, config::TPathKind::pkFolder)) return {};
-  return folder->vfPath;
+  if (folder == nullptr || !config::PathExists(folder->Path(), config::TPathKind::pkFolder)) return {};
+  return folder->Path();
 }
 
 }  // namespace
@@ -157,7 +157,7 @@ void TBCreateTemplate::SetParams(std::string_view params) {
   if (params.empty()) return;
   SetCaption(config::Localized("FileTemplates", SC_ID, SC_ID));
   const std::string source = config::ResolvePath(Param("P1"));
-  Parts().Parametrs->SetParam("Source", std::string_view(source), true);
+  Parts().Parameters->SetParam("Source", std::string_view(source), true);
 }
 
 void TBCreateTemplate::LoadImage_Task(ctrl::TThemeResult& theme) {

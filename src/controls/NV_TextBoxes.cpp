@@ -93,8 +93,7 @@ void TTextBox::On_Create() {
   TSmartCtrl::On_Create();
   SC_WIDTH = 200;
   SC_HEIGHT = 200;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
 }
 
@@ -104,7 +103,7 @@ void TTextBox::On_LoadTheme(ctrl::TThemeResult& theme) {
 }
 
 const gfx::TFont32& TTextBox::TextFont() {
-  const ctrl::TFontData* data = FSkin ? FSkin->GetFontData(kTextFont) : nullptr;
+  const ctrl::TFontData* data = OwnSkin().GetFontData(kTextFont);
   return data != nullptr ? data->FD_FONT : DefaultTextFont();
 }
 
@@ -181,19 +180,18 @@ void TImageBox::On_Create() {
   TSmartCtrl::On_Create();
   SC_WIDTH = 64;
   SC_HEIGHT = 64;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
 }
 
 void TImageBox::LoadFromFile(std::string_view path, const config::TResizeParams& params) {
-  if (FSkin->LoadImage("Image", path, params) < 0) return;
+  if (OwnSkin().LoadImage("Image", path, params) < 0) return;
   ReDraw(true);
 }
 
 void TImageBox::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
   TSmartCtrl::On_Paint(target);
-  FSkin->DrawImage("Image", target, Parts().SC_RECT_MAIN.AsRect(), true);
+  OwnSkin().DrawImage("Image", target, Parts().SC_RECT_MAIN.AsRect(), true);
 }
 
 // ---- The label ------------------------------------------------------------------------------------
@@ -202,13 +200,13 @@ TLabelBox::~TLabelBox() = default;
 
 void TLabelBox::On_Create() {
   TSmartCtrl::On_Create();
-  Parts().Parametrs->SetParam("Caption", "", false);
+  Parts().Parameters->SetParam("Caption", "", false);
 }
 
-std::string TLabelBox::Caption() const { return Parts().Parametrs->GetParam("Caption", "", false); }
+std::string TLabelBox::Caption() const { return Parts().Parameters->GetParam("Caption", "", false); }
 
 void TLabelBox::SetCaption(std::string_view caption) {
-  Parts().Parametrs->SetParam("Caption", caption, false);
+  Parts().Parameters->SetParam("Caption", caption, false);
   On_Arrange();
   ReDraw();
 }

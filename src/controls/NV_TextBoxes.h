@@ -57,7 +57,6 @@ class TTextBox : public ctrl::TSmartCtrl {
   TTextBox() = default;
 
  private:
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
 };
 
 class TImageBox : public ctrl::TSmartCtrl {
@@ -76,7 +75,6 @@ class TImageBox : public ctrl::TSmartCtrl {
   TImageBox() = default;
 
  private:
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
 };
 
 // A label as large as its caption. The owner gives clickable labels the hand cursor.

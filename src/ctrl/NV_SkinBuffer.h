@@ -26,18 +26,13 @@
 #include "gfx/Bitmap32.h"
 #include "gfx/Font.h"
 
-namespace tasks {
-class TSmartTask;
-}
-
 namespace ctrl {
 
 class TSkinData {
  public:
   TSkinData();
   virtual ~TSkinData() = default;
-  std::string SD_ID;                   // five random digits until set
-  tasks::TSmartTask* sdTask = nullptr;  // not used by the buffer
+  std::string SD_ID;  // five random digits until set
 };
 
 // The set of tpFullDraw and tpVCenter.
@@ -112,7 +107,6 @@ class TTextData {
   std::string tdID;
   std::vector<std::string> tdText;     // the texts given
   std::vector<std::string> tdTextSrc;  // copy of the texts for change detection
-  std::string tdFont;                  // not used by the drawing
   gfx::TRect tdRect;                   // the rectangle the text was arranged for
   std::vector<std::string> tdLines;    // the wrapped lines
   int tdLineHeight = 0;

@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "base/Ascii.h"
-#include "base/FileIo.h"
 #include "config/NV_Format.h"
-#include "config/NV_Ini.h"
 #include "config/NV_Settings.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -471,12 +469,12 @@ void TSmartCtrl::SetParams(std::string_view params) {
   if (params.empty()) return;
   const config::TParamString text{std::string(params)};
   SC_ID = text.GetParam("ID", std::string_view(SC_ID));
-  Parts().Parametrs->SetParam("ID", std::string_view(text.GetParam("ID", std::string_view(config::RandomDigits()))), false);
+  Parts().Parameters->SetParam("ID", std::string_view(text.GetParam("ID", std::string_view(config::RandomDigits()))), false);
   for (const char* id : {"CMD", "P1", "P2"})
-    Parts().Parametrs->SetParam(id, std::string_view(text.GetParam(id, "")), true);
+    Parts().Parameters->SetParam(id, std::string_view(text.GetParam(id, "")), true);
   for (const char* id : {"Dialog", "Menu"}) {
-    const std::string current = Parts().Parametrs->GetParam(id, "", false);
-    Parts().Parametrs->SetParam(id, std::string_view(text.GetParam(id, std::string_view(current))), true);
+    const std::string current = Parts().Parameters->GetParam(id, "", false);
+    Parts().Parameters->SetParam(id, std::string_view(text.GetParam(id, std::string_view(current))), true);
   }
   SetWidth(text.GetNumber("Width", SC_WIDTH));
   SetHeight(text.GetNumber("Height", SC_HEIGHT));
@@ -493,8 +491,8 @@ void TSmartCtrl::SetParams(std::string_view params) {
   else if (align == "Right") SetAlign(asRight);
   else if (align == "Top") SetAlign(asTop);
   else if (align == "Bot") SetAlign(asBot);
-  Parts().Parametrs->SetParam("Align", std::string_view(align), true);
-  Parts().Parameters = text;
+  Parts().Parameters->SetParam("Align", std::string_view(align), true);
+  Parts().ParamText = text;
 }
 
 int TSmartCtrl::GetDropIndex(int x, int y, TControlList& list, bool vertical) {
@@ -509,7 +507,7 @@ int TSmartCtrl::GetDropIndex(int x, int y, TControlList& list, bool vertical) {
 namespace {
 
 bool InGroup(const TSmartCtrl& c, std::string_view groupID) {
-  const TCtrlParams* params = c.ExistingParts() != nullptr ? c.ExistingParts()->Parametrs.Existing() : nullptr;
+  const TCtrlParams* params = c.ExistingParts() != nullptr ? c.ExistingParts()->Parameters.Existing() : nullptr;
   const TParamValue* group = params != nullptr ? params->FindParam("Ctrl.Group") : nullptr;
   return group != nullptr && group->pvString == groupID;
 }
@@ -581,6 +579,18 @@ void TSmartCtrl::SetVisible(bool value) {
 
 void TSmartCtrl::SetAlign(TAlignSide value) { On_SetAlign(value); }
 void TSmartCtrl::SetSkin(TSkinBuffer* value) { On_SetSkin(value); }
+
+TSkinBuffer& TSmartCtrl::OwnSkin() const {
+  TCtrlParts& parts = Parts();
+  if (!parts.scOwnSkin) parts.scOwnSkin = std::make_unique<TSkinBuffer>();
+  return *parts.scOwnSkin;
+}
+
+TSkinBuffer& TSmartCtrl::UseOwnSkin() {
+  TSkinBuffer& skin = OwnSkin();
+  SetSkin(&skin);
+  return skin;
+}
 
 void TSmartCtrl::ReDraw(bool safe) const {
   if (safe && !platform::OnUiThreadOrNoLoop()) return PostReDraw();
@@ -759,7 +769,7 @@ void TSmartCtrl::Group_Hide(const std::vector<std::string>& ids) {
 }
 
 void TSmartCtrl::Group_Set(std::string_view id, bool itemVisible) {
-  Parts().Parametrs->SetParam("Ctrl.Group", id, false);
+  Parts().Parameters->SetParam("Ctrl.Group", id, false);
   SetVisible(itemVisible);
 }
 
@@ -822,19 +832,6 @@ void TSmartCtrl::Area_Arrange() {
 
 bool TSmartCtrl::ClassIs(std::string_view searchClass) const {
   return searchClass == ClassName() || searchClass == ClassParentName();
-}
-
-bool TSmartCtrl::SaveItems(const std::string& path, std::string_view section,
-                           const TControlList& list) const {
-  std::optional<config::TIniFile> file = config::LoadIniFile(path);
-  if (!file) return false;
-  // The old section goes whole, then each live control becomes one key of a fresh one.
-  file->EraseSection(section);
-  for (int i = 0; i < list.Count(); ++i) {
-    TSmartCtrl* c = list.Control(i);
-    if (Live(c)) file->WriteString(section, c->SC_ID, c->Parts().Parametrs->ToText());
-  }
-  return bool(base::WriteFileAtomically(path, file->ToBytes()));
 }
 
 void TSmartCtrl::LoadTheme() {

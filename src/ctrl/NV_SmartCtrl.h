@@ -308,10 +308,6 @@ class TSmartCtrl {
     return ClassIs(T::StaticClassName());
   }
 
-  // Replaces section Section of the INI file at the resolved Path by one key per live control
-  // of List: its SC_ID and its saved parameters. False when the file cannot be written.
-  bool SaveItems(const std::string& path, std::string_view section, const TControlList& list) const;
-
   // Starts the theme task "Ctrl.LoadTheme": On_LoadTheme fills a fresh theme result on its
   // worker, then On_LoadThemeEnd gets it on the interface thread (posted). A result is dropped
   // when the control died meanwhile or a newer load was started. Interface thread only.
@@ -359,6 +355,13 @@ class TSmartCtrl {
   // A control kept outside any child list (an item of a folder) names its owner here.
   virtual const TSmartCtrl* ContextOwner() const;
 
+  // A skin of the control's own, for a control that loads its own pictures: made on first use
+  // and kept with the control's parts for the control's whole life, so children given it (a
+  // menu's entries, a bar's buttons) never hold a freed skin. Interface thread.
+  TSkinBuffer& OwnSkin() const;
+  // The own skin becomes the one the control paints with (through SetSkin); returns it.
+  TSkinBuffer& UseOwnSkin();
+
  private:
   friend class TControlList;
   friend void DisposeControl(std::unique_ptr<TSmartCtrl> control);
@@ -395,6 +398,7 @@ struct TCtrlParts {
 
   std::vector<std::unique_ptr<TCtrlArea>> scAreaList;
   std::vector<std::unique_ptr<TPaintStage>> scPaintStages;
+  std::unique_ptr<TSkinBuffer> scOwnSkin;  // before the lists: it outlives the children given it
   std::vector<std::unique_ptr<TControlList>> SC_LIST;
   TSkinBuffer* SC_SKIN = nullptr;    // not owned; outlives the controls that use it
   TSmartCtrl* SC_PARENT = nullptr;   // the owner of the list that holds this control
@@ -415,11 +419,10 @@ struct TCtrlParts {
   Weak<TSmartCtrl> SC_FOCUSE_TRY;
   config::TResizeParams SC_PARAMS;
   gfx::TPoint ClickPos;
-  config::TParamString Parameters;
-  config::TParamString ParamsString;
+  config::TParamString ParamText;  // the parameter string last given to SetParams
   // The manager the control was added to or made by; without one, its owner's (ContextOwner).
   Weak<TCtrlManager> Manager;
-  TOnFirstUse<TCtrlParams, MakeControlParams> Parametrs;  // "Menu" and "ctrl:Index" to begin with
+  TOnFirstUse<TCtrlParams, MakeControlParams> Parameters;  // "Menu" and "ctrl:Index" to begin with
   TOnFirstUse<tasks::TTaskManager, MakeTaskManager> TaskManager;
   std::unique_ptr<tasks::TGeneration> scThemeGeneration;  // made by the first theme load
   // A handle to the control itself, made with the parts on the interface thread and never

@@ -106,9 +106,9 @@ void TThemeResult::ApplyTo(TSmartCtrl& control) {
   }
   for (const TParam& param : FParams) {
     if (param.IsText)
-      control.Parts().Parametrs->SetParam(param.ID, std::string_view(param.Text), true);
+      control.Parts().Parameters->SetParam(param.ID, std::string_view(param.Text), true);
     else
-      control.Parts().Parametrs->SetParam(param.ID, param.Integer, true);
+      control.Parts().Parameters->SetParam(param.ID, param.Integer, true);
   }
 }
 

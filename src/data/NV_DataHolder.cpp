@@ -6,6 +6,7 @@
 #include "config/NV_Settings.h"
 #include "config/NV_System.h"
 #include "ctrl/NV_CtrlManager.h"
+#include "data/NV_FileCommands.h"
 #include "data/NV_FolderMonitor.h"
 #include "data/NV_GroupData.h"
 #include "data/NV_HolderControls.h"
@@ -14,6 +15,7 @@
 #include "data/NV_ViewLink.h"
 #include "data/NV_VirtualFolder.h"
 #include "gfx/Draw.h"
+#include "platform/Dialogs.h"
 #include "platform/ThreadCheck.h"
 
 namespace data {
@@ -27,16 +29,11 @@ bool IsGroupItem(const TItemData* item) { return item != nullptr && item->ClassI
 
 // The item under the point that a selection may take: group headers are not entries.
 TItemData* EntryAt(const TVirtualFolder& folder, int x, int y) {
-  TItemData* item = folder.ItemAtXY(x, y);
+  TItemData* item = folder.View().ItemAtXY(x, y);
   return IsGroupItem(item) ? nullptr : item;
 }
 
 bool AnyDown(const TButtonState& state) { return state.BS_LEFT_DOWN || state.BS_RIGHT_DOWN || state.BS_MIDDLE_DOWN; }
-
-void Toggle(TVirtualFolder& folder, TItemData& item) {
-  if (item.Selected()) folder.ItemDeSelect(&item);
-  else folder.ItemSelect(&item);
-}
 
 }  // namespace
 
@@ -59,20 +56,14 @@ void TDataHolder::On_Create() {
 
 // ---- The current folder ---------------------------------------------------------------------
 
-void TDataHolder::SetFolder(TVirtualFolder* folder) {
-  dhFolder = folder;
-  FFolderHandle = folder;
-}
+void TDataHolder::SetFolder(TVirtualFolder* folder) { dhFolder = folder; }
 
 bool TDataHolder::ActiveFolder(TVirtualFolder*& folder) const {
   folder = ActiveFolder();
   return folder != nullptr;
 }
 
-TVirtualFolder* TDataHolder::ActiveFolder() const {
-  TVirtualFolder* folder = FFolderHandle.Get();
-  return folder == dhFolder ? folder : nullptr;
-}
+TVirtualFolder* TDataHolder::ActiveFolder() const { return dhFolder.Get(); }
 
 void TDataHolder::ReDraw() const {
   if (TViewLink* view = Context().Commands) view->InvalidateGL();
@@ -185,19 +176,20 @@ void TDataHolder::PressOnItem(TMouseButton button, TVirtualFolder& folder, TItem
     case TMouseButton::mbLeft:
       // With several selected the press only adds: the release decides (a drag takes them all).
       if (folder.SelCount() <= 1) folder.ItemDeSelectAll();
-      folder.ItemSelect(&item);
+      SelectItem(folder, item);
       break;
     case TMouseButton::mbRight:
       if (!item.Selected()) {
         folder.ItemDeSelectAll();
-        folder.ItemSelect(&item);
+        SelectItem(folder, item);
       }
       break;
     case TMouseButton::mbMiddle: {
       const std::string path = item.ID_FILE_DATA.FD_PATH();
       TViewLink* view = Context().Commands;
       if (folder.SelCount() == 0 && view != nullptr && config::PathExists(path, config::TPathKind::pkFolder)) view->AddFileTab(path, true);
-      else Toggle(folder, item);
+      else if (item.Selected()) folder.ItemDeSelect(&item);
+      else SelectItem(folder, item);
       break;
     }
     default:
@@ -238,16 +230,16 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseMove(TShiftState shift, int x, int y) {
   }
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return nullptr;
-  folder->On_MouseMove(shift, x, y);
+  folder->View().On_MouseMove(shift, x, y);
   TItemData* hot = nullptr;
-  folder->ItemNotify(x, y, false, hot);
+  folder->View().ItemNotify(x, y, false, hot);
   if ((folder = ActiveFolder()) != nullptr) MaybeBeginDrag(*folder, x, y);
   return nullptr;
 }
 
 void TDataHolder::MaybeBeginDrag(TVirtualFolder& folder, int x, int y) {
   ctrl::TCtrlManager* manager = Context().Controls;
-  if (manager == nullptr || !folder.vfItemActive.Live() || manager->Dragging()) return;
+  if (manager == nullptr || folder.View().HotItem() == nullptr || manager->Dragging()) return;
   if (!manager->KeyStatus->GetStatus(TMouseButton::mbLeft, ctrl::ksPressed)) return;
   const int threshold = config::Options()->Mouse.DragThreshold;
   if (std::abs(x - dhDragStart.X) > threshold || std::abs(y - dhDragStart.Y) > threshold)
@@ -262,7 +254,7 @@ bool TDataHolder::IsSelecting(int endX, int endY) {
 
 void TDataHolder::SelRectangle(TShiftState shift) {
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPointers.empty() || !DH_SELECTING) return;
+  if (folder == nullptr || folder->Pointers().empty() || !DH_SELECTING) return;
   DH_SEL_RECT.SetRect(DH_SEL_START.X, DH_SEL_START.Y, DH_SEL_END.X, DH_SEL_END.Y, true);
   DH_SEL_RECT.SetRect(std::max(DH_SEL_RECT.Left(), SC_POS.X + 1), std::max(DH_SEL_RECT.Top(), SC_POS.Y + 1),
                       std::min(DH_SEL_RECT.Right(), SC_WIDTH - 1), std::min(DH_SEL_RECT.Bottom(), SC_HEIGHT - 1),
@@ -271,14 +263,14 @@ void TDataHolder::SelRectangle(TShiftState shift) {
   // Only the rows the band spans now or spanned at the last move can change: the press that
   // began it let everything else go (or, when the band only adds, keeps it as it was).
   int first = 0, last = -1;
-  folder->RowsBetween(DH_SEL_RECT.Top(), DH_SEL_RECT.Bottom(), first, last);
-  const int count = int(folder->vfPointers.size());
+  folder->View().RowsBetween(DH_SEL_RECT.Top(), DH_SEL_RECT.Bottom(), first, last);
+  const int count = int(folder->Pointers().size());
   const int from = std::max(0, FBandLast >= FBandFirst ? std::min(first, FBandFirst) : first);
   const int to = std::min(count - 1, FBandLast >= FBandFirst ? std::max(last, FBandLast) : last);
   FBandFirst = first;
   FBandLast = last;
   for (int i = from; i <= to; ++i) {
-    TItemData* item = folder->vfPointers[size_t(i)].ItemData;
+    TItemData* item = folder->Pointers()[size_t(i)].ItemData;
     if (IsGroupItem(item)) continue;
     const bool inBand = i >= first && i <= last && item->ID_VISIBLE && item->Showing() &&
                         DH_SEL_RECT.Intersects(item->ItemRect());
@@ -286,7 +278,7 @@ void TDataHolder::SelRectangle(TShiftState shift) {
     else if (!onlyAdds) folder->ItemDeSelect(item);
   }
   if (folder->SelCount() > 0)
-    ShowSelectionTip(folder->SelCount(), folder->vfSelectedSize, DH_SEL_END.X + 10, DH_SEL_END.Y + 10);
+    ShowSelectionTip(folder->SelCount(), folder->SelectedSize(), DH_SEL_END.X + 10, DH_SEL_END.Y + 10);
   ReDraw();
 }
 
@@ -316,13 +308,13 @@ void TDataHolder::ReleaseOnItem(TMouseButton button, TShiftState shift, TVirtual
                                 int x, int y) {
   if (button == TMouseButton::mbLeft) {
     if (FPressSelCount > 1 || folder.SelCount() > 1) folder.ItemDeSelectAll();
-    folder.ItemSelect(&item);
+    SelectItem(folder, item);
     return;
   }
   if (button != TMouseButton::mbRight) return;
-  folder.ItemSelect(&item);
+  SelectItem(folder, item);
   const bool shellMenu = shift.Ctrl() && !shift.Shift();
-  if (shellMenu) return folder.ShowContextMenu(x, y);
+  if (shellMenu) return folder.ShowContextMenu(x, y, MenuActions());
   std::vector<std::string> keys;
   folder.BuildMenu(keys);
   if (TMenuRole* menu = RoleOf<TMenuRole>(Context().Menu)) menu->PopUpTypeMenu(keys, x, y);
@@ -339,13 +331,13 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseDouble(TMouseButton button, TShiftState s
   TVirtualFolder* folder = ActiveFolder();
   FPressFolder = folder;
   if (folder == nullptr) return nullptr;
-  if (TItemData* item = folder->ItemAtXY(x, y)) item->On_MouseDouble(this, button, shift, x, y);
+  if (TItemData* item = folder->View().ItemAtXY(x, y)) item->On_MouseDouble(this, button, shift, x, y);
   return nullptr;
 }
 
 ctrl::TSmartCtrl* TDataHolder::On_MouseWheel(ctrl::TWheelMessage& msg) {
   if (ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseWheel(msg)) return child;
-  if (TVirtualFolder* folder = ActiveFolder()) folder->On_MouseWheel(msg);
+  if (TVirtualFolder* folder = ActiveFolder()) folder->View().On_MouseWheel(msg);
   return nullptr;
 }
 
@@ -355,24 +347,94 @@ ctrl::TSmartCtrl* TDataHolder::On_DragOver(ctrl::TDragData& dragData, int x, int
 
 // ---- File commands ------------------------------------------------------------------------------
 
+void TDataHolder::SelectItem(TVirtualFolder& folder, TItemData& item) {
+  folder.ItemSelect(&item);
+  if (item.Selected() && folder.SelCount() > 1)
+    ShowSelectionTip(folder.SelCount(), folder.SelectedSize(), item.SC_POS.X + item.ID_WIDTH + 10,
+                     item.SC_POS.Y + item.ID_HEIGHT + 10);
+}
+
 void TDataHolder::CopyToClipboard() {
-  if (TVirtualFolder* folder = ActiveFolder()) folder->File_CopyToClipboard();
+  if (TVirtualFolder* folder = ActiveFolder()) data::CopyToClipboard(folder->SelectedPaths());
 }
+
 void TDataHolder::CutToClipboard() {
-  if (TVirtualFolder* folder = ActiveFolder()) folder->File_CutToClipboard();
+  if (TVirtualFolder* folder = ActiveFolder()) data::CutToClipboard(folder->SelectedPaths());
 }
+
 void TDataHolder::PasteFromClipboard() {
-  if (TVirtualFolder* folder = ActiveFolder()) folder->File_PasteFromClipboard();
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  TItemData* selected = nullptr;
+  std::string selectedFolder;
+  if (folder->SelectedItem(selected) && selected->Directory()) selectedFolder = selected->ID_FILE_DATA.FD_PATH();
+  data::PasteFromClipboard(PasteTarget(folder->Path(), selectedFolder));
 }
+
 void TDataHolder::DeleteSelFiles() {
-  if (TVirtualFolder* folder = ActiveFolder()) folder->File_DeleteSelected();
+  if (TVirtualFolder* folder = ActiveFolder()) DeleteSelected(folder->SelectedPaths());
 }
+
 void TDataHolder::DisplayProperties() {
-  if (TVirtualFolder* folder = ActiveFolder()) folder->File_DisplayProperties();
+  if (TVirtualFolder* folder = ActiveFolder()) data::DisplayProperties(folder->SelectedPaths());
 }
+
+void TDataHolder::CreateFolder() {
+  if (TVirtualFolder* folder = ActiveFolder()) data::CreateFolder(folder->Path(), folder->SelectedPaths());
+}
+
+void TDataHolder::OpenSelectedInTabs() {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  std::vector<TItemData*> selected;
+  for (const TItemPointer& entry : folder->Pointers())
+    if (!IsGroupItem(entry.ItemData) && entry.ItemData->Selected()) selected.push_back(entry.ItemData);
+  for (TItemData* item : selected) item->OpenInTab();
+}
+
+void TDataHolder::OpenInExplorer() {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  if (folder->SelCount() == 0) {
+    std::string error;
+    if (!OpenInFileBrowser(folder->Path(), {}, error) && !error.empty())
+      platform::TheDialogs().MessageBox(error, "Norvo", platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
+    return;
+  }
+  for (const TItemPointer& entry : folder->Pointers())
+    if (!IsGroupItem(entry.ItemData) && entry.ItemData->Selected()) entry.ItemData->OpenInExplorer();
+}
+
+platform::TContextMenuActions TDataHolder::MenuActions() {
+  const ctrl::Weak<TDataHolder> self = this;
+  auto run = [self](void (TDataHolder::*command)()) {
+    return [self, command] {
+      if (TDataHolder* holder = self.Get()) (holder->*command)();
+    };
+  };
+  platform::TContextMenuActions actions;
+  actions.Open = [self] {
+    TDataHolder* holder = self.Get();
+    TVirtualFolder* folder = holder != nullptr ? holder->ActiveFolder() : nullptr;
+    if (folder == nullptr) return;
+    TItemData* item = nullptr;
+    if (folder->SelCount() == 1 && folder->SelectedItem(item))
+      item->On_MouseDouble(holder, ctrl::TMouseButton::mbLeft, {}, 0, 0);
+    else
+      holder->OpenSelectedInTabs();
+  };
+  actions.Cut = run(&TDataHolder::CutToClipboard);
+  actions.Copy = run(&TDataHolder::CopyToClipboard);
+  actions.Paste = run(&TDataHolder::PasteFromClipboard);
+  actions.Trash = run(&TDataHolder::DeleteSelFiles);
+  actions.Properties = run(&TDataHolder::DisplayProperties);
+  return actions;
+}
+
 void TDataHolder::ShowContextMenu(gfx::TPoint pos) {
-  if (TVirtualFolder* folder = ActiveFolder()) folder->ShowContextMenu(pos.X, pos.Y);
+  if (TVirtualFolder* folder = ActiveFolder()) folder->ShowContextMenu(pos.X, pos.Y, MenuActions());
 }
+
 void TDataHolder::QuickFilter(std::string_view text) {
   if (TVirtualFolder* folder = ActiveFolder()) folder->QuickFilter(text);
 }

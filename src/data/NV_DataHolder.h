@@ -23,6 +23,7 @@
 #include "data/NV_FolderHost.h"
 #include "data/NV_ItemTypes.h"
 #include "gfx/Color.h"
+#include "platform/Shell.h"
 
 namespace data {
 
@@ -69,8 +70,10 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   virtual void ThemeLoad() {}
   // The current folder's look changed: the background is built anew.
   virtual void UpdateBack();
+  // The file commands on the current folder's selection (NV_FileCommands.h).
   virtual void CopyToClipboard();
   virtual void CutToClipboard();
+  // Into the selected folder when one is selected, else into the current folder.
   virtual void PasteFromClipboard();
   virtual void DeleteSelFiles();
   virtual void RenameSelFiles(bool /*fromClipboard*/) {}
@@ -80,6 +83,12 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   virtual void DisplayOpenWith() {}
   virtual void DisplaySearchFolder() {}
   virtual void CustomizeFolder() {}
+  // A new folder in the current one; with the option "FolderGroup" it gathers the selection.
+  void CreateFolder();
+  // Each selected entry in a tab of its own.
+  void OpenSelectedInTabs();
+  // The selection, or the folder itself when nothing is selected, in the desktop's browser.
+  void OpenInExplorer();
 
   // ---- Other operations -------------------------------------------------------------------
   // The current folder when it is live.
@@ -130,16 +139,19 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   int TestHeight = 100;
   bool DH_SELECTING = false;
   THolderManager* HolderManager = nullptr;
-  TVirtualFolder* dhFolder = nullptr;
   gfx::TBitmap32 dhBackground;
 
  protected:
   TDataHolder() = default;
-  // The current folder by a handle that notices its end.
+  // Shows Folder (not owned; none shows nothing).
   void SetFolder(TVirtualFolder* folder);
 
  private:
   void LayOutItemArea(int w, int h);
+  // Selects Item; with several selected the selection tip tells their count and size.
+  void SelectItem(TVirtualFolder& folder, TItemData& item);
+  // What the desktop's menu of the current folder does: the commands above, on this holder.
+  platform::TContextMenuActions MenuActions();
   void PressOnItem(ctrl::TMouseButton button, TVirtualFolder& folder, TItemData& item);
   void PressOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void ReleaseOnItem(ctrl::TMouseButton button, ctrl::TShiftState shift, TVirtualFolder& folder,
@@ -151,7 +163,7 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // release of a double click that opened a folder touches nothing in the folder it opened.
   ctrl::Weak<TVirtualFolder> FPressFolder;
   int FBandFirst = 0, FBandLast = -1;  // the flat-list places the band spanned at its last move
-  ctrl::Weak<TVirtualFolder> FFolderHandle;
+  ctrl::Weak<TVirtualFolder> dhFolder;  // the current folder (not owned), by a handle that notices its end
 };
 
 

@@ -213,7 +213,8 @@ std::string TDeviceItem::GetGroupID(TGroupMode groupMode) const {
 
 TDeviceFolder::TDeviceFolder(TFolderHost* dataHolder) : TVirtualFolder(dataHolder, "QDrive:\\") {
   vfPathType = ptQDrive;
-  vfGroupMode = gmType;
+  SetGroupMode(gmType);
+  SetView(std::make_unique<TDeviceView>(*this));
 }
 
 void TDeviceFolder::Open() {
@@ -232,14 +233,15 @@ void TDeviceFolder::Open() {
 
 void TDeviceFolder::ApplyDrives(std::vector<TDriveFacts>&& drives) {
   Clear();
-  vfGroupMode = gmType;
+  SetGroupMode(gmType);
   for (TDriveFacts& facts : drives) Device_Add(std::move(facts))->StartMonitor();
   vfChanged = false;
   vfWorking = false;
   GroupItems();
-  Arrange();
-  SetIcons(false);
+  View().Arrange();
+  SetIcons();
   Monitor_Start();
+  NotifyAll(ckListed);
   ReDraw();
 }
 
@@ -298,7 +300,7 @@ void TDeviceFolder::ApplyRefresh(const std::vector<std::string>& roots, std::vec
     }
   }
   Items_Resort();  // lays the view out too
-  SetIcons(true);
+  SetIcons();
   ReDraw();
 }
 
@@ -308,13 +310,13 @@ TDeviceItem* TDeviceFolder::Device_Add(TDriveFacts&& facts) {
   item->idFolder = this;
   item->SetDrive(std::move(facts));
   Item_Place(std::move(owned), true);
-  Item_SetGroup(item, vfGroupMode);
+  Item_SetGroup(item, GroupMode());
   return item;
 }
 
 TDeviceItem* TDeviceFolder::DeviceByRoot(const std::string& path) const {
   const std::string root = base::WithTrailingSlash(path);
-  for (const TItemPointer& entry : vfPointers)
+  for (const TItemPointer& entry : Pointers())
     if (entry.ItemData->ClassIs<TDeviceItem>() && static_cast<TDeviceItem*>(entry.ItemData)->Root() == root)
       return static_cast<TDeviceItem*>(entry.ItemData);
   return nullptr;
@@ -326,9 +328,9 @@ bool TDeviceFolder::Device_Remove(const std::string& path) {
 }
 
 void TDeviceFolder::GroupItems() {
-  vfGroupMode = gmType;
+  SetGroupMode(gmType);
   Group_By(gmType);
-  Arrange();
+  View().Arrange();
 }
 
 int TDeviceFolder::DeviceGroupRank(std::string_view groupID) {
@@ -345,18 +347,21 @@ int TDeviceFolder::CompareDeviceGroups(const TGroupData& a, const TGroupData& b)
 }
 
 void TDeviceFolder::Items_Resort() {
-  if (vfGroupMode != gmType) return TVirtualFolder::Items_Resort();
+  if (GroupMode() != gmType) return TVirtualFolder::Items_Resort();
   // Drives keep the order of the volume list within their group.
-  std::stable_sort(vfGroups.begin(), vfGroups.end(),
+  std::stable_sort(GroupList().begin(), GroupList().end(),
                    [](const auto& a, const auto& b) { return CompareDeviceGroups(*a, *b) < 0; });
   UpdatePointers();
-  Arrange();
+  NotifyAll(ckMoved);
 }
 
-void TDeviceFolder::Arrange_Group(TGroupData& group) {
-  const TItemList* items = group.ExistingSubItems();
-  if (items == nullptr || vfHolder == nullptr) return;
-  const gfx::TRect area = vfHolder->ItemArea();
+// ---- TDeviceView --------------------------------------------------------------------------------
+
+void TDeviceView::Arrange_Group(TGroupData& group) {
+  const TItemData::TItemList* items = group.ExistingSubItems();
+  TFolderHost* host = Host();
+  if (items == nullptr || host == nullptr) return;
+  const gfx::TRect area = host->ItemArea();
   const int groupX = group.SC_POS.X, groupY = group.SC_POS.Y;
   const TItemData* prev = nullptr;
   for (const auto& owned : *items) {
@@ -383,13 +388,13 @@ void TDeviceFolder::Arrange_Group(TGroupData& group) {
   }
 }
 
-void TDeviceFolder::On_MouseMove(ctrl::TShiftState, int, int y) {
-  if (vfHolder == nullptr) return;
-  const gfx::TRect area = vfHolder->ItemArea();
+void TDeviceView::On_MouseMove(ctrl::TShiftState, int, int y) {
+  TFolderHost* host = Host();
+  if (host == nullptr) return;
+  const gfx::TRect area = host->ItemArea();
   const int height = area.Bottom - area.Top;
   const int percent = height > 0 ? std::abs(y - area.Top) * 100 / height : y - area.Top;
-  vfScrollPos = std::max(0, int(std::lround(percent * vfScrollMax * 0.01)));
-  Arrange();
+  SetScrollPos(std::max(0, int(std::lround(percent * ScrollMax() * 0.01))));
 }
 
 }  // namespace data

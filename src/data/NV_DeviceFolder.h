@@ -89,16 +89,23 @@ class TDeviceItem : public TItemData {
 std::string DriveCaption(TDeviceType type, const std::string& label, const std::string& root);
 TDeviceType DeviceTypeOf(platform::TVolumeKind kind);
 
-class TDeviceFolder : public TVirtualFolder {
+// The drives view's layout: drive tiles in rows under their group headers, each as wide as the
+// area; the view scrolls by the mouse's height instead of the wheel.
+class TDeviceView : public TFolderView {
  public:
-  explicit TDeviceFolder(TFolderHost* dataHolder);
-
+  using TFolderView::TFolderView;
   // The mouse's height in the item area picks the same fraction of the scroll range.
   void On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   // The view scrolls by the mouse's position, so the wheel does nothing here.
   void On_MouseWheel(ctrl::TWheelMessage&) override {}
-  void Open() override;
   void Arrange_Group(TGroupData& group) override;
+};
+
+class TDeviceFolder : public TVirtualFolder {
+ public:
+  explicit TDeviceFolder(TFolderHost* dataHolder);
+
+  void Open() override;
   void Items_Resort() override;
   void GroupItems() override;
   // Follows drives coming and going.

@@ -57,16 +57,30 @@ constexpr std::string_view kRecentSection = "RecentTabs";
 
 // ---- Drop effect and recent tabs ------------------------------------------------------------------
 
+TDragDevices TDragDevices::Of(const std::vector<std::string>& files) {
+  TDragDevices devices;
+  devices.Files = files;
+  if (files.empty()) return devices;
+  dev_t each = 0;
+  devices.OneDevice = DeviceOf(files.front(), devices.Device);
+  for (size_t i = 1; i < files.size() && devices.OneDevice; ++i)
+    devices.OneDevice = DeviceOf(files[i], each) && each == devices.Device;
+  return devices;
+}
+
 TDropEffect DropEffectFor(const std::vector<std::string>& files, const std::string& target) {
+  return DropEffectFor(TDragDevices::Of(files), target);
+}
+
+TDropEffect DropEffectFor(const TDragDevices& dragged, const std::string& target) {
+  const std::vector<std::string>& files = dragged.Files;
   for (const std::string& file : files)
     if (IsInside(target, file)) return TDropEffect::deNone;
   TDropEffect effect = TDropEffect::deCopy;
   if (files.empty()) return effect;
   // "The same drive" is the same file system: a move there is a rename.
-  dev_t first = 0, each = 0, targetDevice = 0;
-  bool oneDevice = DeviceOf(files.front(), first);
-  for (size_t i = 1; i < files.size() && oneDevice; ++i) oneDevice = DeviceOf(files[i], each) && each == first;
-  if (oneDevice && DeviceOf(target, targetDevice) && targetDevice == first) effect = TDropEffect::deMove;
+  dev_t targetDevice = 0;
+  if (dragged.OneDevice && DeviceOf(target, targetDevice) && targetDevice == dragged.Device) effect = TDropEffect::deMove;
   const std::string folder = base::WithoutTrailingSlash(base::ParentOf(files.front()));
   const bool oneFolder = std::all_of(files.begin(), files.end(), [&](const std::string& file) {
     return base::WithoutTrailingSlash(base::ParentOf(file)) == folder;
@@ -163,7 +177,7 @@ void TFileHolder::DropOldFolders() {
   // The least recently shown go first; the one on screen and the one just left stay.
   for (auto it = fhPathList.begin(); fhPathList.size() > kCachedFolders && it != fhPathList.end();) {
     TVirtualFolder* folder = it->get();
-    if (folder == dhFolder || folder == fhFolderPrev || folder == fhPathList.back().get()) {
+    if (folder == ActiveFolder() || folder == fhFolderPrev.Get() || folder == fhPathList.back().get()) {
       ++it;
       continue;
     }
@@ -180,7 +194,7 @@ bool TFileHolder::Folder_Get(int index, TVirtualFolder*& folder) const {
 
 bool TFileHolder::Folder_Get(const std::string& path, TVirtualFolder*& folder) const {
   for (const auto& each : fhPathList)
-    if (each->vfPath == path) return (folder = each.get()) != nullptr;
+    if (each->Path() == path) return (folder = each.get()) != nullptr;
   folder = nullptr;
   return false;
 }
@@ -201,7 +215,6 @@ bool TFileHolder::Folder_Curr(TVirtualFolder*& folder) {
 
 void TFileHolder::Path_GoTo(const std::string& path) {
   fhFolderPrev = ActiveFolder();
-  FPrevHandle = fhFolderPrev;
   Path_GoTo(Folder_Add(path));
 }
 
@@ -209,7 +222,7 @@ void TFileHolder::Path_GoTo(TVirtualFolder* folder) {
   if (folder == nullptr) return;
   SetFolder(folder);
   Touch(*folder);
-  TVirtualFolder* previous = FPrevHandle.Get();
+  TVirtualFolder* previous = fhFolderPrev.Get();
   if (previous != nullptr && previous != folder) previous->Sleep();
   PlayNavSound();
   folder->Open();
@@ -231,7 +244,6 @@ void TFileHolder::PlayNavSound() const {
 void TFileHolder::Path_GoBack() {
   if (fhOrderList.Count() == 0) return;
   fhFolderPrev = ActiveFolder();
-  FPrevHandle = fhFolderPrev;
   if (fhPathIdx > 0) --fhPathIdx;
   TVirtualFolder* folder = nullptr;
   Path_GoTo(Folder_Curr(folder) ? folder : ActiveFolder());
@@ -240,7 +252,6 @@ void TFileHolder::Path_GoBack() {
 void TFileHolder::Path_GoForward() {
   if (fhOrderList.Count() == 0) return;
   fhFolderPrev = ActiveFolder();
-  FPrevHandle = fhFolderPrev;
   if (fhPathIdx < fhOrderList.Count() - 1) ++fhPathIdx;
   TVirtualFolder* folder = nullptr;
   Path_GoTo(Folder_Curr(folder) ? folder : ActiveFolder());
@@ -256,15 +267,15 @@ std::string TFileHolder::UpTarget(const std::string& path) {
 void TFileHolder::Path_GoUp() {
   TVirtualFolder* current = ActiveFolder();
   if (current == nullptr) return;
-  Path_GoTo(UpTarget(current->vfPath));
+  Path_GoTo(UpTarget(current->Path()));
 }
 
 void TFileHolder::SaveToRecent() {
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPath == TFolderMonitor::kDrivesPath || config::IsDriveRoot(folder->vfPath)) return;
+  if (folder == nullptr || folder->Path() == TFolderMonitor::kDrivesPath || config::IsDriveRoot(folder->Path())) return;
   const auto options = config::Options();
   if (!options->SmartTabs.SaveRecent) return;
-  SaveRecentTab(folder->vfPath, options->SmartTabs.MaxRecent);
+  SaveRecentTab(folder->Path(), options->SmartTabs.MaxRecent);
 }
 
 // ---- Keys, activation, layout ---------------------------------------------------------------------
@@ -290,6 +301,7 @@ void TFileHolder::On_Activate() {
 
 void TFileHolder::On_DeActivate() {
   TDataHolder::On_DeActivate();
+  FDragged.reset();
   if (TVirtualFolder* folder = ActiveFolder()) folder->GlobalPause();
 }
 
@@ -302,7 +314,7 @@ void TFileHolder::On_Resize(int w, int h) {
   if (folder != FArrangedFolder || area != FArrangedArea) {
     FArrangedFolder = folder;
     FArrangedArea = area;
-    folder->Arrange();
+    folder->View().Arrange();
   }
   // A new size needs a new background at once; a new folder's look comes with its fade.
   if (dhBackground.Width() != w || dhBackground.Height() != h) EndFade();
@@ -317,16 +329,16 @@ void TFileHolder::ComposeLook(gfx::TBitmap32& into) const {
   into.SetDrawMode(gfx::TDrawMode::dmOpaque);
   into.SetMasterAlpha(255);
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || !folder->vfTheme) return;
-  folder->vfTheme->Draw(into, 255);
-  folder->vfTheme->DrawFade(into);
+  if (folder == nullptr) return;
+  folder->Theme().Draw(into, 255);
+  folder->Theme().DrawFade(into);
 }
 
 void TFileHolder::ComposeBackground() {
   // A look still loading gives nothing to compose: its load asks again when it is done, and
   // meanwhile the view shows its white ground.
   TVirtualFolder* folder = ActiveFolder();
-  if (folder != nullptr && folder->vfTheme && !folder->vfTheme->ImageLoaded) {
+  if (folder != nullptr && !folder->Theme().ImageLoaded) {
     dhBackground = gfx::TBitmap32();
     return;
   }
@@ -338,10 +350,9 @@ void TFileHolder::ComposeBackground() {
 void TFileHolder::UpdateBack() {
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return;
-  const TVirtualFolder* previous = FPrevHandle.Get();
+  const TVirtualFolder* previous = fhFolderPrev.Get();
   const auto options = config::Options();
-  const bool same = previous != nullptr && previous->vfTheme && folder->vfTheme &&
-                    previous->vfTheme->ImagePath == folder->vfTheme->ImagePath;
+  const bool same = previous != nullptr && previous->Theme().ImagePath == folder->Theme().ImagePath;
   if (!options->Browsing.AnimBackground || previous == nullptr || previous == folder || same ||
       dhBackground.Width() != SC_WIDTH || dhBackground.Height() != SC_HEIGHT || !platform::HasUiLoop()) {
     EndFade();
@@ -380,7 +391,7 @@ void TFileHolder::EndFade() {
 ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x, int y) {
   TDataHolder::On_DragBegin(dragData, dragObject, x, y);
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  if (folder == nullptr || folder->PathType() == ptQDrive) return nullptr;
   dragData.ddType = ctrl::dtFiles;
   dragData.ddFiles = folder->SelectedPaths();  // group headers are never among them
   if (dragData.ddFiles.empty()) return nullptr;
@@ -392,21 +403,27 @@ ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSm
 }
 
 std::string TFileHolder::DropTarget(TVirtualFolder& folder, int x, int y, std::string* label) const {
-  TItemData* item = folder.ItemAtXY(x, y);
+  TItemData* item = folder.View().ItemAtXY(x, y);
   if (item != nullptr && !item->ClassIs<TGroupData>() && item->ID_FILE_DATA.FD_DIRECTORY) {
     if (label != nullptr) *label = item->ID_FILE_DATA.FD_NAME;
     return item->ID_FILE_DATA.FD_PATH();
   }
-  if (label != nullptr) *label = folder.vfPath;
-  return folder.vfPath;
+  if (label != nullptr) *label = folder.Path();
+  return folder.Path();
 }
 
-TDropEffect TFileHolder::EffectOf(const ctrl::TDragData& dragData, const std::string& target) const {
-  return DropEffectFor(dragData, target);
+TDropEffect TFileHolder::EffectOf(const ctrl::TDragData& dragData, const std::string& target) {
+  // The dragged files' devices are read when they first come over the view, not on every move.
+  if (!FDragged || FDragged->Files != dragData.ddFiles) FDragged = TDragDevices::Of(dragData.ddFiles);
+  return DropEffectFor(dragData, *FDragged, target);
 }
 
 TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const std::string& target) {
-  TDropEffect effect = DropEffectFor(dragData.ddFiles, target);
+  return DropEffectFor(dragData, TDragDevices::Of(dragData.ddFiles), target);
+}
+
+TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const TDragDevices& dragged, const std::string& target) {
+  TDropEffect effect = DropEffectFor(dragged, target);
   const bool forcedMove = dragData.ddShift.Shift() || dragData.ddButton == ctrl::TMouseButton::mbRight;
   if (effect != TDropEffect::deNone && forcedMove) effect = TDropEffect::deMove;
   return effect;
@@ -415,7 +432,7 @@ TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const std::string& ta
 ctrl::TSmartCtrl* TFileHolder::On_DragOver(ctrl::TDragData& dragData, int x, int y) {
   TDataHolder::On_DragOver(dragData, x, y);
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  if (folder == nullptr || folder->PathType() == ptQDrive) return nullptr;
   std::string label;
   const std::string target = DropTarget(*folder, x, y, &label);
   const TDropEffect effect = EffectOf(dragData, target);
@@ -426,7 +443,7 @@ ctrl::TSmartCtrl* TFileHolder::On_DragOver(ctrl::TDragData& dragData, int x, int
                                   : config::Localized("DragDrop", "CopyTo", "Copy to:");
     ShowTip(text + " " + label, x, y - 10);
   }
-  TItemData* item = folder->ItemAtXY(x, y);
+  TItemData* item = folder->View().ItemAtXY(x, y);
   if (item != nullptr && !item->ClassIs<TGroupData>() && !item->ID_FILE_DATA.FD_DIRECTORY)
     if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("TipPopDown"));
   return nullptr;
@@ -436,11 +453,13 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
                                        ctrl::TDragData& dragData) {
   TDataHolder::On_Drop(button, shift, x, y, dragData);
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->vfPathType == ptQDrive) return nullptr;
+  if (folder == nullptr || folder->PathType() == ptQDrive) return nullptr;
   dragData.dwEffect = uint32_t(TDropEffect::deNone);
   if (dragData.ddType == ctrl::dtFiles && !dragData.ddFiles.empty()) {
     const std::string target = DropTarget(*folder, x, y, nullptr);
+    FDragged.reset();  // the drop reads the files as they are now; the next drag anew
     const TDropEffect effect = EffectOf(dragData, target);
+    FDragged.reset();
     // A target that is gone, or a folder dropped into itself, takes nothing.
     if (effect != TDropEffect::deNone && config::PathExists(target, config::TPathKind::pkFolder)) {
       platform::TFileOpRequest request;

@@ -8,8 +8,11 @@
 // Interface thread only.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +23,24 @@
 
 namespace data {
 
+// The dragged files and the file system they lie on, read once when a drag comes over a view.
+struct TDragDevices {
+  std::vector<std::string> Files;
+  bool OneDevice = false;  // every file is there, on one file system
+  dev_t Device = 0;        // that file system
+  static TDragDevices Of(const std::vector<std::string>& files);
+};
+
 // What a drop of Files on the folder Target would do: a move when every file lies on the
 // target's file system, a copy otherwise or when they already lie in Target; none when Target
 // is one of the files or lies inside one of them (a folder never goes into itself).
 platform::TDropEffect DropEffectFor(const std::vector<std::string>& files, const std::string& target);
+platform::TDropEffect DropEffectFor(const TDragDevices& dragged, const std::string& target);
 // The effect of dropping a drag's files into Target: as above, a move with Shift or the right
 // button, none for a folder dropped into itself.
 platform::TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const std::string& target);
+platform::TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const TDragDevices& dragged,
+                                    const std::string& target);
 
 // Writes Path among the recent tabs of the settings file: no duplicates, at most MaxRecent
 // entries (the oldest go first). False when nothing was written.
@@ -76,7 +90,6 @@ class TFileHolder : public TDataHolder {
   std::vector<std::unique_ptr<TVirtualFolder>> fhPathList;  // least recently shown first
   tasks::TThreadStringList fhOrderList;
   int fhPathIdx = 0;
-  TVirtualFolder* fhFolderPrev = nullptr;
 
  protected:
   TFileHolder() = default;
@@ -89,7 +102,9 @@ class TFileHolder : public TDataHolder {
   void PlayNavSound() const;
   // The folder a drag over or a drop at (X, Y) aims at, and its label.
   std::string DropTarget(TVirtualFolder& folder, int x, int y, std::string* label) const;
-  platform::TDropEffect EffectOf(const ctrl::TDragData& dragData, const std::string& target) const;
+  // The effect of a drop of the drag at Target, from the devices the drag's files had when it
+  // came over the view.
+  platform::TDropEffect EffectOf(const ctrl::TDragData& dragData, const std::string& target);
   // The folder's look at the holder's size over white, drawn into Into.
   void ComposeLook(gfx::TBitmap32& into) const;
   // The background made anew from the folder's look.
@@ -97,12 +112,13 @@ class TFileHolder : public TDataHolder {
   void FadeStep();
   void EndFade();
 
-  ctrl::Weak<TVirtualFolder> FPrevHandle;
+  ctrl::Weak<TVirtualFolder> fhFolderPrev;  // the folder shown before the current one
   platform::Timer FFadeTimer;
   int FFadeFrame = 0;
   gfx::TBitmap32 FNextBackground;  // the look being faded in, or the next background being made
   gfx::TRect FArrangedArea;  // the item area the current folder was last laid out in
   TVirtualFolder* FArrangedFolder = nullptr;
+  std::optional<TDragDevices> FDragged;  // the drag over the view, since it came
 };
 
 }  // namespace data

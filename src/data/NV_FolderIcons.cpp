@@ -53,8 +53,8 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
 
   int first = 0;
   int last = -1;
-  FFolder.RowsBetween(0, holder->HostHeight(), first, last);
-  const int count = int(FFolder.vfPointers.size());
+  FFolder.View().RowsBetween(0, holder->HostHeight(), first, last);
+  const int count = int(FFolder.Pointers().size());
   if (last < first) last = first - 1;
 
   std::unordered_map<std::string, TIconClaim> window;
@@ -88,7 +88,7 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
   };
   // An entry of the flat list, and the entries it shows inside its tile (a drive's root).
   auto add = [&](int index, bool showing) {
-    TItemData* item = FFolder.vfPointers[size_t(index)].ItemData;
+    TItemData* item = FFolder.Pointers()[size_t(index)].ItemData;
     if (item->ClassIs<TGroupData>()) return;  // its items have places of their own
     addItem(item, showing);
     if (const TItemData::TItemList* inside = item->ExistingSubItems())
@@ -140,25 +140,10 @@ void TFolderIcons::StartTask(const std::string& name, bool special, int index) {
     if (counted > 0) PostReDraw(snapshot->Folder);
   });
   ctrl::Weak<TVirtualFolder> folder = &FFolder;
-  auto finished = [folder, special](tasks::TSmartTask&) {
-    if (!platform::HasUiLoop()) return;
-    platform::Post([folder, special] {
-      if (TVirtualFolder* live = folder.Get()) {
-        if (!special) live->vfGeneralDone = true;
-        live->ReDraw();
-      }
-    });
-  };
-  task.OnTaskFinish(finished);
-  task.OnTaskStopped([folder, special](tasks::TSmartTask&) {
-    if (!platform::HasUiLoop()) return;
-    platform::Post([folder, special] {
-      if (TVirtualFolder* live = folder.Get()) {
-        if (!special) live->vfGeneralDone = false;
-        live->ReDraw();
-      }
-    });
-  });
+  // A task that ends, done or stopped, has the view show what it loaded.
+  auto ended = [folder](tasks::TSmartTask&) { PostReDraw(folder); };
+  task.OnTaskFinish(ended);
+  task.OnTaskStopped(ended);
   task.Priority(tasks::tpIdle);
   task.SetParam("IDX", index);
   task.Start();

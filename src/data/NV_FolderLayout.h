@@ -1,10 +1,10 @@
 // The layout of a folder's tiles: groups stacked from the top, each header followed by its
-// items in rows that wrap at the right edge of the item area. The folder keeps the rows it
-// laid out so that painting and hit tests find what is in view by binary search instead of a
-// walk over every tile.
+// items in rows that wrap at the right edge of the item area. The view keeps the rows it laid
+// out so that painting and hit tests find what is in view by binary search instead of a walk
+// over every tile.
 //
-// The layout code itself is TVirtualFolder's (NV_FolderLayout.cpp): Arrange, CalcScroll, the
-// wheel scroll, painting and the rows.
+// The layout code itself is the folder view's (NV_FolderView.cpp): Arrange, the scroll range,
+// the wheel scroll, painting and the rows.
 #pragma once
 
 namespace data {

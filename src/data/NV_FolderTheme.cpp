@@ -347,7 +347,7 @@ void TVirtualFolder::LoadTheme(bool force) {
       [](TVirtualFolder& folder, TVFolderTheme::TLook&& look) { folder.vfTheme->ApplyLook(std::move(look)); });
 }
 
-bool TVirtualFolder::ChangeImage(const std::string& path, bool, bool, std::function<void(bool)> done) {
+bool TVirtualFolder::ChangeImage(const std::string& path, std::function<void(bool)> done) {
   NV_ASSERT_UI_THREAD();
   const std::string file = config::ResolvePath(path);
   if (BackgroundKind(file) == TBackgroundKind::bkNone || !config::PathExists(file, config::TPathKind::pkFile)) return false;

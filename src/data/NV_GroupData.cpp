@@ -40,7 +40,7 @@ void TGroupData::On_PaintItem(gfx::TBitmap32& target) {
 void TGroupData::On_PaintSubItem(gfx::TBitmap32& target) {
   // The folder paints only the rows in view (it knows where they are) and lets tiles that
   // left the view go; see TVirtualFolder::PaintGroupItems.
-  if (idFolder != nullptr) idFolder->PaintGroupItems(*this, target);
+  if (idFolder != nullptr) idFolder->View().PaintGroupItems(*this, target);
 }
 
 void TGroupData::On_MouseDouble(TFolderHost*, TMouseButton, TShiftState, int, int) { Collapse(true); }
@@ -79,7 +79,7 @@ void TGroupData::SubItems_Arrange() {
       item.SC_POS = {SC_POS.X, SC_POS.Y + SC_HEIGHT};
       rowMax = std::max(rowMax, item.ID_HEIGHT);
     }
-    if (idFolder != nullptr) idFolder->NoteLaidOut(item);
+    if (idFolder != nullptr) idFolder->View().NoteLaidOut(item);
     gdHeight = item.SC_POS.Y + rowMax - SC_POS.Y;
     if (wrapped) rowMax = 0;
     prev = &item;

@@ -27,7 +27,6 @@ class TGroupData : public TItemData {
   // Lays the items out in rows below the header, wrapping at the right edge of the item area.
   void SubItems_Arrange() override;
 
-  TGroupData* AsItemData() { return this; }
   void Collapse(bool value) { gdCollapsed = value; }
 
   std::string gdID;

@@ -194,7 +194,7 @@ void THolderManager::On_Paint(gfx::TBitmap32& target) {
   holder->On_Paint(target);
   hmIconsCache.EndFrame();
   if (!std::exchange(FIconsWanted, false)) return;
-  if (TVirtualFolder* folder = holder->ActiveFolder()) folder->SetIcons(true);
+  if (TVirtualFolder* folder = holder->ActiveFolder()) folder->SetIcons();
 }
 
 void THolderManager::On_Resize(int w, int h) {

@@ -140,7 +140,7 @@ TItemData::TItemParts& TItemData::ItemParts() {
 
 // ---- Hover ----------------------------------------------------------------------------------
 
-TFolderHost* TItemData::Holder() const { return idFolder != nullptr ? idFolder->vfHolder : nullptr; }
+TFolderHost* TItemData::Holder() const { return idFolder != nullptr ? idFolder->Host() : nullptr; }
 
 const ctrl::TSmartCtrl* TItemData::ContextOwner() const { return dynamic_cast<const ctrl::TSmartCtrl*>(Holder()); }
 
@@ -294,7 +294,7 @@ void TItemData::DrawCaption(gfx::TBitmap32& target, const gfx::TRect& rect) {
   params.VCenter = true;
   params.FullDraw = Selected();
   (layout.Cut && !params.FullDraw ? layout.Shown : layout.Full).DrawText(target, rect, params);
-  if (idFolder != nullptr) idFolder->NoteOnScreen(*this);
+  if (idFolder != nullptr) idFolder->View().NoteOnScreen(*this);
 }
 
 bool TItemData::CaptionCut() const {
@@ -407,7 +407,7 @@ void TItemData::DrawIcon(std::string_view iconID, gfx::TBitmap32& target, int x,
   TFileIcon* icon = IconToDraw(iconID);
   if (icon == nullptr) return;
   icon->Draw(target, x, y, w, h);
-  if (idFolder != nullptr) idFolder->NoteOnScreen(*this);
+  if (idFolder != nullptr) idFolder->View().NoteOnScreen(*this);
 }
 
 void TItemData::DrawIcon(std::string_view iconID, gfx::TBitmap32& target, const gfx::TRect& rect,
@@ -415,7 +415,7 @@ void TItemData::DrawIcon(std::string_view iconID, gfx::TBitmap32& target, const 
   TFileIcon* icon = IconToDraw(iconID);
   if (icon == nullptr) return;
   icon->Draw(target, rect, w, h);
-  if (idFolder != nullptr) idFolder->NoteOnScreen(*this);
+  if (idFolder != nullptr) idFolder->View().NoteOnScreen(*this);
 }
 
 void TItemData::ResetIcons() {

@@ -16,20 +16,23 @@
 #include "platform/ThreadCheck.h"
 #include "platform/UiLoop.h"
 #include "platform/Volumes.h"
+#include "tasks/NV_Locked.h"
 
 namespace data {
 
 // What a listing worker hands the interface thread: the batches not merged yet, whether the last
 // one is among them, and whether a merge has been asked for already (one at a time is enough:
-// it takes everything that has arrived).
-struct TListingInbox {
-  std::mutex Lock;
+// it takes everything that has arrived). Shared as a TListingInbox, reachable only under its
+// lock.
+struct TListingMail {
   std::vector<std::vector<TListedEntry>> Batches;
   bool Done = false;
   bool DrainPosted = false;
   // What the listing found, as the folder's monitor compares it: handed over with the last batch.
   std::shared_ptr<const TSnapshot> Listed;
 };
+
+struct TListingInbox : tasks::Locked<TListingMail> {};
 
 namespace {
 
@@ -178,15 +181,15 @@ void TLocalFolder::Open() {
 }
 
 void TLocalFolder::GroupItems() {
-  vfGroupMode = gmSmart;
+  SetGroupMode(gmSmart);
   Group_By(gmSmart);
-  Arrange();
+  View().Arrange();
 }
 
 void TLocalFolder::StartListing() {
   Clear();  // a new pass starts from nothing, so no path is listed twice
   vfWorking = true;
-  vfGroupMode = gmSmart;  // the first batch already shows the groups the finished view has
+  SetGroupMode(gmSmart);  // the first batch already shows the groups the finished view has
   FMergedBatches = 0;
   FMergedEntries = 0;
   auto inbox = std::make_shared<TListingInbox>();
@@ -196,14 +199,12 @@ void TLocalFolder::StartListing() {
   const std::function<void()> stop = ListingStep([](TLocalFolder& folder) { folder.vfWorking = false; });
   auto post = [drain, stop](bool stopped) { platform::Post(stopped ? stop : drain); };
   auto handOver = [inbox, post](std::vector<TListedEntry>&& batch, std::shared_ptr<const TSnapshot> listed) {
-    bool ask = false;
-    {
-      std::lock_guard<std::mutex> lock(inbox->Lock);
-      if (!batch.empty()) inbox->Batches.push_back(std::move(batch));
-      inbox->Done = listed != nullptr;
-      inbox->Listed = std::move(listed);
-      ask = !std::exchange(inbox->DrainPosted, true);
-    }
+    const bool ask = inbox->WithLock([&](TListingMail& mail) {
+      if (!batch.empty()) mail.Batches.push_back(std::move(batch));
+      mail.Done = listed != nullptr;
+      mail.Listed = std::move(listed);
+      return !std::exchange(mail.DrainPosted, true);
+    });
     if (ask) post(false);
   };
   const std::string dir = base::WithTrailingSlash(vfPath);
@@ -259,17 +260,16 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
   std::vector<std::vector<TListedEntry>> batches;
   bool done = false;
   bool more = false;
-  {
-    std::lock_guard<std::mutex> lock(inbox->Lock);
+  inbox->WithLock([&](TListingMail& mail) {
     size_t taken = 0, count = 0;
-    while (taken < inbox->Batches.size() && (taken == 0 || count + inbox->Batches[taken].size() <= kMergeEntries))
-      count += inbox->Batches[taken++].size();
-    std::move(inbox->Batches.begin(), inbox->Batches.begin() + ptrdiff_t(taken), std::back_inserter(batches));
-    inbox->Batches.erase(inbox->Batches.begin(), inbox->Batches.begin() + ptrdiff_t(taken));
-    more = !inbox->Batches.empty();
-    done = inbox->Done && !more;
-    inbox->DrainPosted = more;
-  }
+    while (taken < mail.Batches.size() && (taken == 0 || count + mail.Batches[taken].size() <= kMergeEntries))
+      count += mail.Batches[taken++].size();
+    std::move(mail.Batches.begin(), mail.Batches.begin() + ptrdiff_t(taken), std::back_inserter(batches));
+    mail.Batches.erase(mail.Batches.begin(), mail.Batches.begin() + ptrdiff_t(taken));
+    more = !mail.Batches.empty();
+    done = mail.Done && !more;
+    mail.DrainPosted = more;
+  });
   size_t count = 0;
   for (const auto& batch : batches) count += batch.size();
   std::vector<TListedEntry> entries;
@@ -282,10 +282,7 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
     ReDraw();
   }
   if (!more && !done) return;
-  if (done) {
-    std::lock_guard<std::mutex> lock(inbox->Lock);
-    FListedSnapshot = std::move(inbox->Listed);
-  }
+  if (done) FListedSnapshot = inbox->WithLock([](TListingMail& mail) { return std::move(mail.Listed); });
   // The rest, or the finish step, in a step of its own: the loop serves input and painting
   // between the two.
   if (done)
@@ -304,13 +301,14 @@ std::function<void()> TLocalFolder::ListingStep(std::function<void(TLocalFolder&
 }
 
 bool TLocalFolder::WorthMerging(TListingInbox& inbox) {
-  std::lock_guard<std::mutex> lock(inbox.Lock);
-  if (inbox.Done || FMergedBatches == 0) return true;  // the first tiles and the last never wait
-  size_t pending = 0;
-  for (const auto& batch : inbox.Batches) pending += batch.size();
-  if (pending >= std::clamp(FMergedEntries, kBatchEntries, kMergeEntries)) return true;
-  inbox.DrainPosted = false;
-  return false;
+  return inbox.WithLock([&](TListingMail& mail) {
+    if (mail.Done || FMergedBatches == 0) return true;  // the first tiles and the last never wait
+    size_t pending = 0;
+    for (const auto& batch : mail.Batches) pending += batch.size();
+    if (pending >= std::clamp(FMergedEntries, kBatchEntries, kMergeEntries)) return true;
+    mail.DrainPosted = false;
+    return false;
+  });
 }
 
 void TLocalFolder::FinishListing(bool arranged) {
@@ -318,11 +316,12 @@ void TLocalFolder::FinishListing(bool arranged) {
   vfChanged = false;
   // The listing grouped every batch smartly as it came: grouping again would change nothing
   // and hold the interface thread for a pass over a large folder.
-  if (vfGroupMode != gmSmart) GroupItems();
+  if (GroupMode() != gmSmart) GroupItems();
   DropSortKeys();  // the keys cost more than the names; a later sort makes what it needs
-  if (!arranged) Arrange();
-  SetIcons(true);
+  if (!arranged) View().Arrange();
+  SetIcons();
   Monitor_Start();
+  NotifyAll(ckListed);
   ReDraw();
 }
 
@@ -373,39 +372,18 @@ void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
     DropSortKeys();
   } else {
     Items_Resort();
-    if (rewritten) SetIcons(true);
+    if (rewritten) SetIcons();
   }
   Refilter();  // what came while a filter is typed shows only when it matches
   ReDraw();
   updated = true;
 }
 
-void TLocalFolder::ShowContextMenu(int x, int y) {
+void TLocalFolder::ShowContextMenu(int x, int y, platform::TContextMenuActions actions) {
   std::vector<std::string> names;
   for (const std::string& path : SelectedPaths())
     if (platform::Fs::Exists(path)) names.push_back(base::BaseName(path));
   if (names.empty()) return;  // a right click with nothing selected shows no menu
-  const ctrl::Weak<TVirtualFolder> self = this;
-  auto run = [self](void (TVirtualFolder::*command)()) {
-    return [self, command] {
-      if (TVirtualFolder* folder = self.Get()) (folder->*command)();
-    };
-  };
-  platform::TContextMenuActions actions;
-  actions.Open = [self] {
-    TVirtualFolder* folder = self.Get();
-    if (folder == nullptr) return;
-    TItemData* item = nullptr;
-    if (folder->SelCount() == 1 && folder->SelectedItem(item))
-      item->On_MouseDouble(folder->vfHolder, ctrl::TMouseButton::mbLeft, {}, 0, 0);
-    else
-      folder->File_OpenInTab();
-  };
-  actions.Cut = run(&TVirtualFolder::File_CutToClipboard);
-  actions.Copy = run(&TVirtualFolder::File_CopyToClipboard);
-  actions.Paste = run(&TVirtualFolder::File_PasteFromClipboard);
-  actions.Trash = run(&TVirtualFolder::File_DeleteSelected);
-  actions.Properties = run(&TVirtualFolder::File_DisplayProperties);
   const gfx::TPoint screen = vfHolder != nullptr ? vfHolder->ScreenPoint(x, y) : gfx::TPoint{x, y};
   platform::TheShell().ContextMenu(vfPath, names, screen.X, screen.Y, std::move(actions));
 }

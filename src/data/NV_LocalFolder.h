@@ -29,7 +29,7 @@ class TLocalFolder : public TVirtualFolder {
   void Open() override;
   void GroupItems() override;
   // The desktop's menu for the selected entries that still exist; none when nothing is.
-  void ShowContextMenu(int x, int y) override;
+  void ShowContextMenu(int x, int y, platform::TContextMenuActions actions) override;
   // Watches the folder; its changes arrive in OnMonitorNotify.
   void Monitor_Start() override;
   // Applies a batch of changes: deletions in one pass, renames and changes item by item,

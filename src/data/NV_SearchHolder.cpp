@@ -67,7 +67,7 @@ void TSearchHolder::On_Create() {
   SH_SEARCH_DATA->AddPath(DefaultSearchPath(), true);
   SH_SEARCH_DATA->SD_HIDDEN = false;
   FResults = std::make_unique<TVirtualFolder>(this, "Search:");
-  FResults->vfGroupMode = gmPath;
+  FResults->SetGroupMode(gmPath);
   SetFolder(FResults.get());
 }
 

@@ -160,7 +160,7 @@ void TNorView::CreateControls() {
 void TNorView::Detach() {
   if (FWindow == nullptr) return;
   FSessionTimer.Stop();
-  FSelectTimer.Stop();
+  StopSelectWait();
   FWindow->SetDropTarget(nullptr);
   if (FDialogs) FDialogs->CloseAll();
   if (dialogs::DialogTarget() == &FContext) dialogs::SetDialogTarget(nullptr);
@@ -275,7 +275,7 @@ void TNorView::UpdateTitle() {
   // Every paint asks, but the title's name is looked up on disk only when the folder shown or
   // its path changed.
   data::TVirtualFolder* shown = ActiveFolder();
-  const std::string shownPath = shown != nullptr ? shown->vfPath : std::string();
+  const std::string shownPath = shown != nullptr ? shown->Path() : std::string();
   if (!FTitle.empty() && FTitleFolder.Same(shown) && shownPath == FTitlePath) return;
   FTitleFolder = shown;
   FTitlePath = shownPath;
@@ -288,7 +288,7 @@ void TNorView::UpdateTitle() {
 std::string TNorView::TitleText() const {
   const data::TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return kTitle;
-  const std::string& path = folder->vfPath;
+  const std::string& path = folder->Path();
   const std::string name = path == kDrivesPath ? config::PathCaption(path) : config::PathDisplayName(path);
   return std::string(kTitle) + " \u2014 " + name;
 }
@@ -380,8 +380,8 @@ void TNorView::SaveSession() {
   data::TDataHolder* holder = nullptr;
   for (int i = 0; manager->GetHolder(i, holder); ++i) {
     const auto* local = dynamic_cast<const data::TLocalFolder*>(holder->ActiveFolder());
-    if (!holder->ClassIs<data::TFileHolder>() || local == nullptr || local->vfPathType != data::ptLocal) continue;
-    const std::string& path = local->vfPath;
+    if (!holder->ClassIs<data::TFileHolder>() || local == nullptr || local->PathType() != data::ptLocal) continue;
+    const std::string& path = local->Path();
     if (!config::StorableParamValue(path) || std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
     paths.push_back(path);
   }
@@ -427,21 +427,38 @@ void TNorView::OpenArguments(const std::vector<std::string>& paths) {
 }
 
 void TNorView::SelectWhenListed(const std::string& folder, const std::string& file) {
-  // The file is chosen once its folder's listing has it.
-  FSelectTimer.SetRepeat(true);
-  FSelectTimer.SetHandler([this, folder, file] {
-    data::TVirtualFolder* shown = ActiveFolder();
-    if (shown == nullptr || shown->vfPath != folder) return FSelectTimer.Stop();
-    if (data::TItemData* item = shown->Item_ByPath(file)) {
-      shown->ItemDeSelectAll();
-      shown->ItemSelect(item);
+  StopSelectWait();
+  data::TVirtualFolder* shown = ActiveFolder();
+  if (shown == nullptr || shown->Path() != folder) return;
+  // True when the wait is over: the file is selected, the listing ended without it, or the
+  // folder is no longer the one shown.
+  auto settle = [this, folder, file]() {
+    data::TVirtualFolder* now = ActiveFolder();
+    if (now == nullptr || now->Path() != folder) return true;
+    if (data::TItemData* item = now->Item_ByPath(file)) {
+      StopSelectWait();  // first: the selection below is a change this wait would hear
+      now->ItemDeSelectAll();
+      now->ItemSelect(item);
       InvalidateGL();
-      return FSelectTimer.Stop();
+      return true;
     }
-    if (!shown->vfWorking) FSelectTimer.Stop();
+    return !now->Working();
+  };
+  if (!shown->Working() && !shown->NeedsListing()) {
+    settle();  // listed before: the file is there or not
+    return;
+  }
+  FSelectFolder = shown;
+  FSelectListener = shown->Listen([this, settle](const data::TModelChange& change) {
+    const bool entries = change.Kind == data::ckAdded || change.Kind == data::ckMoved || change.Kind == data::ckListed;
+    if (entries && settle()) StopSelectWait();
   });
-  FSelectTimer.SetInterval(50);
-  FSelectTimer.Start();
+}
+
+void TNorView::StopSelectWait() {
+  if (data::TVirtualFolder* folder = FSelectFolder.Get()) folder->Unlisten(FSelectListener);
+  FSelectFolder = nullptr;
+  FSelectListener = 0;
 }
 
 // ---- Parts ------------------------------------------------------------------------------------------------

@@ -178,7 +178,10 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   bool BackgroundCoversCanvas() const;
   void CreateControls();
   void UpdateTitle();
+  // Selects File once the listing of Folder (the folder shown) has it: the wait follows the
+  // folder's changes and ends with its listing, or when another folder is shown.
   void SelectWhenListed(const std::string& folder, const std::string& file);
+  void StopSelectWait();
 
   platform::Window* FWindow = nullptr;
   ctrl::TViewContext FContext;  // outlives the managers it names
@@ -188,7 +191,8 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   std::unique_ptr<ctrl::TCtrlManager> FControls;
   std::unique_ptr<dialogs::TDialogMaker> FDialogs;
   platform::Timer FSessionTimer;
-  platform::Timer FSelectTimer;
+  ctrl::Weak<data::TVirtualFolder> FSelectFolder;  // the folder SelectWhenListed listens to
+  int FSelectListener = 0;
   std::string FTitle;
   ctrl::Weak<data::TVirtualFolder> FTitleFolder;  // what the title was made for
   std::string FTitlePath;

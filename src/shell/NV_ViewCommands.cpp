@@ -54,7 +54,7 @@ void TNorView::RemHolder(const std::string& id, const std::string& currentPath) 
   for (int i = manager->Count() - 1; i >= 0; --i) {
     data::TDataHolder* holder = nullptr;
     data::TVirtualFolder* folder = nullptr;
-    if (!manager->GetHolder(i, holder) || !holder->ActiveFolder(folder) || folder->vfPath != currentPath) continue;
+    if (!manager->GetHolder(i, holder) || !holder->ActiveFolder(folder) || folder->Path() != currentPath) continue;
     manager->RemoveHolder(std::string(holder->SC_ID));
     Controls().Reset();
   }
@@ -78,7 +78,7 @@ void TNorView::DuplicateHolder(const std::string& id) {
   if (manager == nullptr || !manager->GetHolder(id, holder) || Exactly<data::TFileHolder>(holder) == nullptr ||
       !holder->ActiveFolder(folder))
     return;
-  AddFileTab(folder->vfPath, true);
+  AddFileTab(folder->Path(), true);
 }
 
 void TNorView::ActivateHolder(const std::string& id) {
@@ -86,7 +86,7 @@ void TNorView::ActivateHolder(const std::string& id) {
 }
 
 void TNorView::OpenInNewTab() {
-  if (data::TVirtualFolder* folder = ActiveFolder()) folder->File_OpenInTab();
+  if (data::TDataHolder* holder = ActiveHolder()) holder->OpenSelectedInTabs();
 }
 
 // ---- Navigation ---------------------------------------------------------------------------------
@@ -143,13 +143,13 @@ void TNorView::FilesSelectAll() {
   if (data::TVirtualFolder* folder = ActiveFolder()) folder->Items_SelectAll();
 }
 void TNorView::CreateFolder() {
-  if (data::TVirtualFolder* folder = ActiveFolder()) folder->File_CreateFolder();
+  if (data::TDataHolder* holder = ActiveHolder()) holder->CreateFolder();
 }
 void TNorView::GroupItems(std::string_view by) {
   if (data::TVirtualFolder* folder = ActiveFolder()) folder->Group_By(by);
 }
 void TNorView::OpenInExplorer() {
-  if (data::TVirtualFolder* folder = ActiveFolder()) folder->OpenInExplorer();
+  if (data::TDataHolder* holder = ActiveHolder()) holder->OpenInExplorer();
 }
 void TNorView::ShowAboutDialog() {
   if (data::TDataHolder* holder = ActiveHolder()) holder->DisplayAbout();

@@ -48,8 +48,7 @@ void TImagePosView::On_Create() {
   SC_ALIGN = ctrl::asNone;
   SC_WIDTH = 380;
   SC_HEIGHT = 256;
-  FSkin = std::make_unique<ctrl::TSkinBuffer>();
-  SetSkin(FSkin.get());
+  UseOwnSkin();
   LoadTheme();
   Area_Add("ImageArea");
   for (const char* corner : kCorners) Area_Add(corner);
@@ -72,8 +71,8 @@ void TImagePosView::On_LoadTheme(ctrl::TThemeResult& theme) {
 
 void TImagePosView::LoadImage(const std::string& path) {
   if (!config::PathExists(config::ResolvePath(path), config::TPathKind::pkFile)) return;
-  if (data::TVirtualFolder* folder = FFolder.Get()) ipAlign = folder->vfTheme->ImageAlign;
-  Parts().Parametrs->SetParam("ImagePath", path, false);
+  if (data::TVirtualFolder* folder = FFolder.Get()) ipAlign = folder->Theme().ImageAlign;
+  Parts().Parameters->SetParam("ImagePath", path, false);
   StartLoad([file = config::ResolvePath(path)] {
     gfx::TBitmap32 picture;
     data::LoadPicture(file, picture, kPreviewSide, false, kPreviewSide);
@@ -122,7 +121,7 @@ void TImagePosView::On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action
   if (action != ctrl::eaMouseDown || area.caID == "ImageArea" || ipImage.Width() == 0) return;
   data::TVirtualFolder* folder = FFolder.Get();
   if (folder == nullptr) return;
-  const bool stored = folder->vfTheme->ChangeAlign(area.caID);
+  const bool stored = folder->Theme().ChangeAlign(area.caID);
   if (stored) ipAlign = area.caID;
   ReDraw();
   if (OnCornerChosen) OnCornerChosen(stored);
@@ -140,18 +139,18 @@ void TImagePosView::On_Paint(gfx::TBitmap32& target) {
   const int w = ipImage.Width(), h = ipImage.Height();
   const gfx::TPoint at{(SC_WIDTH - w) / 2, (SC_HEIGHT - h) / 2};
   // The frame's draw offsets take it around the picture.
-  if (w > 0 && h > 0) FSkin->DrawImage("Thumb.Back", ipCanvas, at.X, at.Y, w, h, false);
+  if (w > 0 && h > 0) OwnSkin().DrawImage("Thumb.Back", ipCanvas, at.X, at.Y, w, h, false);
   if (w > 0 && h > 0) {
     ipImage.DrawTo(ipCanvas, at.X, at.Y);
     // Each arrow sits in the middle of its corner's square.
     const gfx::TRect image{at.X, at.Y, at.X + w, at.Y + h};
     for (const char* corner : kCorners) {
       const std::string name = ArrowName(ipAlign == corner, corner);
-      ctrl::TImageData* arrow = FSkin->GetImageData(name);
+      ctrl::TImageData* arrow = OwnSkin().GetImageData(name);
       if (arrow == nullptr) continue;
       const gfx::TRect square = CornerRect(corner, image);
       const int aw = arrow->IMD_Source.Width(), ah = arrow->IMD_Source.Height();
-      FSkin->DrawImage(name, ipCanvas, (square.Left + square.Right - aw) / 2, (square.Top + square.Bottom - ah) / 2, true);
+      OwnSkin().DrawImage(name, ipCanvas, (square.Left + square.Right - aw) / 2, (square.Top + square.Bottom - ah) / 2, true);
     }
   }
   ipCanvas.DrawTo(target, SC_POS.X, SC_POS.Y);

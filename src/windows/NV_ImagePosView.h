@@ -73,7 +73,6 @@ class TImagePosView : public ctrl::TSmartCtrl {
   void FadeStep();
 
   ctrl::Weak<data::TVirtualFolder> FFolder;
-  std::unique_ptr<ctrl::TSkinBuffer> FSkin;
   tasks::TGeneration FLoads;
   bool FLoading = false;
   platform::Timer FFadeTimer;

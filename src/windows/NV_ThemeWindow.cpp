@@ -72,15 +72,15 @@ void TThemeWindow::On_Create() {
   SC_HEIGHT = 360;
   config::TParamString stored;
   stored.LoadFromIni(kSettingsFile, "Norvo", kSettingsKey, "");
-  Parts().Parametrs->SetParam("LastPath", std::string_view(stored.GetParam("LastPath", "")), false);
+  Parts().Parameters->SetParam("LastPath", std::string_view(stored.GetParam("LastPath", "")), false);
   for (const char* state : kFontStates) Area_Add(state).caVisible = false;
   BuildChildren();
   // The folder's look may still be loading (a large picture takes a while): the window shows
   // it when it lands, and edits made meanwhile act on the fonts and corner as stored.
   if (data::TVirtualFolder* folder = twFolder.Get()) {
-    folder->vfTheme->ReadStoredChoices();
-    twStoredFonts = folder->vfTheme->Fonts;
-    folder->vfTheme->OnLookLoaded(ctrl::Weak<TSmartCtrl>(this), [this] { LookLoaded(); });
+    folder->Theme().ReadStoredChoices();
+    twStoredFonts = folder->Theme().Fonts;
+    folder->Theme().OnLookLoaded(ctrl::Weak<TSmartCtrl>(this), [this] { LookLoaded(); });
   }
 }
 
@@ -113,7 +113,7 @@ controls::TActionButton* TThemeWindow::AddButton(std::string_view params, const 
   button->SetAlign(ctrl::asNone);
   button->SetSkin(&Skin());
   button->SetWidth(kButtonWidth);
-  if (!group.empty()) button->Parts().Parametrs->SetParam("Ctrl.Group", group, false);
+  if (!group.empty()) button->Parts().Parameters->SetParam("Ctrl.Group", group, false);
   return TryButton = AddChild(std::move(button), x, y);
 }
 
@@ -123,7 +123,7 @@ controls::TSmartTrack* TThemeWindow::AddTrack(std::string_view id, int x, int y,
   if (vertical) track->SetMode("Vertical");
   if (vertical) track->SetHeight(length);
   else track->SetWidth(length);
-  track->Parts().Parametrs->SetParam("Ctrl.Group", "Page.Font", false);
+  track->Parts().Parameters->SetParam("Ctrl.Group", "Page.Font", false);
   track->fOnChangeEvent = [this](controls::TSmartTrack& t, controls::TTrackEvent e, int percent, int px, int py) {
     OnSliderChange(t, e, percent, px, py);
   };
@@ -138,20 +138,20 @@ void TThemeWindow::AddFontLabel(const char* id, const char* caption, int y) {
   label->SetFont(font);
   label->SetCaption(Localized("FolderCustomize", id + 5, caption));  // the key drops "Font."
   label->lbCursor = platform::TCursorKind::ckHand;
-  label->Parts().Parametrs->SetParam("Ctrl.Group", "Page.Font", false);
+  label->Parts().Parameters->SetParam("Ctrl.Group", "Page.Font", false);
   LabelBox = AddChild(std::move(label), 30, y);
 }
 
 void TThemeWindow::BuildChildren() {
   auto view = ctrl::TSmartCtrl::Create<controls::TImageView>();
-  view->Parts().Parametrs->SetParam("Ctrl.Group", "Page.Browse", false);
+  view->Parts().Parameters->SetParam("Ctrl.Group", "Page.Browse", false);
   view->fOnSelectImage = [this](const std::string& path) { OnClickImage(path); };
   view->fOnDoubleClickImage = [this](const std::string& path) { OnSelectImage(path); };
   ImageView = AddChild(std::move(view), 18, 40);
 
   auto preview = ctrl::TSmartCtrl::Create<TImagePosView>();
   preview->SetFolder(twFolder.Get());
-  preview->Parts().Parametrs->SetParam("Ctrl.Group", "Page.Position", false);
+  preview->Parts().Parameters->SetParam("Ctrl.Group", "Page.Position", false);
   preview->SC_VISIBLE = false;
   preview->OnCornerChosen = [this](bool stored) {
     if (!stored) ShowFailure();
@@ -175,14 +175,14 @@ void TThemeWindow::BuildChildren() {
   ColorTrack->SetMax(255);
   ColorTrack->SetPosition(100);
   auto wheel = ctrl::TSmartCtrl::Create<controls::TColorPicker>();
-  wheel->Parts().Parametrs->SetParam("Ctrl.Group", "Page.Font", false);
+  wheel->Parts().Parameters->SetParam("Ctrl.Group", "Page.Font", false);
   wheel->fOnColorPick = [this](controls::TColorPickEvent e, gfx::TColor color, int x, int y) {
     OnSelectColor(e, color, x, y);
   };
   ColorPicker = AddChild(std::move(wheel), 38, 192);
   auto fonts = ctrl::TSmartCtrl::Create<controls::TFontPicker>();
   fonts->SetID("Font.Picker");
-  fonts->Parts().Parametrs->SetParam("Ctrl.Group", "Page.Font", false);
+  fonts->Parts().Parameters->SetParam("Ctrl.Group", "Page.Font", false);
   fonts->fOnFontPick = [this](controls::TFontPicker&, controls::TFontEvent, const std::string& name) {
     if (gfx::TFont32* font = CurrentFont()) font->Name = name;
     ReDraw();
@@ -239,15 +239,15 @@ void TThemeWindow::On_GroupShow(std::string_view groupID) {
     if (FindItem(page, found))
       if (controls::TActionButton* button = controls::AsButton(found)) button->DeSelect();
   }
-  if (gfx::TFont32* normal = twFolder.Get() != nullptr ? &twFolder.Get()->vfTheme->Fonts.Normal : nullptr)
+  if (gfx::TFont32* normal = twFolder.Get() != nullptr ? &twFolder.Get()->Theme().Fonts.Normal : nullptr)
     ColorPicker->LastColor = normal->Color;
   ctrl::TSmartCtrl* shown = nullptr;
   if (FindItem(groupID, shown))
     if (controls::TActionButton* button = controls::AsButton(shown)) button->Select();
   if (groupID == "Page.Browse" && ImageView->Count() == 0)
-    ImageView->BuildThumbs(Parts().Parametrs->GetParam("LastPath", "", false));
+    ImageView->BuildThumbs(Parts().Parameters->GetParam("LastPath", "", false));
   if (groupID == "Page.Position")
-    if (data::TVirtualFolder* folder = twFolder.Get()) PositionView->LoadImage(folder->vfTheme->Source);
+    if (data::TVirtualFolder* folder = twFolder.Get()) PositionView->LoadImage(folder->Theme().Source);
   ReDraw();
 }
 
@@ -261,9 +261,9 @@ ctrl::TSmartCtrl* TThemeWindow::Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::
   if (IsPage(id)) ShowPage(id);
   else if (id == "Page.Browse.Dialog") BrowseForPicture();
   else if (id == "Page.Browse.Clear") {
-    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->vfTheme->ClearImage()) ShowFailure();
+    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->Theme().ClearImage()) ShowFailure();
   } else if (id == "Page.Font.Clear") {
-    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->vfTheme->ClearFont()) ShowFailure();
+    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->Theme().ClearFont()) ShowFailure();
   } else if (id == "Page.Font.Bold" || id == "Page.Font.Italic") {
     StyleToggled(*controls::AsButton(smartCtrl));
   } else if (id == "Font.Picker") {
@@ -277,7 +277,7 @@ ctrl::TSmartCtrl* TThemeWindow::Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::
 void TThemeWindow::LookLoaded() {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return;
-  const data::TVFolderTheme& theme = *folder->vfTheme;
+  const data::TVFolderTheme& theme = folder->Theme();
   twStoredFonts = theme.Fonts;
   // While a new picture fades in, the preview shows that one already.
   if (!theme.Fading()) PositionView->LoadImage(theme.Source);
@@ -306,7 +306,7 @@ void TThemeWindow::ChangeImage(const std::string& path) {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return;
   ctrl::Weak<TSmartCtrl> life(this);
-  folder->ChangeImage(path, true, true, [life](bool stored) {
+  folder->ChangeImage(path, [life](bool stored) {
     if (auto* window = static_cast<TThemeWindow*>(life.Get()); window != nullptr && !stored) window->ShowFailure();
   });
 }
@@ -329,7 +329,7 @@ void TThemeWindow::BrowseForPicture() {
        {"*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.bmp", "*.BMP", "*.nvb", "*.NVB"}}};
   const std::optional<std::string> chosen = platform::TheDialogs().OpenFile(
       Localized("FolderCustomize", "Caption", "Folder Customize"), filters,
-      config::ResolvePath(Parts().Parametrs->GetParam("LastPath", "", false)));
+      config::ResolvePath(Parts().Parameters->GetParam("LastPath", "", false)));
   if (!chosen || chosen->empty() || !config::PathExists(*chosen, config::TPathKind::pkFile)) return;
   ChangeImage(*chosen);
   const std::string folder = base::WithTrailingSlash(base::ParentOf(*chosen));
@@ -340,13 +340,13 @@ void TThemeWindow::BrowseForPicture() {
 // ---- Font page ------------------------------------------------------------------------------------
 
 std::string TThemeWindow::CurrentFontType() const {
-  return Parts().Parametrs->GetParam("Current.Font.Type", "Font.Normal", false);
+  return Parts().Parameters->GetParam("Current.Font.Type", "Font.Normal", false);
 }
 
 gfx::TFont32* TThemeWindow::CurrentFont() const {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return nullptr;
-  data::TItemFonts& fonts = folder->vfTheme->Fonts;
+  data::TItemFonts& fonts = folder->Theme().Fonts;
   switch (StateOf(CurrentFontType())) {
     case data::isHot: return &fonts.Hot;
     case data::isSel: return &fonts.Sel;
@@ -356,7 +356,7 @@ gfx::TFont32* TThemeWindow::CurrentFont() const {
 }
 
 void TThemeWindow::ChooseFontState(std::string_view fontType, bool items) {
-  Parts().Parametrs->SetParam("Current.Font.Type", fontType, false);
+  Parts().Parameters->SetParam("Current.Font.Type", fontType, false);
   const gfx::TFont32* font = CurrentFont();
   if (font == nullptr) return;
   font->Bold ? BoldButton->Select() : BoldButton->DeSelect();
@@ -432,12 +432,12 @@ void TThemeWindow::SaveFonts() {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return;
   if (folder->SaveTheme(false, true, {}, false)) {
-    twStoredFonts = folder->vfTheme->Fonts;
+    twStoredFonts = folder->Theme().Fonts;
     return;
   }
   // The folder keeps the look it has on disk; the window shows it again.
-  folder->vfTheme->Fonts = twStoredFonts;
-  ChooseFontState(Parts().Parametrs->GetParam("Current.Font.Type", "", false), false);
+  folder->Theme().Fonts = twStoredFonts;
+  ChooseFontState(Parts().Parameters->GetParam("Current.Font.Type", "", false), false);
   folder->ReDraw();
   ShowFailure();
 }
@@ -446,7 +446,7 @@ void TThemeWindow::ShowFailure() const {
   const data::TVirtualFolder* folder = twFolder.Get();
   platform::TheDialogs().MessageBox(
       Localized("FolderCustomize", "SaveFailed", "Can not save the look of this folder: ") +
-          (folder != nullptr ? folder->vfPath : std::string()),
+          (folder != nullptr ? folder->Path() : std::string()),
       "Norvo", platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
 }
 

@@ -46,7 +46,7 @@ class EditorsTest : public holdertest::HolderTest {
   void Key(ctrl::TVirtualKey key, TShiftState shift = kNone) { Controls.KeyDown(key, shift); }
   std::vector<std::string> Visible(data::TDataHolder& holder) const {
     std::vector<std::string> names;
-    for (const data::TItemPointer& e : holder.ActiveFolder()->vfPointers)
+    for (const data::TItemPointer& e : holder.ActiveFolder()->Pointers())
       if (!e.ItemData->ClassIs<data::TGroupData>() && e.ItemData->ID_VISIBLE)
         names.push_back(e.ItemData->ID_FILE_DATA.FD_NAME);
     std::sort(names.begin(), names.end());
@@ -92,7 +92,7 @@ TEST_F(EditorsTest, TheMakersBuildTheBarEditorsWithTheirCaptionsAndMenus) {
   auto* filter = dynamic_cast<controls::TFilterEdit*>(made.get());
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(filter->SE_TEXT_NA, "Find");
-  EXPECT_EQ(filter->Parts().Parametrs->GetParam("Menu", "", false), "QFilterMenu");
+  EXPECT_EQ(filter->Parts().Parameters->GetParam("Menu", "", false), "QFilterMenu");
   made = Controls.CreateControl(nullptr, "CMD(QuickFilter)");
   EXPECT_EQ(dynamic_cast<controls::TFilterEdit&>(*made).SE_TEXT_NA, "Quick filter");
   made = Controls.CreateControl(nullptr, "CMD(PathEdit)");
@@ -100,7 +100,7 @@ TEST_F(EditorsTest, TheMakersBuildTheBarEditorsWithTheirCaptionsAndMenus) {
   ASSERT_NE(path, nullptr);
   EXPECT_EQ(path->PE_MODE, controls::pm_Bread);
   EXPECT_EQ(path->SC_FIT_MODE, ctrl::fmWidth);
-  EXPECT_EQ(path->Parts().Parametrs->GetParam("Menu", "", false), "PathEditMenu");
+  EXPECT_EQ(path->Parts().Parameters->GetParam("Menu", "", false), "PathEditMenu");
   factory.Register("QuickFilter", {});
   factory.Register("PathEdit", {});
 }
@@ -221,7 +221,7 @@ class PathEditTest : public EditorsTest {
     Path.Update();
   }
   gfx::TPoint Inside() const { return {Path.SC_POS.X + 30, Path.SC_POS.Y + Path.SC_HEIGHT / 2}; }
-  std::string Shown() const { return Holder.ActiveFolder()->vfPath; }
+  std::string Shown() const { return Holder.ActiveFolder()->Path(); }
   data::TFileHolder& Holder;
   controls::TPathEdit& Path;
 };

@@ -38,7 +38,7 @@ class EditTest : public ::testing::Test {
     Edit = Controls.AddControl("Edit", Controls.Make<controls::TSmartEdit>());
     Edit->SetAlign(ctrl::asNone);
     Edit->SetPosition({20, 100});
-    Edit->Parts().Parametrs->SetParam("Menu", "EditMenu", true);
+    Edit->Parts().Parameters->SetParam("Menu", "EditMenu", true);
     EXPECT_TRUE(Backend.Loop.RunUntil([&] { return Edit->Parts().SC_SKIN->GetFontData("Text.Focused") != nullptr; },
                                       10000));
     Backend.Loop.RunUntilIdle();

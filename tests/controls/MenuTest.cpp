@@ -191,7 +191,7 @@ TEST_F(MenuTest, AMenuForAButtonOpensBesideItsBar) {
   EXPECT_EQ(Menu->SC_POS.X, 300);
   EXPECT_EQ(Menu->SC_POS.Y + Menu->SC_HEIGHT, 600) << "above a bottom bar, PopUpOffset (0) away";
   Menu->PopDown();
-  button->Parts().Parametrs->SetParam("Menu", "NoSuchMenu", true);
+  button->Parts().Parameters->SetParam("Menu", "NoSuchMenu", true);
   button->On_MouseUp(TMouseButton::mbRight, {}, 305, 605);
   EXPECT_FALSE(Menu->Showing());
 }

@@ -156,7 +156,7 @@ TEST_F(SliderTest, DraggingOutEndsTheDragSilentlyAndComingBackUpClearsIt) {
   // A slide left set (the release happened elsewhere) ends when the pointer comes back.
   Controls.MouseUp(TMouseButton::mbLeft, {}, 150, 400);
   Controls.MouseMove({}, 150, 400);
-  Track->Parts().Parametrs->SetParam("Sliding", true, false);
+  Track->Parts().Parameters->SetParam("Sliding", true, false);
   Controls.MouseMove({}, 150, 205);
   EXPECT_FALSE(Track->Sliding());
 }

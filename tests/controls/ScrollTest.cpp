@@ -46,14 +46,14 @@ class ScrollTest : public holdertest::HolderTest {
 
 TEST_F(ScrollTest, ThePanShowsWhereTheTabIs) {
   OpenTab(Tmp.Path("many"));
-  ASSERT_GT(Folder().vfScrollMax, 0);
+  ASSERT_GT(Folder().View().ScrollMax(), 0);
   EXPECT_TRUE(Scroll->SS_DRAW_BTN && Scroll->SS_CAN_DRAW && Scroll->SC_ENABLED);
   const gfx::TRect inner = Scroll->Parts().SC_RECT.AsRect();
   EXPECT_EQ(Scroll->SS_PAN.SP_POS.Y, inner.Top);
   EXPECT_EQ(Scroll->SS_PAN.SP_POS.X, inner.Left);
   // Scrolled to its end, the pan is at the foot of the track.
-  Folder().vfScrollPos = Folder().vfScrollMax;
-  Folder().Arrange();
+  Folder().View().SetScrollPos(Folder().View().ScrollMax());
+  Folder().View().Arrange();
   EXPECT_EQ(Scroll->SS_PAN.SP_POS.Y, inner.Bottom - Scroll->SS_PAN.SP_HEIGHT);
   // A tab that cannot scroll shows no pan.
   OpenTab(Tmp.Folder("few"));
@@ -71,7 +71,7 @@ TEST_F(ScrollTest, ClicksStepAMiddleClickJumpsAndTheTipTellsThePercent) {
   EXPECT_EQ(PanMiddle(), std::max(track.Top, pivot + 10));
   // The folder goes to the pan's place in whole percent of its range.
   const int percent = (PanMiddle() - track.Top) * 100 / (track.Bottom - track.Top);
-  EXPECT_EQ(Folder().vfScrollPos, int(std::nearbyint(Folder().vfScrollMax * 0.01 * percent)));
+  EXPECT_EQ(Folder().View().ScrollPos(), int(std::nearbyint(Folder().View().ScrollMax() * 0.01 * percent)));
   // A click above the pan steps up by half as much.
   Scroll->SetPos(track.Top + 200);
   const int before = PanMiddle();
@@ -83,16 +83,16 @@ TEST_F(ScrollTest, ClicksStepAMiddleClickJumpsAndTheTipTellsThePercent) {
   Controls.MouseDown(platform::TMouseButton::mbMiddle, {}, x, middle);
   EXPECT_EQ(PanMiddle(), middle);
   EXPECT_EQ(Scroll->SS_TIP, " 50");
-  EXPECT_NEAR(Folder().vfScrollPos, Folder().vfScrollMax / 2, Folder().vfScrollMax / 100 + 1);
+  EXPECT_NEAR(Folder().View().ScrollPos(), Folder().View().ScrollMax() / 2, Folder().View().ScrollMax() / 100 + 1);
   EXPECT_TRUE(Tip->ST_SHOWING);
   EXPECT_EQ(Tip->ST_TEXT, " 50");
   Controls.MouseUp(platform::TMouseButton::mbMiddle, {}, x, middle);
   EXPECT_FALSE(Tip->ST_SHOWING);
   // Jumps beyond the ends stop at them.
   Scroll->SetPos(track.Bottom + 500);
-  EXPECT_EQ(Folder().vfScrollPos, Folder().vfScrollMax);
+  EXPECT_EQ(Folder().View().ScrollPos(), Folder().View().ScrollMax());
   Scroll->SetPos(track.Top - 500);
-  EXPECT_EQ(Folder().vfScrollPos, 0);
+  EXPECT_EQ(Folder().View().ScrollPos(), 0);
 }
 
 TEST_F(ScrollTest, AHoveredPanFollowsThePointerUntilTheButtonIsReleased) {
@@ -101,8 +101,8 @@ TEST_F(ScrollTest, AHoveredPanFollowsThePointerUntilTheButtonIsReleased) {
   Controls.MouseMove({}, x, PanMiddle());  // over the pan: sticky scrolling takes it
   EXPECT_TRUE(Scroll->SS_SCROLLING);
   Controls.MouseMove({}, x, PanMiddle() + 120);
-  EXPECT_GT(Folder().vfScrollPos, 0);
-  const int held = Folder().vfScrollPos;
+  EXPECT_GT(Folder().View().ScrollPos(), 0);
+  const int held = Folder().View().ScrollPos();
   Controls.MouseUp(platform::TMouseButton::mbLeft, {}, x, PanMiddle());
   EXPECT_FALSE(Scroll->SS_SCROLLING);
   // Without sticky scrolling a hover does nothing; a press on the pan starts the drag.
@@ -111,9 +111,20 @@ TEST_F(ScrollTest, AHoveredPanFollowsThePointerUntilTheButtonIsReleased) {
   config::SetOptions(options);
   Controls.MouseMove({}, x + 1, PanMiddle());
   EXPECT_FALSE(Scroll->SS_SCROLLING);
-  EXPECT_EQ(Folder().vfScrollPos, held);
+  EXPECT_EQ(Folder().View().ScrollPos(), held);
   Controls.MouseDown(platform::TMouseButton::mbLeft, {}, x + 1, PanMiddle());
   EXPECT_TRUE(Scroll->SS_SCROLLING);
+}
+
+// The pan's size is the theme's, read on the theme's worker and kept among the control's
+// parameters.
+TEST_F(ScrollTest, ThePanTakesItsSizeFromTheTheme) {
+  App.File("Data/Themes/Controls/Default/ThemeData.NVS",
+           "[SmartScroll]\nImage(ScrollButton)=DrawMode(stretch), Width(30), Height(18)\n");
+  Scroll->LoadTheme();
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return Scroll->SS_PAN.SP_HEIGHT == 18; }, 5000))
+      << "still " << Scroll->SS_PAN.SP_HEIGHT;
+  EXPECT_EQ(Scroll->SS_PAN.SP_WIDTH, 30);
 }
 
 TEST_F(ScrollTest, ATrackWithNoHeightNeverDividesByZero) {

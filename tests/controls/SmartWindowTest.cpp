@@ -59,7 +59,7 @@ TEST_F(SmartWindowTest, ACentredWindowSitsInTheMiddleOfItsOwnerAndAlignmentsFoll
   TSmartWindow& window = OpenWindow();
   EXPECT_EQ(Box(), (gfx::TRect{200, 150, 700, 450}));
 
-  window.Parts().Parametrs->SetParam("Center", false, true);
+  window.Parts().Parameters->SetParam("Center", false, true);
   const struct {
     const char* Align;
     gfx::TRect Expected;
@@ -69,12 +69,12 @@ TEST_F(SmartWindowTest, ACentredWindowSitsInTheMiddleOfItsOwnerAndAlignmentsFoll
                {"Left", {0, 0, 900, 600}},  // the width Top left behind stays
                {"Parent", {0, 0, 900, 600}}};
   for (const auto& c : cases) {
-    window.Parts().Parametrs->SetParam("Align", c.Align, true);
+    window.Parts().Parameters->SetParam("Align", c.Align, true);
     Controls.Resize(900, 600);
     EXPECT_EQ(Box(), c.Expected) << c.Align;
   }
   window.SetWidth(400);
-  window.Parts().Parametrs->SetParam("Align", "Left", true);
+  window.Parts().Parameters->SetParam("Align", "Left", true);
   Controls.Resize(900, 500);
   EXPECT_EQ(Box(), (gfx::TRect{0, 0, 400, 500})) << "Left keeps the width and takes the owner's height";
 }
@@ -92,8 +92,8 @@ TEST_F(SmartWindowTest, SizesStayBetweenTheLimits) {
     else window.SetHeight(c.Asked);
     EXPECT_EQ(c.Width ? window.SC_WIDTH : window.SC_HEIGHT, c.Expected) << (c.Width ? "width " : "height ") << c.Asked;
   }
-  window.Parts().Parametrs->SetParam("Width.Min", 120, true);
-  window.Parts().Parametrs->SetParam("Width.Max", 300, true);
+  window.Parts().Parameters->SetParam("Width.Min", 120, true);
+  window.Parts().Parameters->SetParam("Width.Max", 300, true);
   window.SetWidth(100);
   EXPECT_EQ(window.SC_WIDTH, 120);
   window.SetWidth(301);
@@ -181,7 +181,7 @@ TEST_F(SmartWindowTest, TheTitleIsTheCaptionParameter) {
   EXPECT_EQ(window.Title(), TSmartWindow::kDefaultCaption);
   window.SetTitle("Folder Customize");
   EXPECT_EQ(window.Title(), "Folder Customize");
-  EXPECT_EQ(window.Parts().Parametrs->FindParam("Window.Caption")->pvStringDef, "Folder Customize");
+  EXPECT_EQ(window.Parts().Parameters->FindParam("Window.Caption")->pvStringDef, "Folder Customize");
 }
 
 }  // namespace

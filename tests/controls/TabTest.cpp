@@ -123,7 +123,7 @@ class TabTest : public ::testing::Test {
     View.AddFileTab(path, true);
     data::TDataHolder* holder = Holders->ActiveHolder();
     EXPECT_TRUE(Backend.Loop.RunUntil(
-        [&] { return holder->ActiveFolder() == nullptr || !holder->ActiveFolder()->vfWorking; }, 20000));
+        [&] { return holder->ActiveFolder() == nullptr || !holder->ActiveFolder()->Working(); }, 20000));
     Backend.Loop.RunUntilIdle();
     Controls.Control_Update();
     return holder->SC_ID;

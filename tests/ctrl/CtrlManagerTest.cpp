@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "config/NV_Format.h"
-#include "config/NV_Ini.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
 #include "ctrl/CtrlTestControls.h"
@@ -487,9 +486,9 @@ class CtrlManagerSettings : public CtrlManagerTest {
   config::TPathContext saved;
 };
 
-// The settings file may be UTF-16 as well: the section is found and rewritten all the same, and
-// the file keeps its encoding.
-TEST_F(CtrlManagerSettings, SaveItemsRewritesTheSectionOfAUtf16File) {
+// The settings file may be UTF-16 as well: the section is found and read all the same. (Writing
+// a section back is the item strip's, which keeps the encoding and every other section.)
+TEST_F(CtrlManagerSettings, LoadControlsReadsTheSectionOfAUtf16File) {
   std::string text = "[Norvo]\r\nX=1\r\n[QuickBar]\r\nCopy=CMD(Item.Copy)\r\nPaste=CMD(Item.Paste)\r\n[After]\r\nY=2\r\n";
   std::string utf16 = "\xFF\xFE";
   for (char c : text) (utf16 += c) += '\0';
@@ -498,20 +497,11 @@ TEST_F(CtrlManagerSettings, SaveItemsRewritesTheSectionOfAUtf16File) {
   TControlList& items = bar->AddList("Items");
   manager.LoadControls(bar, "QuickBar", items);
   ASSERT_EQ(items.Count(), 2);
-  EXPECT_TRUE(bar->RemoveItem("Copy"));
-  ASSERT_TRUE(bar->SaveItems(settings, "QuickBar", items));
-  const std::optional<config::TIniFile> file = config::LoadIniFile(settings);
-  ASSERT_TRUE(file.has_value());
-  EXPECT_EQ(file->Encoding(), config::TTextEncoding::teUtf16LE);
-  EXPECT_FALSE(file->ReadValue("QuickBar", "Copy").has_value());  // removed items stay removed
-  EXPECT_TRUE(file->ReadValue("QuickBar", "Paste").has_value());
-  EXPECT_EQ(file->ReadString("After", "Y", ""), "2");
-  int sections = 0;
-  for (const config::TIniEntry& entry : file->Entries()) sections += entry.Key == "Paste";
-  EXPECT_EQ(sections, 1);
+  EXPECT_EQ(items.Control(0)->SC_ID, "Copy");
+  EXPECT_EQ(items.Control(1)->SC_ID, "Paste");
 }
 
-TEST_F(CtrlManagerSettings, LoadControlsThenSaveItemsRoundTrip) {
+TEST_F(CtrlManagerSettings, LoadControlsAddsOnlyWhatTheListLacks) {
   TProbe* bar = Top("QuickBar", 0, 0, 300, 30);
   TControlList& items = bar->AddList("Items");
   manager.LoadControls(bar, "quickbar", items);
@@ -520,18 +510,12 @@ TEST_F(CtrlManagerSettings, LoadControlsThenSaveItemsRoundTrip) {
   EXPECT_EQ(items.Control(0)->SC_WIDTH, 24);
   EXPECT_EQ(items.Control(1)->SC_ID, "Paste");
 
+  // Loading again adds nothing that the list holds already, and what it lacks at the end.
   EXPECT_TRUE(bar->RemoveItem("Copy"));
-  ASSERT_TRUE(bar->SaveItems(settings, "QuickBar", items));
-  const std::optional<config::TIniFile> file = config::LoadIniFile(settings);
-  ASSERT_TRUE(file.has_value());
-  EXPECT_FALSE(file->ReadValue("QuickBar", "Copy").has_value());
-  EXPECT_NE(file->ReadString("QuickBar", "Paste", "").find("CMD(Item.Paste)"), std::string::npos);
-  EXPECT_EQ(file->ReadString("Norvo", "X", ""), "1");
-  EXPECT_EQ(file->ReadString("After", "Y", ""), "2");
-
-  // Loading again adds nothing that the list holds already.
   manager.LoadControls(bar, "QuickBar", items);
-  EXPECT_EQ(items.Count(), 1);
+  ASSERT_EQ(items.Count(), 2);
+  EXPECT_EQ(items.Control(0)->SC_ID, "Paste");
+  EXPECT_EQ(items.Control(1)->SC_ID, "Copy");
 }
 
 TEST(EventObject, BuildersChooseThePayload) {

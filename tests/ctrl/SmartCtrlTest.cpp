@@ -34,13 +34,13 @@ TEST(SmartCtrl, ConstructionRunsHooksWhileLoadingAndNamesTheControl) {
   ASSERT_EQ(probe->SC_ID.size(), 5u + 6u);
   EXPECT_EQ(probe->SC_ID.substr(0, 6), "TProbe");
   // The rarely used parts wait for their first use, and then hold their first values.
-  EXPECT_EQ(probe->Parts().Parametrs.Existing(), nullptr);
+  EXPECT_EQ(probe->Parts().Parameters.Existing(), nullptr);
   EXPECT_EQ(probe->Parts().TaskManager.Existing(), nullptr);
   TSmartCtrl* child = AddProbe(*probe, nullptr, "c", 0, 0, 10, 10);
   probe->Group_Show("None");  // looking for group members makes no parameters
-  EXPECT_EQ(child->Parts().Parametrs.Existing(), nullptr);
-  EXPECT_EQ(probe->Parts().Parametrs->GetParam("ctrl:Index", 0, false), -1);
-  EXPECT_NE(probe->Parts().Parametrs->FindParam("Menu"), nullptr);
+  EXPECT_EQ(child->Parts().Parameters.Existing(), nullptr);
+  EXPECT_EQ(probe->Parts().Parameters->GetParam("ctrl:Index", 0, false), -1);
+  EXPECT_NE(probe->Parts().Parameters->FindParam("Menu"), nullptr);
   EXPECT_EQ(probe->Parts().SC_RECT_MAIN.Right(), 50);
 }
 
@@ -164,11 +164,11 @@ TEST(SmartCtrl, SetParamsAlignmentAndSizes) {
   EXPECT_EQ(probe->Parts().SC_RECT_MAIN.Width(), 24);
   EXPECT_EQ(probe->SC_FIT_MODE, fmBoth);
   // The identifier is not saved; command, menu and alignment are.
-  const std::string saved = probe->Parts().Parametrs->ToText();
+  const std::string saved = probe->Parts().Parameters->ToText();
   for (const char* item : {"CMD(Item.Copy)", "Menu(M1)", "Align(Left)"})
     EXPECT_NE(saved.find(item), std::string::npos) << saved;
   EXPECT_EQ(saved.find("ID("), std::string::npos) << saved;
-  EXPECT_EQ(probe->Parts().Parametrs->GetParam("ID", "", false), "Copy");
+  EXPECT_EQ(probe->Parts().Parameters->GetParam("ID", "", false), "Copy");
 
   const std::string before = probe->SC_ID;
   probe->SetParams("");
@@ -296,7 +296,7 @@ TEST(SmartCtrlThread, ThemeIsBuiltOnTheWorkerAndPublishedOnTheInterfaceThread) {
   EXPECT_EQ(c->Parts().SC_OFFSET_BOTTOM, 6);
   EXPECT_EQ(c->Parts().SC_RECT.Left(), 103);  // arranged with the insets
   EXPECT_EQ(c->Parts().SC_RECT.Bottom(), 50 + c->SC_HEIGHT - 6);
-  EXPECT_EQ(c->Parts().Parametrs->GetParam("TextRect.Right", 0, true), 30);  // a persistent value
+  EXPECT_EQ(c->Parts().Parameters->GetParam("TextRect.Right", 0, true), 30);  // a persistent value
   gfx::TBitmap32 canvas(200, 200);
   canvas.Clear(gfx::clWhite32);
   c->On_Paint(canvas);

@@ -17,7 +17,7 @@ class DeviceFolderTest : public FolderTest {
     Drives = folder.get();
     Folder = std::move(folder);
     Drives->Open();
-    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !Drives->vfWorking; }, 10000));
+    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !Drives->Working(); }, 10000));
     ExpectConsistent();
     return *Drives;
   }
@@ -35,7 +35,7 @@ TEST_F(DeviceFolderTest, DrivesComeInTheirFourGroupsInRankOrder) {
   const std::string stick = Mount("stick", TVolumeKind::vkRemovable, "Stick");
   data::TDeviceFolder& drives = OpenDrives();
   std::vector<std::string> groups;
-  for (const auto& group : drives.vfGroups) groups.push_back(group->gdID);
+  for (const auto& group : drives.Groups()) groups.push_back(group->gdID);
   EXPECT_EQ(groups, (std::vector<std::string>{"Local_Storage", "Removable_Media", "Removable_Devices", "Remote_Storage"}));
   data::TDeviceItem* item = drives.DeviceByRoot(stick);
   ASSERT_NE(item, nullptr);
@@ -137,13 +137,13 @@ TEST_F(DeviceFolderTest, TheMouseHeightPicksTheSameFractionOfTheScrollRange) {
   Host.Area = {0, 0, 1000, 100};  // short, so the drives overflow it
   for (int i = 0; i < 6; ++i) Mount("d" + std::to_string(i), TVolumeKind::vkRemovable);
   data::TDeviceFolder& drives = OpenDrives();
-  ASSERT_GT(drives.vfScrollMax, 0);
-  drives.On_MouseMove({}, 10, 100);
-  EXPECT_EQ(drives.vfScrollPos, drives.vfScrollMax);
-  drives.On_MouseMove({}, 10, 0);
-  EXPECT_EQ(drives.vfScrollPos, 0);
-  drives.On_MouseMove({}, 10, 50);
-  EXPECT_NEAR(drives.vfScrollPos, drives.vfScrollMax / 2, 1);
+  ASSERT_GT(drives.View().ScrollMax(), 0);
+  drives.View().On_MouseMove({}, 10, 100);
+  EXPECT_EQ(drives.View().ScrollPos(), drives.View().ScrollMax());
+  drives.View().On_MouseMove({}, 10, 0);
+  EXPECT_EQ(drives.View().ScrollPos(), 0);
+  drives.View().On_MouseMove({}, 10, 50);
+  EXPECT_NEAR(drives.View().ScrollPos(), drives.View().ScrollMax() / 2, 1);
 }
 
 }  // namespace
@@ -163,7 +163,7 @@ TEST_F(DeviceFolderTest, MediaComeAndGoAndADriveShownIsNeverAddedTwice) {
   drives.RereadDrive(stick);
   Backend.Loop.RunUntil([] { return false; }, 100);
   int shown = 0;
-  for (const data::TItemPointer& entry : drives.vfPointers)
+  for (const data::TItemPointer& entry : drives.Pointers())
     if (entry.ItemData->ClassIs<data::TDeviceItem>() &&
         static_cast<data::TDeviceItem*>(entry.ItemData)->Root() == stick + "/")
       ++shown;

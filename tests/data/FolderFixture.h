@@ -100,14 +100,14 @@ class FolderTest : public ::testing::Test {
   // The names of the flat list in display order; group headers as "[id]".
   std::vector<std::string> DisplayOrder() const {
     std::vector<std::string> names;
-    for (const data::TItemPointer& entry : Folder->vfPointers)
+    for (const data::TItemPointer& entry : Folder->Pointers())
       names.push_back(entry.ItemData->ClassIs<data::TGroupData>()
                           ? "[" + static_cast<data::TGroupData*>(entry.ItemData)->gdID + "]"
                           : entry.ItemData->ID_FILE_DATA.FD_NAME);
     return names;
   }
   data::TItemData* Named(const std::string& name) const {
-    for (const data::TItemPointer& entry : Folder->vfPointers)
+    for (const data::TItemPointer& entry : Folder->Pointers())
       if (entry.ItemData->ID_FILE_DATA.FD_NAME == name && !entry.ItemData->ClassIs<data::TGroupData>())
         return entry.ItemData;
     return nullptr;

@@ -26,7 +26,7 @@ class FolderMonitorThreadTest : public FolderTest {
  protected:
   std::set<std::string> NamesShown() const {
     std::set<std::string> names;
-    for (const data::TItemPointer& entry : Folder->vfPointers)
+    for (const data::TItemPointer& entry : Folder->Pointers())
       if (!entry.ItemData->ClassIs<data::TGroupData>()) names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
     return names;
   }
@@ -52,12 +52,12 @@ TEST_F(FolderMonitorThreadTest, ListingWhilePaintingAndAnotherProgramChangesTheF
       [&] {
         folder.PaintItems(canvas);
         ExpectConsistent();
-        return !folder.vfWorking;
+        return !folder.Working();
       },
       60000));
   other.join();
   data::TNotifier* notifier = nullptr;
-  ASSERT_TRUE(folder.vfMonitor.FindNotifier(dir, notifier));
+  ASSERT_TRUE(folder.Monitor().FindNotifier(dir, notifier));
   notifier->nfTimerTime = 20;
   // The changes made during the listing and after it all arrive through the monitor.
   const std::set<std::string> onDisk = NamesOnDisk(dir);

@@ -19,7 +19,7 @@ TEST_F(FolderTest, OnlyTilesInViewHoldIconHandlesAndTheyLetGoWhenScrolledAway) {
   folder.PaintItems(canvas);
   auto withHandles = [&] {
     int count = 0;
-    for (const data::TItemPointer& e : folder.vfPointers) {
+    for (const data::TItemPointer& e : folder.Pointers()) {
       data::TFileIcon* icon = nullptr;
       count += e.ItemData->FindIconData("General", icon);
     }
@@ -31,8 +31,8 @@ TEST_F(FolderTest, OnlyTilesInViewHoldIconHandlesAndTheyLetGoWhenScrolledAway) {
   const int inView = withHandles();
   EXPECT_GT(inView, 10);
   EXPECT_LT(inView, 200) << "tiles out of view were painted too";
-  folder.vfScrollPos = folder.vfScrollMax;
-  folder.Arrange();
+  folder.View().SetScrollPos(folder.View().ScrollMax());
+  folder.View().Arrange();
   folder.PaintItems(canvas);
   EXPECT_FALSE(first->FindIconData("General", icon)) << "a tile that left the view keeps its handle";
   EXPECT_LT(withHandles(), 200);

@@ -43,14 +43,14 @@ class TAppFolderScope {
 // Loads the folder's look (its background) as opening it does.
 void LoadLook(platform::headless::THeadlessBackend& backend, data::TVirtualFolder& folder) {
   folder.LoadTheme(false);
-  ASSERT_TRUE(backend.Loop.RunUntil([&] { return folder.vfTheme->ImageLoaded; }, 10000));
-  EXPECT_FALSE(folder.vfTheme->Source.Empty()) << "no default background";
+  ASSERT_TRUE(backend.Loop.RunUntil([&] { return folder.Theme().ImageLoaded; }, 10000));
+  EXPECT_FALSE(folder.Theme().Source.Empty()) << "no default background";
 }
 
 // Paints the folder twice (the first pass scales the icons) over its background and saves the
 // canvas; true when the tiles drew something.
 void PaintAndSave(data::TVirtualFolder& folder, gfx::TBitmap32& canvas, const std::string& file) {
-  for (const data::TItemPointer& e : folder.vfPointers) {
+  for (const data::TItemPointer& e : folder.Pointers()) {
     e.ItemData->LoadIcon();
     if (const data::TItemData::TItemList* inside = e.ItemData->ExistingSubItems())
       if (!e.ItemData->ClassIs<data::TGroupData>())
@@ -58,7 +58,7 @@ void PaintAndSave(data::TVirtualFolder& folder, gfx::TBitmap32& canvas, const st
   }
   for (int pass = 0; pass < 2; ++pass) {
     canvas.Clear(gfx::clWhite32);
-    folder.vfTheme->Draw(canvas, -1);
+    folder.Theme().Draw(canvas, -1);
     folder.PaintItems(canvas);
   }
   int drawn = 0;
@@ -96,7 +96,7 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
     folder.ItemSelect(item);
     data::TItemData* hot = nullptr;
     ASSERT_TRUE(folder.Item_Get(2, hot, true));
-    folder.ItemNotify(hot->SC_POS.X + 5, hot->SC_POS.Y + 5, false, hot);
+    folder.View().ItemNotify(hot->SC_POS.X + 5, hot->SC_POS.Y + 5, false, hot);
     gfx::TBitmap32 canvas(920, 420);
     PaintAndSave(folder, canvas, "folder-preview.png");
   }
@@ -127,7 +127,7 @@ TEST(FolderPreview, DrivesDrawWithTheDefaultTheme) {
     data::TDeviceFolder drives(&host);
     drives.GlobalPause();
     drives.Open();
-    ASSERT_TRUE(backend.Loop.RunUntil([&] { return !drives.vfWorking; }, 10000));
+    ASSERT_TRUE(backend.Loop.RunUntil([&] { return !drives.Working(); }, 10000));
     backend.Loop.RunUntil([] { return false; }, 500);  // the drives' icon tasks publish meanwhile
     LoadLook(backend, drives);
     gfx::TBitmap32 canvas(1200, 580);
@@ -167,11 +167,11 @@ TEST(FolderPreview, AHolderDrawsItsBackgroundTilesAndBand) {
     controls.Resize(920, 640);
     data::TDataHolder& holder = *view.Manager->ActiveHolder();
     data::TVirtualFolder& folder = *holder.ActiveFolder();
-    ASSERT_TRUE(backend.Loop.RunUntil([&] { return !folder.vfWorking && folder.vfTheme->ImageLoaded; }, 10000));
+    ASSERT_TRUE(backend.Loop.RunUntil([&] { return !folder.Working() && folder.Theme().ImageLoaded; }, 10000));
     backend.Loop.RunUntil([] { return false; }, 300);  // the look and the icons settle
     // From the lower right corner up to the middle of one tile.
     data::TItemData* notes = nullptr;
-    for (const data::TItemPointer& entry : folder.vfPointers)
+    for (const data::TItemPointer& entry : folder.Pointers())
       if (entry.ItemData->ID_FILE_DATA.FD_NAME == "notes.txt") notes = entry.ItemData;
     ASSERT_NE(notes, nullptr);
     const gfx::TRect tile = notes->ItemRect();

@@ -56,7 +56,7 @@ class TThemeHost : public foldertest::TFakeHost {
   std::vector<int> FadeAlphas;  // the alpha of each frame of a fade, as the holder saw it
   void UpdateBack(const data::TVirtualFolder& folder) override {
     ++Backs;
-    if (folder.vfTheme->Fading()) FadeAlphas.push_back(folder.vfTheme->FadeAlpha());
+    if (folder.Theme().Fading()) FadeAlphas.push_back(folder.Theme().FadeAlpha());
   }
 };
 
@@ -100,7 +100,7 @@ class FolderThemeTest : public ::testing::Test {
   void AndReload(Step step) {
     const int before = Host.Backs;
     step();
-    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Host.Backs > before && Folder->vfTheme->ImageLoaded; }, 10000));
+    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Host.Backs > before && Folder->Theme().ImageLoaded; }, 10000));
   }
   void Load() {
     AndReload([&] { Folder->LoadTheme(true); });
@@ -108,8 +108,8 @@ class FolderThemeTest : public ::testing::Test {
   // Changes the picture and pumps the whole fade; what the folder reported.
   bool ChangeAndFade(const std::string& path) {
     int result = -1;
-    if (!Folder->ChangeImage(path, true, true, [&](bool stored) { result = stored; })) return false;
-    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return result >= 0 || Folder->vfTheme->Fading(); }, 10000));
+    if (!Folder->ChangeImage(path, [&](bool stored) { result = stored; })) return false;
+    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return result >= 0 || Folder->Theme().Fading(); }, 10000));
     for (int i = 0; i < 300 && result < 0; ++i) Backend.Loop.Advance(TVFolderTheme::kFadeFrameMs);
     EXPECT_GE(result, 0) << "the change never finished";
     return result == 1;
@@ -156,7 +156,7 @@ TEST_F(FolderThemeTest, BottomRightShowsThePictureUnscaledInTheCornerAndCutsALar
     Load();
     gfx::TBitmap32 canvas(10, 8);
     canvas.Clear(gfx::clWhite32);
-    folder.vfTheme->Draw(canvas, -1);
+    folder.Theme().Draw(canvas, -1);
     const int left = 10 - size.W, top = 8 - size.H;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 10; ++x) {
@@ -170,7 +170,7 @@ TEST_F(FolderThemeTest, BottomRightShowsThePictureUnscaledInTheCornerAndCutsALar
 TEST_F(FolderThemeTest, AFolderWithoutItsOwnFilesShowsTheControlThemesFileHolderLook) {
   data::TVirtualFolder& folder = Local(Dir);
   Load();
-  const TVFolderTheme& theme = *folder.vfTheme;
+  const TVFolderTheme& theme = folder.Theme();
   EXPECT_EQ(theme.ImageAlign, "TopRight");
   EXPECT_EQ(theme.ImagePath, DefaultPicture);
   EXPECT_EQ(theme.Source.Width(), 5);
@@ -190,19 +190,19 @@ TEST_F(FolderThemeTest, WithoutAnyThemeFileTheLookHasTheDefaults) {
   ASSERT_EQ(::unlink(ControlTheme.c_str()), 0);
   data::TVirtualFolder& folder = Local(Dir);
   Load();
-  EXPECT_EQ(folder.vfTheme->ImageAlign, "TopLeft");
-  EXPECT_EQ(folder.vfTheme->Fonts.Normal, data::DefaultItemFonts().Normal);
-  EXPECT_EQ(folder.vfTheme->Fonts.HotSel, data::DefaultItemFonts().HotSel);
-  EXPECT_EQ(folder.vfTheme->Fonts.HotSel.Color, 0xFFFFFFu);
+  EXPECT_EQ(folder.Theme().ImageAlign, "TopLeft");
+  EXPECT_EQ(folder.Theme().Fonts.Normal, data::DefaultItemFonts().Normal);
+  EXPECT_EQ(folder.Theme().Fonts.HotSel, data::DefaultItemFonts().HotSel);
+  EXPECT_EQ(folder.Theme().Fonts.HotSel.Color, 0xFFFFFFu);
 }
 
 TEST_F(FolderThemeTest, APictureThatCannotBeDecodedGivesTheDefaultFolderBackground) {
   ASSERT_TRUE(fstest::MakeFile(Own("Folder.NVB"), "BM but not really a picture"));
   data::TVirtualFolder& folder = Local(Dir);
   Load();
-  EXPECT_EQ(folder.vfTheme->ImagePath, Own("Folder.NVB"));
-  EXPECT_EQ(folder.vfTheme->Source.Width(), 5);
-  EXPECT_EQ(folder.vfTheme->Source.Pixel(4, 3), gfx::Color32(10, 20, 30));
+  EXPECT_EQ(folder.Theme().ImagePath, Own("Folder.NVB"));
+  EXPECT_EQ(folder.Theme().Source.Width(), 5);
+  EXPECT_EQ(folder.Theme().Source.Pixel(4, 3), gfx::Color32(10, 20, 30));
 }
 
 TEST_F(FolderThemeTest, AJpegChosenForAFolderIsStoredAsItsBitmapAndReloadedFromThere) {
@@ -219,8 +219,8 @@ TEST_F(FolderThemeTest, AJpegChosenForAFolderIsStoredAsItsBitmapAndReloadedFromT
   // Stored as a BMP beside nothing else: no temporary file is left behind.
   EXPECT_EQ(fstest::ReadFile(Own("Folder.NVB")).substr(0, 2), "BM");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 1);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder.vfTheme->ImagePath == Own("Folder.NVB"); }, 10000));
-  const gfx::TBitmap32& source = folder.vfTheme->Source;
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder.Theme().ImagePath == Own("Folder.NVB"); }, 10000));
+  const gfx::TBitmap32& source = folder.Theme().Source;
   ASSERT_EQ(source.Width(), 24);
   ASSERT_EQ(source.Height(), 16);
   const gfx::TColor32 middle = source.Pixel(12, 8);
@@ -239,7 +239,7 @@ TEST_F(FolderThemeTest, ClearFontRestoresBoldSelectedAndWhiteHotSelectedCaptions
   ASSERT_FALSE(folder.StateFont(data::isSel).Bold);
   ASSERT_EQ(folder.StateFont(data::isHotSel).Color, 0x0000FFu);
   bool cleared = false;
-  AndReload([&] { cleared = folder.vfTheme->ClearFont(); });
+  AndReload([&] { cleared = folder.Theme().ClearFont(); });
   EXPECT_TRUE(cleared);
   EXPECT_TRUE(folder.StateFont(data::isSel).Bold);
   EXPECT_EQ(folder.StateFont(data::isHotSel).Color, 0xFFFFFFu);
@@ -252,13 +252,13 @@ TEST_F(FolderThemeTest, CornerAndFontChoicesGoIntoTheFoldersOwnFileAndAnUnknownC
   const std::string before = fstest::ReadFile(ControlTheme);
   data::TVirtualFolder& folder = Local(Dir);
   Load();
-  ASSERT_EQ(folder.vfTheme->ImageAlign, "TopRight");
-  EXPECT_TRUE(folder.vfTheme->ChangeAlign("BottomLeft"));
+  ASSERT_EQ(folder.Theme().ImageAlign, "TopRight");
+  EXPECT_TRUE(folder.Theme().ChangeAlign("BottomLeft"));
   EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"), "BottomLeft");
-  EXPECT_TRUE(folder.vfTheme->ChangeAlign("Centre"));
-  EXPECT_EQ(folder.vfTheme->ImageAlign, "TopLeft");
+  EXPECT_TRUE(folder.Theme().ChangeAlign("Centre"));
+  EXPECT_EQ(folder.Theme().ImageAlign, "TopLeft");
   EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"), "TopLeft");
-  AndReload([&] { EXPECT_TRUE(folder.vfTheme->ClearFont()); });
+  AndReload([&] { EXPECT_TRUE(folder.Theme().ClearFont()); });
   EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Font(Item.Selected)", "Bold"), "1");
   EXPECT_EQ(fstest::ReadFile(ControlTheme), before);
 }
@@ -268,7 +268,7 @@ TEST_F(FolderThemeTest, APngGivenAsBackgroundLeavesThePreviousPicture) {
   ASSERT_TRUE(fstest::MakeFile(png, "\x89PNG"));
   data::TVirtualFolder& drives = Drives();
   Load();
-  ASSERT_EQ(drives.vfTheme->Source.Width(), 5);
+  ASSERT_EQ(drives.Theme().Source.Width(), 5);
   // Chosen: refused at once, nothing stored.
   EXPECT_FALSE(drives.ChangeImage(png));
   EXPECT_EQ(IniValue(ControlTheme, "QuickDrive", "Image(Background)", "Path"),
@@ -276,9 +276,9 @@ TEST_F(FolderThemeTest, APngGivenAsBackgroundLeavesThePreviousPicture) {
   // Named by the theme file: the load keeps the picture it had.
   ASSERT_TRUE(config::WriteIniParam(ControlTheme, "QuickDrive", "Image(Background)", "Path", png));
   Load();
-  EXPECT_EQ(drives.vfTheme->ImagePath, png);
-  EXPECT_EQ(drives.vfTheme->Source.Width(), 5);
-  EXPECT_EQ(drives.vfTheme->Source.Pixel(0, 0), gfx::Color32(10, 20, 30));
+  EXPECT_EQ(drives.Theme().ImagePath, png);
+  EXPECT_EQ(drives.Theme().Source.Width(), 5);
+  EXPECT_EQ(drives.Theme().Source.Pixel(0, 0), gfx::Color32(10, 20, 30));
 }
 
 TEST_F(FolderThemeTest, TheDrivesViewStoresItsLookInTheControlThemesQuickDriveSection) {
@@ -286,20 +286,20 @@ TEST_F(FolderThemeTest, TheDrivesViewStoresItsLookInTheControlThemesQuickDriveSe
   ASSERT_TRUE(gfx::SaveBmpFile(Solid(7, 6, gfx::Color32(200, 0, 0)), picture));
   data::TVirtualFolder& drives = Drives();
   Load();
-  EXPECT_EQ(drives.vfTheme->ImageAlign, "BottomLeft");
+  EXPECT_EQ(drives.Theme().ImageAlign, "BottomLeft");
   ASSERT_TRUE(ChangeAndFade(picture));
   EXPECT_EQ(IniValue(ControlTheme, "QuickDrive", "Image(Background)", "Path"), picture);
-  EXPECT_TRUE(drives.vfTheme->ChangeAlign("BottomRight"));
+  EXPECT_TRUE(drives.Theme().ChangeAlign("BottomRight"));
   EXPECT_EQ(IniValue(ControlTheme, "QuickDrive", "Image(Background)", "Align"), "BottomRight");
   EXPECT_EQ(IniValue(ControlTheme, "FileHolder", "Image(Background)", "Align"), "TopRight");  // as it was
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return drives.vfTheme->ImagePath == picture; }, 10000));
-  EXPECT_EQ(drives.vfTheme->Source.Pixel(0, 0), gfx::Color32(200, 0, 0));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return drives.Theme().ImagePath == picture; }, 10000));
+  EXPECT_EQ(drives.Theme().Source.Pixel(0, 0), gfx::Color32(200, 0, 0));
   // Cleared: the stored path is empty, so the drives view has its default picture again.
-  AndReload([&] { EXPECT_TRUE(drives.vfTheme->ClearImage()); });
+  AndReload([&] { EXPECT_TRUE(drives.Theme().ClearImage()); });
   EXPECT_NE(fstest::ReadFile(ControlTheme).find("Image(Background)=Align(BottomRight), Path()"), std::string::npos)
       << fstest::ReadFile(ControlTheme);
-  EXPECT_EQ(drives.vfTheme->ImagePath, App.Root() + "/Data/Themes/Controls/Default/Backgrounds/QuickDrive.bmp");
-  EXPECT_EQ(drives.vfTheme->Source.Pixel(0, 0), gfx::Color32(10, 20, 30));  // that one is missing here
+  EXPECT_EQ(drives.Theme().ImagePath, App.Root() + "/Data/Themes/Controls/Default/Backgrounds/QuickDrive.bmp");
+  EXPECT_EQ(drives.Theme().Source.Pixel(0, 0), gfx::Color32(10, 20, 30));  // that one is missing here
 }
 
 // The new picture fades in over 45 frames with alpha 5 to 49 (the default step), one per tick
@@ -318,9 +318,9 @@ TEST_F(FolderThemeTest, TheFadeOfANewPictureRunsOneFramePerTimerTick) {
     std::vector<int> expected;
     for (int alpha = step; alpha < TVFolderTheme::kFadeEnd; ++alpha) expected.push_back(alpha);
     EXPECT_EQ(Host.FadeAlphas, expected) << "step " << step;
-    EXPECT_FALSE(folder.vfTheme->Fading());
+    EXPECT_FALSE(folder.Theme().Fading());
     EXPECT_EQ(Backend.Loop.PendingTimers(), 0u);
-    EXPECT_EQ(folder.vfTheme->Source.Pixel(1, 1), gfx::Color32(0, 0, 200));
+    EXPECT_EQ(folder.Theme().Source.Pixel(1, 1), gfx::Color32(0, 0, 200));
   }
 }
 
@@ -331,13 +331,13 @@ TEST_F(FolderThemeTest, AFolderThatIsNotThereReportsEveryFailedSave) {
   ASSERT_TRUE(gfx::SaveBmpFile(Solid(3, 3, gfx::Color32(0, 0, 200)), picture));
   data::TVirtualFolder& folder = Local(Tmp.Path("plain-file/folder"));
   Load();
-  const gfx::TColor32 before = folder.vfTheme->Source.Pixel(0, 0);
+  const gfx::TColor32 before = folder.Theme().Source.Pixel(0, 0);
   EXPECT_FALSE(ChangeAndFade(picture));
   EXPECT_TRUE(Host.FadeAlphas.empty());
-  EXPECT_EQ(folder.vfTheme->Source.Pixel(0, 0), before);
-  EXPECT_FALSE(folder.vfTheme->ChangeAlign("BottomRight"));
-  EXPECT_EQ(folder.vfTheme->ImageAlign, "TopRight");
-  EXPECT_FALSE(folder.vfTheme->ClearFont());
+  EXPECT_EQ(folder.Theme().Source.Pixel(0, 0), before);
+  EXPECT_FALSE(folder.Theme().ChangeAlign("BottomRight"));
+  EXPECT_EQ(folder.Theme().ImageAlign, "TopRight");
+  EXPECT_FALSE(folder.Theme().ClearFont());
   EXPECT_FALSE(folder.SaveTheme(true, true, picture, true));
 }
 
@@ -357,16 +357,16 @@ TEST_F(FolderThemeTest, NothingIsWrittenFromALookThatHasNotLoaded) {
   ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"), kStoredLook));
   data::TVirtualFolder& folder = Local(Dir);
   folder.LoadTheme(false);  // under way: nothing lands before the loop runs
-  ASSERT_FALSE(folder.vfTheme->ChoicesKnown());
+  ASSERT_FALSE(folder.Theme().ChoicesKnown());
   EXPECT_FALSE(folder.SaveTheme(false, true, {}, true));
   EXPECT_EQ(fstest::ReadFile(Own("ThemeData.NVS")), kStoredLook);
 
-  folder.vfTheme->ReadStoredChoices();
-  ASSERT_TRUE(folder.vfTheme->ChoicesKnown());
-  EXPECT_FALSE(folder.vfTheme->ImageLoaded) << "the picture goes on loading";
-  EXPECT_EQ(folder.vfTheme->ImageAlign, "BottomRight");
-  EXPECT_EQ(folder.vfTheme->Fonts.Hot, FontOf("Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)"));
-  folder.vfTheme->Fonts.Hot.Bold = true;
+  folder.Theme().ReadStoredChoices();
+  ASSERT_TRUE(folder.Theme().ChoicesKnown());
+  EXPECT_FALSE(folder.Theme().ImageLoaded) << "the picture goes on loading";
+  EXPECT_EQ(folder.Theme().ImageAlign, "BottomRight");
+  EXPECT_EQ(folder.Theme().Fonts.Hot, FontOf("Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)"));
+  folder.Theme().Fonts.Hot.Bold = true;
   EXPECT_TRUE(folder.SaveTheme(false, true, {}, false));
   const std::pair<const char*, const char*> expected[] = {
       {"Item.Normal", "Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)"},
@@ -375,9 +375,9 @@ TEST_F(FolderThemeTest, NothingIsWrittenFromALookThatHasNotLoaded) {
       {"Item.HotSelected", "Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)"},
   };
   for (const auto& [name, spec] : expected) EXPECT_EQ(StoredFont(Own("ThemeData.NVS"), name), FontOf(spec)) << name;
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder.vfTheme->ImageLoaded; }, 10000));
-  EXPECT_EQ(folder.vfTheme->Fonts.Hot, FontOf(expected[1].second));
-  EXPECT_EQ(folder.vfTheme->Fonts.Normal, FontOf(expected[0].second));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder.Theme().ImageLoaded; }, 10000));
+  EXPECT_EQ(folder.Theme().Fonts.Hot, FontOf(expected[1].second));
+  EXPECT_EQ(folder.Theme().Fonts.Normal, FontOf(expected[0].second));
 }
 
 // A corner chosen while a load is under way: that load read the old corner, and it must not
@@ -385,16 +385,16 @@ TEST_F(FolderThemeTest, NothingIsWrittenFromALookThatHasNotLoaded) {
 TEST_F(FolderThemeTest, ACornerChosenWhileTheLookLoadsStaysChosen) {
   data::TVirtualFolder& folder = Local(Dir);
   Load();
-  ASSERT_EQ(folder.vfTheme->ImageAlign, "TopRight");
+  ASSERT_EQ(folder.Theme().ImageAlign, "TopRight");
   folder.LoadTheme(true);
   // The worker reads the corner at once; its result waits for the loop.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_TRUE(folder.vfTheme->ChangeAlign("BottomLeft"));
+  EXPECT_TRUE(folder.Theme().ChangeAlign("BottomLeft"));
   Backend.Loop.RunUntilIdle();
-  EXPECT_EQ(folder.vfTheme->ImageAlign, "BottomLeft");
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.vfTaskManager.TaskActive("LoadBackground"); }, 10000));
+  EXPECT_EQ(folder.Theme().ImageAlign, "BottomLeft");
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.TaskManager().TaskActive("LoadBackground"); }, 10000));
   Backend.Loop.RunUntilIdle();
-  EXPECT_EQ(folder.vfTheme->ImageAlign, "BottomLeft");
+  EXPECT_EQ(folder.Theme().ImageAlign, "BottomLeft");
   EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"), "BottomLeft");
 }
 
@@ -408,16 +408,16 @@ TEST_F(FolderThemeTest, AFailedPictureWriteKeepsTheOldPictureAndReportsIt) {
   ASSERT_EQ(::chmod(Dir.c_str(), 0555), 0);
   std::string why;
   const bool ran = fstest::RunAsOrdinaryUser(Tmp.Root(), [&] {
-    folder.vfTheme->Source = Solid(9, 9, gfx::Color32(9, 9, 9));
+    folder.Theme().Source = Solid(9, 9, gfx::Color32(9, 9, 9));
     EXPECT_FALSE(folder.SaveTheme(true, false, {}, false));
     EXPECT_EQ(fstest::ReadFile(Own("Folder.NVB")), old);
-    EXPECT_FALSE(folder.vfTheme->ChangeAlign("BottomRight"));
+    EXPECT_FALSE(folder.Theme().ChangeAlign("BottomRight"));
     EXPECT_FALSE(fstest::Exists(Own("ThemeData.NVS")));
   }, why);
   ::chmod(Dir.c_str(), 0755);
   if (!ran) GTEST_SKIP() << why;
   AndReload([&] { folder.LoadTheme(true); });
-  EXPECT_EQ(folder.vfTheme->Source.Pixel(1, 1), gfx::Color32(0, 200, 0));
+  EXPECT_EQ(folder.Theme().Source.Pixel(1, 1), gfx::Color32(0, 200, 0));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ TEST_F(FolderTest, ThreadIconsLoadWhileTheViewScrollsFiltersAndRegroups) {
   for (int round = 0; round < 6; ++round) {
     ctrl::TWheelMessage message;
     message.WheelDelta = round % 2 == 0 ? -120 : 120;
-    Folder->On_MouseWheel(message);
+    Folder->View().On_MouseWheel(message);
     Backend.Loop.Advance(30);
     Folder->PaintItems(canvas);
     Folder->QuickFilter(round % 3 == 0 ? "1" : "");
@@ -46,7 +46,7 @@ TEST_F(FolderTest, ThreadIconsLoadWhileTheViewScrollsFiltersAndRegroups) {
   }
   // A tab closed while its workers run: they stop before anything they read goes.
   Folder->Sleep();
-  Folder->SetIcons(true);
+  Folder->SetIcons();
   Folder.reset();
   Backend.Loop.RunUntilIdle();
 }

@@ -55,7 +55,7 @@ class TFakeView : public data::TViewLink {
       data::TDataHolder* holder = nullptr;
       data::TVirtualFolder* folder = nullptr;
       if (Manager->GetHolder(i, holder) && holder->ActiveFolder(folder) &&
-          base::WithTrailingSlash(folder->vfPath) == base::WithTrailingSlash(path))
+          base::WithTrailingSlash(folder->Path()) == base::WithTrailingSlash(path))
         Manager->RemoveHolder(std::string(holder->SC_ID));
     }
   }
@@ -203,12 +203,12 @@ class HolderTest : public ::testing::Test {
   }
   void Settle(data::TDataHolder& holder) {
     EXPECT_TRUE(Backend.Loop.RunUntil(
-        [&] { return holder.ActiveFolder() == nullptr || !holder.ActiveFolder()->vfWorking; }, 20000));
+        [&] { return holder.ActiveFolder() == nullptr || !holder.ActiveFolder()->Working(); }, 20000));
     Backend.Loop.RunUntilIdle();
-    if (holder.ActiveFolder() != nullptr) holder.ActiveFolder()->Arrange();
+    if (holder.ActiveFolder() != nullptr) holder.ActiveFolder()->View().Arrange();
   }
   data::TItemData* Named(data::TDataHolder& holder, const std::string& name) const {
-    for (const data::TItemPointer& entry : holder.ActiveFolder()->vfPointers)
+    for (const data::TItemPointer& entry : holder.ActiveFolder()->Pointers())
       if (entry.ItemData->ID_FILE_DATA.FD_NAME == name && !entry.ItemData->ClassIs<data::TGroupData>())
         return entry.ItemData;
     return nullptr;

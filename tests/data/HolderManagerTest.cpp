@@ -40,7 +40,7 @@ TEST_F(HolderManagerTest, ClosingATabActivatesTheOneActivatedBeforeIt) {
   Manager->RemoveHolder(a);
   ASSERT_EQ(Manager->Count(), 1);
   EXPECT_NE(ActiveID(), a);
-  EXPECT_EQ(Manager->ActiveHolder()->ActiveFolder()->vfPath, data::TFolderMonitor::kDrivesPath);
+  EXPECT_EQ(Manager->ActiveHolder()->ActiveFolder()->Path(), data::TFolderMonitor::kDrivesPath);
 }
 
 TEST_F(HolderManagerTest, HoldersAreAnnouncedWithIdentifiersNoOtherHolderHas) {
@@ -113,7 +113,7 @@ TEST_F(HolderManagerTest, MediaOpenATabOnTheirRootAndCloseTabsOnExactlyThatRoot)
   Backend.Volumes.Mount({.Root = stick, .Label = "Stick", .Kind = platform::TVolumeKind::vkRemovable});
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Manager->Count() == 1; }, 5000));
   ASSERT_NE(Manager->ActiveHolder(), nullptr);
-  EXPECT_EQ(base::WithTrailingSlash(Manager->ActiveHolder()->ActiveFolder()->vfPath), stick + "/");
+  EXPECT_EQ(base::WithTrailingSlash(Manager->ActiveHolder()->ActiveFolder()->Path()), stick + "/");
   EXPECT_EQ(Events("Listener: event Sys.Device.Changed"), 1);
   const std::string inside = AddTab("stick/photos");
   // A network mount opens nothing, but it is announced.
@@ -140,7 +140,7 @@ TEST_F(HolderThreadTest, AHolderClosedWhileItsFolderListsLetsTheListingGo) {
   // What the listings still had on their way reaches nothing that is gone.
   Backend.Loop.RunUntil([] { return false; }, 300);
   ASSERT_EQ(Manager->Count(), 1);
-  EXPECT_EQ(Manager->ActiveHolder()->ActiveFolder()->vfPath, data::TFolderMonitor::kDrivesPath);
+  EXPECT_EQ(Manager->ActiveHolder()->ActiveFolder()->Path(), data::TFolderMonitor::kDrivesPath);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(DataHolderTest, ABandThatShrinksLetsGoOfWhatItLeft) {
   data::TVirtualFolder& folder = *holder.ActiveFolder();
   const gfx::TRect first = Named(holder, "f1000.txt")->ItemRect();
   Controls.MouseDown(TMouseButton::mbLeft, kNone, first.Left + 2, first.Top - 2);  // just above it
-  ASSERT_EQ(folder.ItemAtXY(first.Left + 2, first.Top - 2) == Named(holder, "f1000.txt"), false);
+  ASSERT_EQ(folder.View().ItemAtXY(first.Left + 2, first.Top - 2) == Named(holder, "f1000.txt"), false);
   Controls.MouseMove(kNone, kWidth - 20, kHeight - 20);  // over the rows in view
   const int many = folder.SelCount();
   EXPECT_GT(many, 20);
@@ -149,7 +149,7 @@ TEST_F(DataHolderTest, ADoubleClickThatOpensAFolderLeavesNothingSelectedThere) {
   Controls.MouseDown(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
   Controls.MouseUp(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
   Controls.MouseDown(TMouseButton::mbLeft, kNone, sub.X, sub.Y);
-  ASSERT_EQ(holder.ActiveFolder()->vfPath, Tmp.Path("nest/sub"));
+  ASSERT_EQ(holder.ActiveFolder()->Path(), Tmp.Path("nest/sub"));
   Settle(holder);
   ASSERT_EQ(Middle(*Named(holder, "inner.txt")), sub);
   // The release of the double click belongs to the folder left behind.
@@ -208,11 +208,11 @@ TEST_F(DataHolderTest, TheHoldersKeysActOnTheHolderItself) {
   // History and the parent folder.
   holder.Path_GoTo(sub);
   Controls.KeyUp(platform::VK_LEFT, TShiftState{TShiftState::ssAlt});
-  EXPECT_EQ(holder.ActiveFolder()->vfPath, files);
+  EXPECT_EQ(holder.ActiveFolder()->Path(), files);
   Controls.KeyUp(platform::VK_RIGHT, TShiftState{TShiftState::ssAlt});
-  EXPECT_EQ(holder.ActiveFolder()->vfPath, sub);
+  EXPECT_EQ(holder.ActiveFolder()->Path(), sub);
   Controls.KeyUp(platform::VK_BACK, kNone);
-  EXPECT_EQ(holder.ActiveFolder()->vfPath, files);
+  EXPECT_EQ(holder.ActiveFolder()->Path(), files);
   EXPECT_EQ(View.Calls.size(), viewCalls) << "the view was asked: " << View.Calls.back();
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Named(holder, "a.txt") == nullptr; }, 10000));
   Controls.KeyUp('A', kCtrl);
@@ -224,7 +224,37 @@ TEST_F(DataHolderTest, TheHoldersKeysActOnTheHolderItself) {
   ASSERT_NE(now, nullptr);
   EXPECT_NE(now->SC_ID, id);
   ASSERT_NE(now->ActiveFolder(), nullptr);
-  EXPECT_EQ(now->ActiveFolder()->vfPath, data::TFolderMonitor::kDrivesPath);
+  EXPECT_EQ(now->ActiveFolder()->Path(), data::TFolderMonitor::kDrivesPath);
+}
+
+TEST_F(DataHolderTest, PasteGoesIntoASelectedFolderOrElseTheFolderItself) {
+  data::TFileHolder& holder = Files();
+  data::TVirtualFolder& folder = *holder.ActiveFolder();
+  const std::string outside = Tmp.File("outside/copied.txt", "data");
+  Backend.Clip.SetFiles({{outside}, platform::TFileClipOp::fcCopy});
+  folder.ItemSelect(Named(holder, "sub"));
+  holder.PasteFromClipboard();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 60000));
+  EXPECT_TRUE(fstest::Exists(Tmp.Path("files/sub/copied.txt")));
+  folder.ItemDeSelectAll();
+  folder.ItemSelect(Named(holder, "a.txt"));
+  holder.PasteFromClipboard();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 60000));
+  EXPECT_TRUE(fstest::Exists(Tmp.Path("files/copied.txt")));
+}
+
+TEST_F(DataHolderTest, TheFileCommandsActOnTheSelectionOfTheFolderShown) {
+  Tmp.Folder("files/New Folder");
+  Tmp.Folder("files/New Folder (1)");
+  data::TFileHolder& holder = Files();
+  data::TVirtualFolder& folder = *holder.ActiveFolder();
+  holder.CreateFolder();  // nothing selected: a plain new folder under the first free number
+  EXPECT_TRUE(fstest::Exists(Tmp.Path("files/New Folder (2)")));
+  folder.ItemSelect(Named(holder, "b.txt"));
+  holder.DeleteSelFiles();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 60000));
+  EXPECT_FALSE(fstest::Exists(Tmp.Path("files/b.txt")));
+  EXPECT_TRUE(fstest::Exists(Tmp.Path("files/a.txt")));
 }
 
 TEST_F(DataHolderTest, TheItemAreaKeepsClearOfTheBars) {
@@ -252,8 +282,8 @@ TEST_F(DataHolderTest, TheRenameEditorOpensUnderTheFirstSelectedTileWhereverTheV
   for (int i = 0; i < 300; ++i) Tmp.File("many/f" + std::to_string(1000 + i) + ".txt", "x");
   data::TFileHolder& holder = OpenTab(Tmp.Path("many"));
   data::TVirtualFolder& folder = *holder.ActiveFolder();
-  folder.vfScrollPos = 200;
-  folder.Arrange();
+  folder.View().SetScrollPos(200);
+  folder.View().Arrange();
   data::TItemData* item = Named(holder, "f1040.txt");
   folder.ItemSelect(item);
   Backend.Clip.SetText("from the clipboard");
@@ -281,7 +311,7 @@ class FileHolderTest : public DataHolderTest {
     return paths;
   }
   std::string Shown(const data::TFileHolder& holder) const {
-    return holder.ActiveFolder() != nullptr ? holder.ActiveFolder()->vfPath : "(none)";
+    return holder.ActiveFolder() != nullptr ? holder.ActiveFolder()->Path() : "(none)";
   }
 };
 
@@ -364,11 +394,11 @@ TEST_F(FileHolderTest, ActivationSwitchesTheBarsAndPausesTheFolderLeft) {
   data::TFileHolder& one = OpenTab(Dir("A"));
   data::TFileHolder& two = OpenTab(Dir("B"));
   EXPECT_EQ(View.Calls.back(), "SwitchMode Explore");
-  EXPECT_TRUE(one.ActiveFolder()->vfGlobalStop);
-  EXPECT_FALSE(two.ActiveFolder()->vfGlobalStop);
+  EXPECT_TRUE(one.ActiveFolder()->IconsPaused());
+  EXPECT_FALSE(two.ActiveFolder()->IconsPaused());
   Manager->ActivateHolder(std::string(one.SC_ID));
-  EXPECT_FALSE(one.ActiveFolder()->vfGlobalStop);
-  EXPECT_TRUE(two.ActiveFolder()->vfGlobalStop);
+  EXPECT_FALSE(one.ActiveFolder()->IconsPaused());
+  EXPECT_TRUE(two.ActiveFolder()->IconsPaused());
 }
 
 // ---- Drops --------------------------------------------------------------------------------------
@@ -417,6 +447,26 @@ TEST_F(FileHolderTest, DraggingOverTellsWhereAndHow) {
   drag.ddShift = TShiftState{TShiftState::ssShift};
   holder.On_DragOver(drag, Space(holder).X, Space(holder).Y);
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
+}
+
+TEST_F(FileHolderTest, TheDraggedFilesAreReadWhenTheyComeOverTheViewNotOnEveryMove) {
+  data::TFileHolder& holder = OpenTab(Tmp.Path("files"));
+  ctrl::TDragData& drag = *Controls.DragData;
+  drag.ddType = ctrl::dtFiles;
+  const std::string kept = Tmp.File("elsewhere/x.txt", "x");
+  const std::string gone = Tmp.File("elsewhere/y.txt", "y");
+  drag.ddFiles = {kept, gone};
+  const gfx::TPoint sub = Middle(*Named(holder, "sub"));
+  holder.On_DragOver(drag, sub.X, sub.Y);
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
+  // A dragged file goes while the drag moves on: the moves use what was read when it came.
+  std::filesystem::remove(gone);
+  holder.On_DragOver(drag, sub.X + 1, sub.Y);
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
+  // Other files are another drag: read anew (the one gone lies on no file system now).
+  drag.ddFiles = {gone};
+  holder.On_DragOver(drag, sub.X, sub.Y);
+  EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deCopy));
 }
 
 TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoItself) {
@@ -529,7 +579,7 @@ TEST_F(FileHolderTest, WithoutTheFadeTheNewBackgroundIsThereAtOnce) {
   holder.Path_GoTo(Dir("B"));
   Settle(holder);
   // The folder's look loads on its own task; its end asks for the background.
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
   holder.UpdateBack();
   EXPECT_FALSE(holder.dhAnimating);
   EXPECT_EQ(holder.dhBackground.Width(), kWidth);
@@ -541,7 +591,7 @@ TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
   std::filesystem::copy(std::string(NORVO_APP_FOLDER) + "/Data/Themes", App.Path("Data/Themes"),
                         std::filesystem::copy_options::recursive);
   data::TFileHolder& holder = OpenTab(data::TFolderMonitor::kDrivesPath);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
   Controls.Resize(kWidth, kHeight);
   holder.UpdateBack();
   const gfx::TBitmap32 drives = holder.dhBackground;
@@ -549,7 +599,7 @@ TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
   auto show = [&](const std::string& path) {
     holder.Path_GoTo(path);
     Settle(holder);
-    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->vfTheme->ImageLoaded; }, 5000));
+    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
     Controls.Resize(kWidth, kHeight);
     holder.UpdateBack();
   };

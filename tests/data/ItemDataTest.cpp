@@ -65,7 +65,7 @@ TEST_F(FolderTest, HoverMovesAmongSubItemsAndLeavesWithTheParent) {
   entries.push_back(Entry("a.txt"));
   entries.push_back(Entry("b.txt"));
   folder.AddEntries(std::move(entries));
-  data::TGroupData& group = *folder.vfGroups[0];
+  data::TGroupData& group = *folder.Groups()[0];
   data::TItemData* a = Named("a.txt");
   data::TItemData* b = Named("b.txt");
   data::TItemData* hot = nullptr;
@@ -100,9 +100,9 @@ TEST_F(FolderTest, GroupHeadersShowTheLanguagesCaptionOrTheirIdentifier) {
   entries.push_back(Entry("x.txt"));
   folder.AddEntries(std::move(entries));
   folder.Group_By(data::gmExt);
-  ASSERT_EQ(folder.vfGroups.size(), 1u);
-  EXPECT_EQ(folder.vfGroups[0]->gdID, ".TXT");
-  EXPECT_EQ(folder.vfGroups[0]->ID_CAPTION(), ".TXT");  // no language file: the identifier
+  ASSERT_EQ(folder.Groups().size(), 1u);
+  EXPECT_EQ(folder.Groups()[0]->gdID, ".TXT");
+  EXPECT_EQ(folder.Groups()[0]->ID_CAPTION(), ".TXT");  // no language file: the identifier
 }
 
 }  // namespace

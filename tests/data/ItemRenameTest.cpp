@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FolderFixture.h"
+#include "data/NV_FileCommands.h"
 #include "data/NV_FileItems.h"
 
 namespace {
@@ -78,7 +79,7 @@ TEST_F(ItemRename, OddNamesAreShownSortedRenamedAndDeleted) {
   EXPECT_FALSE(Named(longest)->Rename(std::string(256, 'x'))) << "too long for the file system";
   ExpectConsistent();
   Folder->Items_SelectAll();
-  Folder->File_DeleteSelected();
+  data::DeleteSelected(Folder->SelectedPaths());
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 60000));
   EXPECT_FALSE(platform::Fs::Exists(Tmp.Path("still\nbroken.txt")));
   EXPECT_FALSE(platform::Fs::Exists(Tmp.Path("now\xc3valid?.txt")));

@@ -36,14 +36,14 @@ class LocalFolderTest : public FolderTest {
             consistent = false;
             ADD_FAILURE() << why;
           }
-          return !folder.vfWorking;
+          return !folder.Working();
         },
         20000);
     return done && consistent;
   }
   std::multiset<std::string> ListedNames() const {
     std::multiset<std::string> names;
-    for (const data::TItemPointer& entry : Folder->vfPointers)
+    for (const data::TItemPointer& entry : Folder->Pointers())
       if (!entry.ItemData->ClassIs<data::TGroupData>()) names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
     return names;
   }
@@ -51,7 +51,7 @@ class LocalFolderTest : public FolderTest {
   // made from now on are what it reports.
   data::TNotifier& Watching(data::TLocalFolder& folder) {
     data::TNotifier* notifier = nullptr;
-    EXPECT_TRUE(folder.vfMonitor.FindNotifier(folder.vfPath, notifier));
+    EXPECT_TRUE(folder.Monitor().FindNotifier(folder.Path(), notifier));
     if (notifier == nullptr) throw std::runtime_error("the folder is not watched");
     notifier->nfTimerTime = 10;
     EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !notifier->Comparing(); }, 10000));
@@ -74,10 +74,10 @@ class LocalFolderTest : public FolderTest {
 TEST_F(LocalFolderTest, AFolderOfOnlyDotAndDotDotShowsNothing) {
   data::TLocalFolder& folder = MakeLocal(Tmp.Folder("empty"));
   ASSERT_TRUE(ListFully(folder));
-  EXPECT_TRUE(folder.vfGroups.empty());
-  EXPECT_TRUE(folder.vfPointers.empty());
-  EXPECT_EQ(folder.vfScrollMax, 0);
-  EXPECT_FALSE(folder.vfChanged);
+  EXPECT_TRUE(folder.Groups().empty());
+  EXPECT_TRUE(folder.Pointers().empty());
+  EXPECT_EQ(folder.View().ScrollMax(), 0);
+  EXPECT_FALSE(folder.NeedsListing());
 }
 
 TEST_F(LocalFolderTest, ALargeFolderIsListedInBatchesIntoSmartGroupsEachEntryOnce) {
@@ -92,14 +92,14 @@ TEST_F(LocalFolderTest, ALargeFolderIsListedInBatchesIntoSmartGroupsEachEntryOnc
   made.insert("sub");
   data::TLocalFolder& folder = MakeLocal(dir);
   ASSERT_TRUE(ListFully(folder));
-  EXPECT_FALSE(folder.vfChanged);
+  EXPECT_FALSE(folder.NeedsListing());
   EXPECT_GE(folder.MergedBatches(), 1);
   const std::multiset<std::string> listed = ListedNames();
   EXPECT_EQ(listed, std::multiset<std::string>(made.begin(), made.end()));
   std::vector<std::string> groups;
-  for (const auto& group : folder.vfGroups) groups.push_back(group->gdID);
+  for (const auto& group : folder.Groups()) groups.push_back(group->gdID);
   EXPECT_EQ(groups, (std::vector<std::string>{"Folder", "Previewable", "Others"}));
-  for (const auto& group : folder.vfGroups) {
+  for (const auto& group : folder.Groups()) {
     const data::TItemData::TItemList* items = group->ExistingSubItems();
     ASSERT_NE(items, nullptr);
     for (size_t i = 1; i < items->size(); ++i)
@@ -117,9 +117,9 @@ TEST_F(LocalFolderTest, ReopeningAListedFolderShowsItsItemsWithoutListingAgain) 
   ASSERT_TRUE(ListFully(folder));
   EXPECT_EQ(Named("a.txt"), item);  // the same items: nothing was listed again
   EXPECT_EQ(folder.MergedBatches(), merged);
-  EXPECT_EQ(folder.vfMonitor.Count(), 1);
+  EXPECT_EQ(folder.Monitor().Count(), 1);
   data::TNotifier* notifier = nullptr;
-  ASSERT_TRUE(folder.vfMonitor.FindNotifier(folder.vfPath, notifier));
+  ASSERT_TRUE(folder.Monitor().FindNotifier(folder.Path(), notifier));
   EXPECT_TRUE(notifier->Active());  // watched again
 }
 
@@ -130,13 +130,13 @@ TEST_F(LocalFolderTest, AStoppedListingIsNeverTheFinalOneAndTheNextOpenListsOnce
   for (int i = 0; i < 20000; ++i) ASSERT_TRUE(fstest::MakeFile(dir + "/f" + std::to_string(i)));
   data::TLocalFolder& folder = MakeLocal(dir);
   folder.Open();
-  folder.vfTaskManager.StopTask("BuildList", false);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.vfWorking; }, 20000));
-  if (folder.vfChanged) {  // the stop came in time: what was merged is not the listing
-    EXPECT_LT(folder.vfPointers.size(), 20000u + folder.vfGroups.size());
+  folder.TaskManager().StopTask("BuildList", false);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.Working(); }, 20000));
+  if (folder.NeedsListing()) {  // the stop came in time: what was merged is not the listing
+    EXPECT_LT(folder.Pointers().size(), 20000u + folder.Groups().size());
   }
   ASSERT_TRUE(ListFully(folder));
-  EXPECT_FALSE(folder.vfChanged);
+  EXPECT_FALSE(folder.NeedsListing());
   const std::multiset<std::string> listed = ListedNames();
   EXPECT_EQ(listed.size(), 20000u);
   EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), 20000u);
@@ -146,8 +146,8 @@ TEST_F(LocalFolderTest, AFolderThatCannotBeReadOrHasGoneShowsEmptyWithoutAMessag
   for (const std::string& path : {Tmp.Path("never-made"), Tmp.File("plain-file")}) {
     data::TLocalFolder& folder = MakeLocal(path);
     ASSERT_TRUE(ListFully(folder)) << path;
-    EXPECT_TRUE(folder.vfPointers.empty()) << path;
-    EXPECT_FALSE(folder.vfChanged) << path;
+    EXPECT_TRUE(folder.Pointers().empty()) << path;
+    EXPECT_FALSE(folder.NeedsListing()) << path;
   }
   EXPECT_TRUE(Backend.Dialog.Calls.empty());
 }
@@ -158,7 +158,7 @@ TEST_F(LocalFolderTest, AFolderDeletedWhileItIsListedLeavesACalmView) {
   data::TLocalFolder& folder = MakeLocal(dir);
   folder.Open();
   ASSERT_TRUE(platform::Fs::RemoveTree(dir));
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.vfWorking; }, 20000));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.Working(); }, 20000));
   std::string why;
   EXPECT_TRUE(folder.IsConsistent(&why)) << why;
   EXPECT_LE(ListedNames().size(), 3000u);
@@ -178,8 +178,8 @@ TEST_F(LocalFolderTest, TheFolderClassFollowsTheKindOfItsVolume) {
     const std::string root = Tmp.Folder("mnt" + std::to_string(int(c.Kind)));
     Backend.Volumes.Mount({.Root = root, .Kind = c.Kind});
     data::TLocalFolder& folder = MakeLocal(root + "/inner");
-    EXPECT_EQ(folder.vfPathType, c.PathType) << root;
-    EXPECT_EQ(folder.vfIconThreadCnt, c.IconThreads) << root;
+    EXPECT_EQ(folder.PathType(), c.PathType) << root;
+    EXPECT_EQ(folder.IconThreadCount(), c.IconThreads) << root;
   }
 }
 
@@ -188,12 +188,12 @@ TEST_F(LocalFolderTest, TheDesktopMenuShowsForTheSelectionAndNeverForNothing) {
   Tmp.File("dir/b.txt");
   data::TLocalFolder& folder = MakeLocal(Tmp.Path("dir"));
   ASSERT_TRUE(ListFully(folder));
-  folder.ShowContextMenu(10, 10);
+  folder.ShowContextMenu(10, 10, {});
   EXPECT_TRUE(Backend.Shell.Calls().empty());
   Named("b.txt")->Select();
   Named("a.txt")->Select();
   ASSERT_TRUE(platform::Fs::RemoveTree(Tmp.Path("dir/a.txt")));  // gone meanwhile: left out
-  folder.ShowContextMenu(10, 10);
+  folder.ShowContextMenu(10, 10, {});
   const std::vector<platform::headless::TShellCall> calls = Backend.Shell.Calls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].Verb, platform::headless::TShellVerb::svContextMenu);
@@ -247,7 +247,7 @@ TEST_F(LocalFolderTest, AFolderDeletedWhileShownLeavesACalmEmptyView) {
   data::TLocalFolder& folder = *Local;
   ASSERT_TRUE(platform::Fs::RemoveTree(Tmp.Path("dir")));
   EXPECT_TRUE(Shows({}));
-  EXPECT_TRUE(folder.vfGroups.empty());
+  EXPECT_TRUE(folder.Groups().empty());
   EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !notifier.Active(); }, 10000));
   EXPECT_TRUE(Backend.Dialog.Calls.empty());
 }
@@ -258,10 +258,10 @@ TEST_F(LocalFolderTest, AnOpticalFolderIsNeverWatched) {
   Backend.Volumes.Mount({.Root = disc, .Kind = platform::TVolumeKind::vkOptical});
   data::TLocalFolder& folder = MakeLocal(disc);
   ASSERT_TRUE(ListFully(folder));
-  EXPECT_EQ(folder.vfMonitor.Count(), 0);
+  EXPECT_EQ(folder.Monitor().Count(), 0);
   data::TLocalFolder& local = MakeLocal(Tmp.Folder("plain"));
   ASSERT_TRUE(ListFully(local));
-  EXPECT_EQ(local.vfMonitor.Count(), 1);
+  EXPECT_EQ(local.Monitor().Count(), 1);
 }
 
 }  // namespace
@@ -299,7 +299,7 @@ TEST_F(LocalFolderTest, WhatComesWhileAFilterIsTypedShowsOnlyWhenItMatches) {
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Named("notebook.txt") && Named("other.txt") && Named("New Folder"); }, 10000));
   Backend.Loop.RunUntilIdle();
   std::vector<std::string> shown;
-  for (const data::TItemPointer& entry : Local->vfPointers)
+  for (const data::TItemPointer& entry : Local->Pointers())
     if (entry.ItemData->ID_VISIBLE && !entry.ItemData->ClassIs<data::TGroupData>())
       shown.push_back(entry.ItemData->ID_FILE_DATA.FD_NAME);
   EXPECT_EQ(shown, (std::vector<std::string>{"notebook.txt", "notes.txt"}));

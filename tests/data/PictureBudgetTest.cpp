@@ -68,10 +68,10 @@ class PictureBudgetTest : public HolderTest {
   // The picture tiles in the view, as the folder paints them.
   std::vector<data::TItemData*> OnScreen(data::TVirtualFolder& folder) const {
     int first = 0, last = -1;
-    folder.RowsBetween(0, folder.vfHolder->HostHeight(), first, last);
+    folder.View().RowsBetween(0, folder.Host()->HostHeight(), first, last);
     std::vector<data::TItemData*> items;
     for (int i = std::max(first, 0); i <= last; ++i) {
-      data::TItemData* item = folder.vfPointers[size_t(i)].ItemData;
+      data::TItemData* item = folder.Pointers()[size_t(i)].ItemData;
       const bool picture = data::TSourceData::IsPathKey(item->IconRequest().SourceKey);
       if (picture && item->ID_VISIBLE && !item->ClassIs<data::TGroupData>()) items.push_back(item);
     }
@@ -92,14 +92,14 @@ class PictureBudgetTest : public HolderTest {
     for (const data::TItemData* item : OnScreen(folder))
       if (auto source = SourceOf(*item); source != nullptr && source->sdLoaded) onScreen += BytesOf(*source);
     EXPECT_LE(Cache().PictureBytes(), std::max(Cache().Budget(), onScreen))
-        << "at " << folder.vfScrollPos << ", " << onScreen << " bytes on screen";
+        << "at " << folder.View().ScrollPos() << ", " << onScreen << " bytes on screen";
     MaxBytes = std::max(MaxBytes, Cache().PictureBytes());
   }
 
   // Scrolls to Top and paints until the icon tasks brought every picture on screen.
   void Show(data::TVirtualFolder& folder, int top) {
-    folder.vfScrollPos = top;
-    folder.Arrange();
+    folder.View().SetScrollPos(top);
+    folder.View().Arrange();
     Paint(folder);
     const std::vector<data::TItemData*> shown = OnScreen(folder);
     EXPECT_TRUE(Backend.Loop.RunUntil([&] { return AllLoaded(shown); }, 10000)) << "at " << top;
@@ -111,10 +111,10 @@ class PictureBudgetTest : public HolderTest {
   // Every half screen from the first one down to the end; the tiles the one before the last
   // showed.
   std::vector<data::TItemData*> ScrollDown(data::TVirtualFolder& folder) {
-    const int step = std::max(folder.vfHolder->HostHeight() / 2, 1);
+    const int step = std::max(folder.Host()->HostHeight() / 2, 1);
     std::vector<data::TItemData*> before, last;
-    for (int top = step; top < folder.vfScrollMax + step; top += step) {
-      Show(folder, std::min(top, folder.vfScrollMax));
+    for (int top = step; top < folder.View().ScrollMax() + step; top += step) {
+      Show(folder, std::min(top, folder.View().ScrollMax()));
       before = std::exchange(last, OnScreen(folder));
     }
     return before;
@@ -141,7 +141,7 @@ TEST_P(PictureBudgetCases, AScrollThroughManyPicturesStaysWithinTheBoundAndReloa
   data::TFileHolder& holder = OpenTab(WritePictures(c.Side));
   data::TVirtualFolder& folder = *holder.ActiveFolder();
   ASSERT_EQ(Cache().Budget(), int64_t{c.PictureMiB} << 20);
-  ASSERT_GT(folder.vfScrollMax, 3 * kHeight) << "the pictures should fill several screens";
+  ASSERT_GT(folder.View().ScrollMax(), 3 * kHeight) << "the pictures should fill several screens";
 
   Show(folder, 0);
   const std::vector<data::TItemData*> first = OnScreen(folder);

@@ -23,7 +23,7 @@ class SearchHolderThreadTest : public HolderTest {
   }
   std::vector<std::string> Found(data::TSearchHolder& holder) const {
     std::vector<std::string> paths;
-    for (const data::TItemPointer& entry : holder.ActiveFolder()->vfPointers)
+    for (const data::TItemPointer& entry : holder.ActiveFolder()->Pointers())
       if (!entry.ItemData->ClassIs<data::TGroupData>()) paths.push_back(entry.ItemData->ID_FILE_DATA.FD_PATH());
     std::sort(paths.begin(), paths.end());
     return paths;

@@ -7,6 +7,7 @@
 
 #include "FolderFixture.h"
 #include "base/Path.h"
+#include "data/NV_FileCommands.h"
 #include "data/NV_FileItems.h"
 
 namespace {
@@ -16,12 +17,12 @@ using data::TItemData;
 
 TEST_F(FolderTest, AnEmptyFolderArrangesAndFiltersNothing) {
   data::TVirtualFolder& folder = MakeFolder("/virtual/");
-  folder.Arrange();
+  folder.View().Arrange();
   folder.QuickFilter("abc");
-  folder.CalcScroll();
-  EXPECT_EQ(folder.vfScrollMax, 0);
+  folder.View().Arrange();
+  EXPECT_EQ(folder.View().ScrollMax(), 0);
   EXPECT_EQ(folder.Count(true), 0);
-  EXPECT_EQ(folder.ItemAtXY(10, 10), nullptr);
+  EXPECT_EQ(folder.View().ItemAtXY(10, 10), nullptr);
   ExpectConsistent();
 }
 
@@ -41,8 +42,8 @@ TEST_F(FolderTest, SmartGroupingPutsFoldersProgramsPicturesThenOthers) {
   // A word that names no mode groups everything under "default".
   Folder->Group_By("gmSomething");
   ExpectConsistent();
-  ASSERT_EQ(Folder->vfGroups.size(), 1u);
-  EXPECT_EQ(Folder->vfGroups[0]->gdID, "default");
+  ASSERT_EQ(Folder->Groups().size(), 1u);
+  EXPECT_EQ(Folder->Groups()[0]->gdID, "default");
   EXPECT_EQ(Folder->Count(true), 6);
 }
 
@@ -56,11 +57,11 @@ TEST_F(FolderTest, GroupingByEveryModeKeepsEachItemOnceInOrder) {
                                 data::gmNone, data::gmType, data::gmName}) {
     folder.Group_By(mode);
     ExpectConsistent();
-    EXPECT_EQ(folder.Count(true), int(folder.vfGroups.size()) + 7);
+    EXPECT_EQ(folder.Count(true), int(folder.Groups().size()) + 7);
   }
   folder.Group_By(data::gmSize);
-  ASSERT_EQ(folder.vfGroups.size(), 1u);
-  EXPECT_EQ(folder.vfGroups[0]->gdID, "<NA>");
+  ASSERT_EQ(folder.Groups().size(), 1u);
+  EXPECT_EQ(folder.Groups()[0]->gdID, "<NA>");
 }
 
 TEST_F(FolderTest, NamesSortWithoutCaseAndEqualKeysStillGiveOneOrder) {
@@ -99,7 +100,7 @@ TEST_F(FolderTest, BatchesOfAListingSortAsOneWithChangesBetweenThem) {
   };
   auto expectSorted = [&](const std::string& step) {
     ExpectConsistent();
-    for (const auto& group : folder.vfGroups) {
+    for (const auto& group : folder.Groups()) {
       const data::TItemData::TItemList* items = group->ExistingSubItems();
       for (size_t i = 1; items != nullptr && i < items->size(); ++i) {
         const std::string& before = (*items)[i - 1]->ID_FILE_DATA.FD_NAME;
@@ -111,7 +112,7 @@ TEST_F(FolderTest, BatchesOfAListingSortAsOneWithChangesBetweenThem) {
   batch(0, 250);
   expectSorted("first batch");
   ASSERT_TRUE(folder.Item_Rem("/virtual/" + names[10]));
-  folder.Item_SetGroup(folder.Item_Add(std::move(Entry("IMG_0 new.png").Data), true), folder.vfGroupMode);
+  folder.Item_SetGroup(folder.Item_Add(std::move(Entry("IMG_0 new.png").Data), true), folder.GroupMode());
   batch(250, 500);
   expectSorted("second batch");
   EXPECT_NE(Named("IMG_0 new.png"), nullptr);
@@ -119,7 +120,7 @@ TEST_F(FolderTest, BatchesOfAListingSortAsOneWithChangesBetweenThem) {
   folder.DropSortKeys();
   batch(500, 600);
   expectSorted("a batch after the listing let its keys go");
-  EXPECT_EQ(folder.Count(true), int(600 - 1 + 1 + folder.vfGroups.size()));
+  EXPECT_EQ(folder.Count(true), int(600 - 1 + 1 + folder.Groups().size()));
 }
 
 TEST_F(FolderTest, CaptionsHideTheExtensionButNotAFolderName) {
@@ -154,7 +155,7 @@ TEST_F(FolderTest, TheQuickFilterMatchesAnyCaseAndNeverShowsHiddenFiles) {
   ListTemp();
   const auto visibleNames = [&] {
     std::vector<std::string> names;
-    for (const data::TItemPointer& e : Folder->vfPointers)
+    for (const data::TItemPointer& e : Folder->Pointers())
       if (!e.ItemData->ClassIs<data::TGroupData>() && e.ItemData->ID_VISIBLE) names.push_back(e.ItemData->ID_FILE_DATA.FD_NAME);
     return names;
   };
@@ -166,10 +167,10 @@ TEST_F(FolderTest, TheQuickFilterMatchesAnyCaseAndNeverShowsHiddenFiles) {
   EXPECT_EQ(visibleNames(), (std::vector<std::string>{"other.txt", "xabcx.txt"}));
   Folder->QuickFilter("nothing matches this");
   EXPECT_TRUE(visibleNames().empty());
-  EXPECT_EQ(Folder->ItemAtXY(Host.Area.Left + 1, Host.Area.Top + 1), nullptr);  // the group hides too
+  EXPECT_EQ(Folder->View().ItemAtXY(Host.Area.Left + 1, Host.Area.Top + 1), nullptr);  // the group hides too
   Folder->QuickFilter("");
   EXPECT_EQ(visibleNames(), (std::vector<std::string>{"other.txt", "Report.abc", "xabcx.txt"}));
-  EXPECT_EQ(Folder->vfScrollPos, 0);
+  EXPECT_EQ(Folder->View().ScrollPos(), 0);
 }
 
 TEST_F(FolderTest, SelectAllAndTheFilterNeverSelectWhatIsOutOfView) {
@@ -191,7 +192,7 @@ TEST_F(FolderTest, SelectAllAndTheFilterNeverSelectWhatIsOutOfView) {
   EXPECT_EQ(selected(), std::vector<std::string>{"keep.txt"});
   Folder->ToggleSelect(true);  // Ctrl+A
   EXPECT_EQ(selected(), std::vector<std::string>{"keep.txt"});
-  EXPECT_EQ(Folder->vfSelCount, 1);
+  EXPECT_EQ(Folder->SelCount(), 1);
 }
 
 // Tiles of width W wrap when X + 30 + W passes Area.Right - Area.Left - 15.
@@ -225,9 +226,9 @@ TEST_F(FolderTest, ACollapsedGroupKeepsItsItemsWhereTheyWere) {
   for (int i = 0; i < 12; ++i) entries.push_back(Entry("f" + std::to_string(i) + ".txt"));
   folder.AddEntries(std::move(entries));
   const gfx::TPoint before = Named("f5.txt")->SC_POS;
-  folder.vfGroups[0]->Collapse(false);
+  folder.Groups()[0]->Collapse(false);
   Host.Area = {0, 0, 300, 600};
-  folder.Arrange();
+  folder.View().Arrange();
   EXPECT_EQ(Named("f5.txt")->SC_POS.X, before.X);
   EXPECT_EQ(Named("f5.txt")->SC_POS.Y, before.Y);
   ExpectConsistent();
@@ -248,7 +249,7 @@ TEST_F(FolderTest, TheRowSearchFindsWhatAFullWalkFinds) {
   folder.QuickFilter("1");
   ExpectConsistent();
   auto walk = [&](int x, int y) -> TItemData* {
-    for (const data::TItemPointer& e : folder.vfPointers) {
+    for (const data::TItemPointer& e : folder.Pointers()) {
       TItemData* item = e.ItemData;
       const bool groupShown = item->idGroupData == nullptr || item->idGroupData->ID_VISIBLE;
       const gfx::TRect r = item->ItemRect();
@@ -259,7 +260,7 @@ TEST_F(FolderTest, TheRowSearchFindsWhatAFullWalkFinds) {
   int hits = 0;
   for (int y = -50; y < 9000; y += 7)
     for (int x = -5; x < 1000; x += 23) {
-      TItemData* found = folder.ItemAtXY(x, y);
+      TItemData* found = folder.View().ItemAtXY(x, y);
       ASSERT_EQ(found, walk(x, y)) << x << "," << y;
       hits += found != nullptr;
     }
@@ -271,25 +272,25 @@ TEST_F(FolderTest, OneWheelNotchScrolls175PixelsAndStopsAtBothEnds) {
   std::vector<data::TListedEntry> entries;
   for (int i = 0; i < 300; ++i) entries.push_back(Entry("f" + std::to_string(i) + ".txt"));
   folder.AddEntries(std::move(entries));
-  ASSERT_GT(folder.vfScrollMax, 1000);
+  ASSERT_GT(folder.View().ScrollMax(), 1000);
   auto notch = [&](int delta) {
     ctrl::TWheelMessage message;
     message.WheelDelta = delta;
-    folder.On_MouseWheel(message);
+    folder.View().On_MouseWheel(message);
     ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !Host.IsScrolling; }, 5000));
     ExpectConsistent();
   };
   notch(-120);
-  EXPECT_EQ(folder.vfScrollPos, 175);
-  EXPECT_EQ(folder.vfGroups[0]->SC_POS.Y, Host.Area.Top - 175);
+  EXPECT_EQ(folder.View().ScrollPos(), 175);
+  EXPECT_EQ(folder.Groups()[0]->SC_POS.Y, Host.Area.Top - 175);
   notch(120);
-  EXPECT_EQ(folder.vfScrollPos, 0);
+  EXPECT_EQ(folder.View().ScrollPos(), 0);
   notch(120);  // already at the top: nothing moves
-  EXPECT_EQ(folder.vfScrollPos, 0);
-  folder.vfScrollPos = folder.vfScrollMax - 40;
-  folder.Arrange();
+  EXPECT_EQ(folder.View().ScrollPos(), 0);
+  folder.View().SetScrollPos(folder.View().ScrollMax() - 40);
+  folder.View().Arrange();
   notch(-120);
-  EXPECT_EQ(folder.vfScrollPos, folder.vfScrollMax);
+  EXPECT_EQ(folder.View().ScrollPos(), folder.View().ScrollMax());
 }
 
 TEST_F(FolderTest, ClosingTheTabDuringAWheelScrollIsSafe) {
@@ -299,7 +300,7 @@ TEST_F(FolderTest, ClosingTheTabDuringAWheelScrollIsSafe) {
   folder.AddEntries(std::move(entries));
   ctrl::TWheelMessage message;
   message.WheelDelta = -120;
-  folder.On_MouseWheel(message);
+  folder.View().On_MouseWheel(message);
   EXPECT_TRUE(Host.IsScrolling);
   Folder.reset();  // the tab closes mid-animation
   Backend.Loop.Advance(200);
@@ -314,13 +315,13 @@ TEST_F(FolderTest, SelectionCountsStayEqualToARecountAndHeadersNeverReachAComman
   Folder->Items_SelectAll();
   ExpectConsistent();
   EXPECT_EQ(Folder->SelCount(), 3);
-  EXPECT_EQ(Folder->vfSelectedSize, 8);
+  EXPECT_EQ(Folder->SelectedSize(), 8);
   const std::vector<std::string> paths = Folder->SelectedPaths();
   EXPECT_EQ(paths.size(), 3u);
   for (const std::string& path : paths) EXPECT_FALSE(path.empty());
   Folder->ItemDeSelect(Named("one.txt"));
   ExpectConsistent();
-  EXPECT_EQ(Folder->vfSelectedSize, 3);
+  EXPECT_EQ(Folder->SelectedSize(), 3);
   Folder->Item_Rem(Named("two.txt")->ID_FILE_DATA.FD_PATH());  // a selected item goes
   ExpectConsistent();
   EXPECT_EQ(Folder->SelCount(), 1);
@@ -328,35 +329,10 @@ TEST_F(FolderTest, SelectionCountsStayEqualToARecountAndHeadersNeverReachAComman
   ExpectConsistent();
   EXPECT_EQ(Folder->SelCount(), 0);
   Folder->Items_SelectAll();
-  Folder->File_DeleteSelected();
+  data::DeleteSelected(Folder->SelectedPaths());
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 60000));
   EXPECT_FALSE(platform::Fs::Exists(Tmp.Path("one.txt")));
   EXPECT_TRUE(platform::Fs::Exists(Tmp.Root()));
-}
-
-TEST_F(FolderTest, PasteGoesIntoASelectedFolderOrElseTheFolderItself) {
-  Tmp.Folder("target");
-  Tmp.File("plain.txt", "x");
-  const std::string outside = Tmp.File("outside/copied.txt", "data");
-  ListTemp();
-  Backend.Clip.SetFiles({{outside}, platform::TFileClipOp::fcCopy});
-  Folder->ItemSelect(Named("target"));
-  Folder->File_PasteFromClipboard();
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 60000));
-  EXPECT_TRUE(platform::Fs::Exists(Tmp.Path("target/copied.txt")));
-  Folder->ItemDeSelectAll();
-  Folder->ItemSelect(Named("plain.txt"));
-  Folder->File_PasteFromClipboard();
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 60000));
-  EXPECT_TRUE(platform::Fs::Exists(Tmp.Path("copied.txt")));
-}
-
-TEST_F(FolderTest, NewFolderTakesTheFirstFreeNumber) {
-  Tmp.Folder("New Folder");
-  Tmp.Folder("New Folder (1)");
-  ListTemp();
-  Folder->File_CreateFolder();
-  EXPECT_TRUE(platform::Fs::DirectoryExists(Tmp.Path("New Folder (2)")));
 }
 
 TEST_F(FolderTest, ExtensionlessFilesShareOneIconSource) {

@@ -96,7 +96,7 @@ class NorViewTest : public ::testing::Test {
     std::vector<std::string> tabs;
     data::TDataHolder* holder = nullptr;
     for (int i = 0; Manager().GetHolder(i, holder); ++i) {
-      std::string path = holder->ActiveFolder() != nullptr ? holder->ActiveFolder()->vfPath : "(none)";
+      std::string path = holder->ActiveFolder() != nullptr ? holder->ActiveFolder()->Path() : "(none)";
       if (Manager().IsActive(*holder)) path = "*" + path;
       tabs.push_back(path);
     }
@@ -264,7 +264,7 @@ TEST_F(NorViewTest, AnOutsideDragOffersCopyOrWithShiftMoveAndReportsOnlyWhatWasD
   Start();
   const std::string target = Tmp.Folder("target");
   View->AddFileTab(target, true);
-  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->Working(); }, 5000);
   const std::string source = Tmp.File("source.txt", "data");
   // The tab under the point decides (a move within one file system); Shift always moves.
   const platform::TDropEffect plain = data::DropEffectFor({source}, target);
@@ -289,7 +289,7 @@ TEST_F(NorViewTest, ADropTellsItsSourceNoneWhenNothingWasPlacedAndNeverMove) {
   Tmp.File("target/a.txt", "old a");
   Tmp.File("target/b.txt", "old b");
   View->AddFileTab(target, true);
-  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->Working(); }, 5000);
   const std::string a = Tmp.File("a.txt", "new a"), b = Tmp.File("b.txt", "new b");
   const platform::TShiftState shift{platform::TShiftState::ssShift};
   struct TCase {
@@ -330,7 +330,7 @@ TEST_F(NorViewTest, TheDragTipUnderThePointerLeavesTheDragAndTheDropToTheFolderB
   Start();
   const std::string target = Tmp.Folder("target");
   View->AddFileTab(target, true);
-  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->Working(); }, 5000);
   const std::string source = Tmp.File("source.txt", "data");
   // Near the view's right edge the tip, kept inside the view, comes to lie under the pointer.
   ctrl::TCtrlManager& controls = View->Controls();
@@ -391,7 +391,7 @@ TEST_F(NorViewTest, KeysReachTheActiveTabAfterThePointerLeftTheWindow) {
   View->AddFileTab(inner, true);
   View->OnMouseLeave();
   View->OnKeyUp(platform::VK_BACK, {});  // Backspace goes up
-  EXPECT_EQ(View->ActiveFolder()->vfPath, a);
+  EXPECT_EQ(View->ActiveFolder()->Path(), a);
 }
 
 TEST_F(NorViewTest, NavigationCommandsReachTheActiveBrowsingTab) {
@@ -399,13 +399,13 @@ TEST_F(NorViewTest, NavigationCommandsReachTheActiveBrowsingTab) {
   const std::string a = Tmp.Folder("A"), inner = Tmp.Folder("A/inner");
   View->AddFileTab(inner, true);
   View->GoUp();
-  EXPECT_EQ(View->ActiveFolder()->vfPath, a);
+  EXPECT_EQ(View->ActiveFolder()->Path(), a);
   View->GoBack();
-  EXPECT_EQ(View->ActiveFolder()->vfPath, inner);
+  EXPECT_EQ(View->ActiveFolder()->Path(), inner);
   View->GoFwrd();
-  EXPECT_EQ(View->ActiveFolder()->vfPath, a);
+  EXPECT_EQ(View->ActiveFolder()->Path(), a);
   View->GoToPath(inner);
-  EXPECT_EQ(View->ActiveFolder()->vfPath, inner);
+  EXPECT_EQ(View->ActiveFolder()->Path(), inner);
   Backend.Loop.RunUntilIdle();  // the view repaints, and its title follows
   EXPECT_EQ(Window->Title(), "Norvo \u2014 inner");
 }
@@ -448,7 +448,7 @@ TEST_F(ShippedDataViewTest, AMalformedWidthOfAMenuEntryCountsAsItsDefault) {
   Spoil("Menus.NVS", "Paste=CMD(Item.Paste)\n", "Paste=CMD(Item.Paste), Width(abc)\n");
   Start();
   View->AddFileTab(Tmp.Folder("empty"), true);
-  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->vfWorking; }, 5000);
+  Backend.Loop.RunUntil([&] { return !View->ActiveFolder()->Working(); }, 5000);
   const uint64_t failures = platform::HandlerFailures();
   Window->Click(platform::TMouseButton::mbRight, 450, 450);  // the folder's empty space
   Backend.Loop.RunUntilIdle();
@@ -471,7 +471,7 @@ TEST_F(ShippedDataViewTest, AMalformedBarItemStartsAndItsButtonWorks) {
   Window->Click(platform::TMouseButton::mbLeft, back.SC_POS.X + back.SC_WIDTH / 2, back.SC_POS.Y + back.SC_HEIGHT / 2);
   Backend.Loop.RunUntilIdle();
   EXPECT_EQ(platform::HandlerFailures(), failures) << platform::LastHandlerFailure();
-  EXPECT_EQ(View->ActiveFolder()->vfPath, a) << "the Back button went back";
+  EXPECT_EQ(View->ActiveFolder()->Path(), a) << "the Back button went back";
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class ThemeWindowTest : public menutest::MenuTest {
     Tab = static_cast<data::TFileHolder*>(Manager->ActiveHolder());
     Tab->CustomizeFolder();
     TThemeWindow& window = Found();
-    EXPECT_FALSE(Tab->ActiveFolder()->vfTheme->ImageLoaded);
+    EXPECT_FALSE(Tab->ActiveFolder()->Theme().ImageLoaded);
     return window;
   }
   TThemeWindow& Found() {
@@ -108,11 +108,11 @@ TEST_F(ThemeWindowTest, APictureThatLandsAfterTheWindowOpenedAppearsInThePreview
   TThemeWindow& window = OpenBeforeTheLookLands();
   EXPECT_EQ(window.PositionView->ipImage.Width(), 0) << "nothing has loaded yet";
   data::TVirtualFolder* folder = Tab->ActiveFolder();
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->ImageLoaded; }, 10000));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->Theme().ImageLoaded; }, 10000));
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 40; }, 10000))
       << "the preview still shows " << window.PositionView->ipImage.Width() << " pixels";
   EXPECT_EQ(window.PositionView->ipImage.Height(), 30);
-  EXPECT_EQ(window.PositionView->ipImage.Pixel(5, 5), folder->vfTheme->Source.Pixel(5, 5));
+  EXPECT_EQ(window.PositionView->ipImage.Pixel(5, 5), folder->Theme().Source.Pixel(5, 5));
 }
 
 using fstest::FontOf;
@@ -128,7 +128,7 @@ TEST_F(ThemeWindowTest, AFontChangedWhileTheLookLoadsKeepsTheOtherStoredFonts) {
   EXPECT_FALSE(Button("Page.Font.Bold")->abSelected) << "the stored font is not bold";
   EXPECT_TRUE(Button("Page.Font.Italic")->abSelected) << "the stored font is italic";
   Click(*Button("Page.Font.Bold"));
-  ASSERT_FALSE(folder->vfTheme->ImageLoaded) << "the test needs the look still loading";
+  ASSERT_FALSE(folder->Theme().ImageLoaded) << "the test needs the look still loading";
   const std::pair<const char*, const char*> expected[] = {
       {"Item.Normal", "Name(Alpha), Color($010203), Size(9), Bold(0), Italic(0)"},
       {"Item.Hot", "Name(Beta), Color($040506), Size(13), Bold(1), Italic(1)"},
@@ -144,10 +144,10 @@ TEST_F(ThemeWindowTest, AFontChangedWhileTheLookLoadsKeepsTheOtherStoredFonts) {
   EXPECT_EQ(Failures(), 0);
 
   // The look lands: it is the stored one with the change, and the corner is untouched.
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->ImageLoaded; }, 10000));
-  EXPECT_EQ(folder->vfTheme->Fonts.Hot, FontOf(expected[1].second));
-  EXPECT_EQ(folder->vfTheme->Fonts.HotSel, FontOf(expected[3].second));
-  EXPECT_EQ(folder->vfTheme->ImageAlign, "BottomRight");
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->Theme().ImageLoaded; }, 10000));
+  EXPECT_EQ(folder->Theme().Fonts.Hot, FontOf(expected[1].second));
+  EXPECT_EQ(folder->Theme().Fonts.HotSel, FontOf(expected[3].second));
+  EXPECT_EQ(folder->Theme().ImageAlign, "BottomRight");
 }
 
 TEST_F(ThemeWindowTest, APictureChosenWhileTheLookLoadsReplacesOnlyThePicture) {
@@ -156,11 +156,11 @@ TEST_F(ThemeWindowTest, APictureChosenWhileTheLookLoadsReplacesOnlyThePicture) {
   TThemeWindow& window = OpenBeforeTheLookLands();
   data::TVirtualFolder* folder = Tab->ActiveFolder();
   window.OnClickImage(Jpeg("Photo.jpg"));
-  const data::TVFolderTheme& theme = *folder->vfTheme;
+  const data::TVFolderTheme& theme = folder->Theme();
   ASSERT_TRUE(Backend.Loop.RunUntil(
       [&] { return theme.ImageLoaded && !theme.Fading() && theme.Source.Width() == 24; }, 10000));
   Backend.Loop.RunUntilIdle();
-  EXPECT_EQ(folder->vfTheme->Source.Width(), 24) << "the old picture's late load did not come back";
+  EXPECT_EQ(folder->Theme().Source.Width(), 24) << "the old picture's late load did not come back";
   EXPECT_EQ(fstest::ReadFile(Own("ThemeData.NVS")), kStoredLook);
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 24; }, 10000));
   EXPECT_EQ(Failures(), 0);
@@ -177,8 +177,8 @@ TEST_F(ThemeWindowTest, AJpegFromTheDialogBecomesTheFolderPictureAndTheLastPathS
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(Own("Folder.NVB")); }, 10000));
   EXPECT_EQ(fstest::ReadFile(Own("Folder.NVB")).substr(0, 2), "BM");
   data::TVirtualFolder* folder = Tab->ActiveFolder();
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->ImagePath == Own("Folder.NVB"); }, 10000));
-  EXPECT_EQ(folder->vfTheme->Source.Width(), 24);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->Theme().ImagePath == Own("Folder.NVB"); }, 10000));
+  EXPECT_EQ(folder->Theme().Source.Width(), 24);
   config::TParamString stored;
   stored.LoadFromIni(App.Root() + "/Data/Settings.NVS", "Norvo", "ThemeWindow", "");
   EXPECT_EQ(stored.GetParam("LastPath", ""), Tmp.Root() + "/");
@@ -206,25 +206,25 @@ TEST_F(ThemeWindowTest, APressOnACornerAnchorsThePictureThereInTheFolderOwnFile)
   EXPECT_EQ(corner->AsRect(), windows::TImagePosView::CornerRect("TopRight", image));
   window.PositionView->On_AreaEvent(*corner, ctrl::eaMouseDown, {});
   EXPECT_EQ(window.PositionView->ipAlign, "TopRight");
-  EXPECT_EQ(Tab->ActiveFolder()->vfTheme->ImageAlign, "TopRight");
+  EXPECT_EQ(Tab->ActiveFolder()->Theme().ImageAlign, "TopRight");
   EXPECT_NE(fstest::ReadFile(Own("ThemeData.NVS")).find("Align(TopRight)"), std::string::npos);
 }
 
 TEST_F(ThemeWindowTest, TheFontPageEditsTheChosenStateOnlyAndStoresIt) {
   TThemeWindow& window = Open();
   data::TVirtualFolder* folder = Tab->ActiveFolder();
-  EXPECT_EQ(window.CurrentFont(), &folder->vfTheme->Fonts.Normal) << "without a choice the normal font";
+  EXPECT_EQ(window.CurrentFont(), &folder->Theme().Fonts.Normal) << "without a choice the normal font";
   window.ShowPage("Page.Font");
   window.ChooseFontState("Font.Hot", true);
   Click(*Button("Page.Font.Bold"));
-  EXPECT_TRUE(folder->vfTheme->Fonts.Hot.Bold);
-  EXPECT_FALSE(folder->vfTheme->Fonts.Normal.Bold);
+  EXPECT_TRUE(folder->Theme().Fonts.Hot.Bold);
+  EXPECT_FALSE(folder->Theme().Fonts.Normal.Bold);
   EXPECT_NE(fstest::ReadFile(Own("ThemeData.NVS")).find("Font(Item.Hot)"), std::string::npos);
 
   // The size slider's far end is 1 point, never less; its release stores the size.
   controls::TSmartTrack* size = window.ValueTrack;
   size->fOnChangeEvent(*size, controls::teChange, 0, 0, 0);
-  EXPECT_EQ(folder->vfTheme->Fonts.Hot.Size, 1);
+  EXPECT_EQ(folder->Theme().Fonts.Hot.Size, 1);
   size->fOnChangeEvent(*size, controls::teEnd, 0, 0, 0);
   Backend.Loop.RunUntilIdle();
   EXPECT_NE(fstest::ReadFile(Own("ThemeData.NVS")).find("Size(1)"), std::string::npos);
@@ -239,7 +239,7 @@ TEST_F(ThemeWindowTest, TheFontPageEditsTheChosenStateOnlyAndStoresIt) {
   EXPECT_EQ(window.FontPicker->LastFont(), "Alpha");
 
   Click(*Button("Page.Font.Clear"));
-  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return folder->vfTheme->Fonts.Hot == data::DefaultItemFonts().Hot; }, 10000));
+  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return folder->Theme().Fonts.Hot == data::DefaultItemFonts().Hot; }, 10000));
   EXPECT_EQ(Failures(), 0);
 }
 
@@ -249,12 +249,12 @@ TEST_F(ThemeWindowTest, AFolderThatCannotBeWrittenShowsTheFailureAndKeepsItsLook
   std::filesystem::create_directory(Own("Folder.NVB"));
   TThemeWindow& window = Open();
   data::TVirtualFolder* folder = Tab->ActiveFolder();
-  const gfx::TFont32 old = folder->vfTheme->Fonts.Normal;
+  const gfx::TFont32 old = folder->Theme().Fonts.Normal;
   Click(*Button("Page.Font"));
   Click(*Button("Page.Font.Bold"));
   EXPECT_EQ(Failures(), 1);
   Backend.Loop.RunUntilIdle();
-  EXPECT_EQ(folder->vfTheme->Fonts.Normal, old) << "the look is read again from what is stored";
+  EXPECT_EQ(folder->Theme().Fonts.Normal, old) << "the look is read again from what is stored";
 
   window.OnClickImage(Jpeg("Photo.jpg"));
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Failures() == 2; }, 10000));

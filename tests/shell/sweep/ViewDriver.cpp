@@ -287,7 +287,7 @@ class TDriver {
 
   bool Idle() const {
     if (!FView) return true;
-    if (data::TVirtualFolder* folder = FView->ActiveFolder(); folder != nullptr && folder->vfWorking) return false;
+    if (data::TVirtualFolder* folder = FView->ActiveFolder(); folder != nullptr && folder->Working()) return false;
     bool idle = true;
     ctrl::TSmartCtrl* control = nullptr;
     for (int i = 0; idle && FView->Controls().GetControlData(i, control); ++i) idle = TreeIdle(*control);
