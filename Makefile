@@ -1,10 +1,10 @@
-# The two commands of the README, plus sanitizer, benchmark and fuzz runs.
+# The two commands of the README, plus sanitizer, benchmark, fuzz and lint runs.
 # Every target installs missing Debian packages first (scripts/install-deps.sh).
 
 FUZZ_SECONDS ?= 10
 JOBS ?= 2
 
-.PHONY: all deps build test sanitize asan tsan bench fuzz run clean
+.PHONY: all deps build test sanitize asan tsan bench fuzz lint run clean
 
 all: build
 
@@ -44,6 +44,14 @@ bench: build
 
 fuzz: deps
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# The format check over every C++ source, then clang-tidy over src/ against its recorded
+# findings (scripts/lint.sh); clang-tidy needs only the compile commands, not a build.
+build/compile_commands.json: CMakePresets.json | deps
+	@cmake --preset default >/dev/null
+
+lint: deps build/compile_commands.json
+	@JOBS=$(JOBS) scripts/lint.sh
 
 run: build
 	@scripts/run.sh

@@ -87,7 +87,6 @@ void TActionButton::LoadImage() {
   if (LoadingImage) return;
   LoadingImage = true;
   Parts().Parameters->SetParam("ctrl:ImageLoaded", false, false);
-  abIconSource = {Command(), Param("Image"), Param("P1")};
   LoadTheme();
 }
 
@@ -101,12 +100,22 @@ std::string TActionButton::ThemeIconPath(const TIconSource& source) {
   return file;
 }
 
-void TActionButton::On_LoadTheme(ctrl::TThemeResult& theme) { LoadImage_Task(theme); }
+void TActionButton::FillThemeRequest(ctrl::TThemeRequest& request) const {
+  request.Values["CMD"] = Command();
+  request.Values["Image"] = Param("Image");
+  request.Values["P1"] = Param("P1");
+}
 
-void TActionButton::LoadImage_Task(ctrl::TThemeResult& theme) {
+TActionButton::TIconSource TActionButton::IconSource(const ctrl::TThemeRequest& request) {
+  return {request.Value("CMD"), request.Value("Image"), request.Value("P1")};
+}
+
+void TActionButton::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) { LoadImage_Task(request, theme); }
+
+void TActionButton::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   config::TResizeParams stretch;
   stretch.ResizeType = config::TResizeMode::rmStretch;
-  theme.LoadImage(kIconID, ThemeIconPath(abIconSource), stretch);
+  theme.LoadImage(kIconID, ThemeIconPath(IconSource(request)), stretch);
 }
 
 void TActionButton::On_LoadThemeEnd(ctrl::TThemeResult& theme) {

@@ -43,7 +43,8 @@ class TActionButton : public ctrl::TSmartCtrl {
   ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
   void On_DrawDragImage(gfx::TBitmap32& image) override;
   void On_SetWidth(int& value) override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void FillThemeRequest(ctrl::TThemeRequest& request) const override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;
   void SetParams(std::string_view params) override;
 
@@ -52,8 +53,8 @@ class TActionButton : public ctrl::TSmartCtrl {
   // Starts loading the icon into AB_SKIN; ignored while a load runs.
   void LoadImage();
   // The icon load's work, on the theme task's worker: fills Theme from what the load began
-  // with (IconSource), nothing else. Subclasses add their own pictures and fonts.
-  virtual void LoadImage_Task(ctrl::TThemeResult& theme);
+  // with (the request, see IconSource), nothing else. Subclasses add their own pictures and fonts.
+  virtual void LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme);
   // On the interface thread once the pictures are in AB_SKIN.
   virtual void LoadImage_Task_Terminate();
 
@@ -85,21 +86,19 @@ class TActionButton : public ctrl::TSmartCtrl {
  protected:
   TActionButton() = default;
 
-  // What the icon load reads on its worker: fixed when the load starts, untouched until it ends.
+  // What the icon load reads on its worker: the button's parameters when the load started,
+  // carried by the load's request.
   struct TIconSource {
     std::string Command;  // "CMD"
     std::string Image;    // "Image"
     std::string P1;       // "P1"
   };
-  const TIconSource& IconSource() const { return abIconSource; }
+  static TIconSource IconSource(const ctrl::TThemeRequest& request);
   // The icon file the theme offers for Source: "ButtonsTheme:\" + command + ".png", or the
   // "Image" when it names a PNG that exists (a path, or a name in "ButtonsTheme:\").
   static std::string ThemeIconPath(const TIconSource& source);
   // The font the owner's skin gives for the state, or none.
   const gfx::TFont32* OwnerFont(std::string_view id) const;
-
- private:
-  TIconSource abIconSource;
 };
 
 // The live button Control is or none (a control of another kind).

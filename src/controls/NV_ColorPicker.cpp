@@ -82,9 +82,9 @@ void TColorPicker::On_Create() {
   LoadTheme();
 }
 
-void TColorPicker::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TColorPicker::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   config::TResizeParams params;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, "ColorPicker", "Image(Background)", "", params);
+  config::LoadResizeParams(request.ThemeData(), "ColorPicker", "Image(Background)", "", params);
   theme.LoadImage("ControlBack", "ControlThemePath:\\ColorPicker\\ControlBack.png", params);
 }
 

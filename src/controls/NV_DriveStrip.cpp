@@ -89,13 +89,13 @@ void TBDrives::AddDrives(const std::vector<std::string>& roots) {
   manager->Resize();
 }
 
-void TBDrives::LoadImage_Task(ctrl::TThemeResult& theme) {
-  TActionButton::LoadImage_Task(theme);
+void TBDrives::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  TActionButton::LoadImage_Task(request, theme);
   config::TResizeParams params;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, "PathBar", "Image(Item.Back2)", "DrawMode(stretch)", params);
+  config::LoadResizeParams(request.ThemeData(), "PathBar", "Image(Item.Back2)", "DrawMode(stretch)", params);
   theme.LoadImage(kHotBack, "ControlThemePath:\\PathBar\\ItemBack2.png", params);
-  theme.LoadFont(kNormalFont, ctrl::TThemeResult::kThemeData, "PathBar", kNormalFont, kNormalFontDefault);
-  theme.LoadFont(kHotFont, ctrl::TThemeResult::kThemeData, "PathBar", kHotFont, kHotFontDefault);
+  theme.LoadFont(kNormalFont, request.ThemeData(), "PathBar", kNormalFont, kNormalFontDefault);
+  theme.LoadFont(kHotFont, request.ThemeData(), "PathBar", kHotFont, kHotFontDefault);
 }
 
 void TBDrives::On_Arrange() {

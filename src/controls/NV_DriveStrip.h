@@ -27,7 +27,7 @@ class TBDrives : public TActionButton {
   void On_Notify(const ctrl::TEventObject& event) override;
   void Item_Enter(ctrl::TSmartCtrl* item, int x, int y) override;
   void Item_Leave(ctrl::TSmartCtrl* item, int x, int y) override;
-  void LoadImage_Task(ctrl::TThemeResult& theme) override;
+  void LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
   // Reads the drives on a task; they replace the strip's buttons on the interface thread.
   void LoadItems();

@@ -61,10 +61,11 @@ void TExecButton::SetParams(std::string_view params) {
   if (!params.empty()) SetCaption(CaptionFor(Command(), Target()));
 }
 
-void TExecButton::LoadImage_Task(ctrl::TThemeResult& theme) {
-  TActionButton::LoadImage_Task(theme);
-  if (!IconSource().Image.empty()) return;
-  const std::string path = config::ResolvePath(IconSource().Command);
+void TExecButton::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  TActionButton::LoadImage_Task(request, theme);
+  const TIconSource source = IconSource(request);
+  if (!source.Image.empty()) return;
+  const std::string path = request.Path(source.Command);
   config::TResizeParams proportional;
   proportional.ResizeType = config::TResizeMode::rmStretchProp;
   if (config::PathExists(path, config::TPathKind::pkFolder)) {

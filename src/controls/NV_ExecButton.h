@@ -19,7 +19,7 @@ class TExecButton : public TActionButton {
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
   void On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
-  void LoadImage_Task(ctrl::TThemeResult& theme) override;
+  void LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
   // The expanded command: the path the button stands for.
   std::string Target() const;

@@ -26,7 +26,7 @@ void TFontPicker::On_Create() {
   LoadFonts();
 }
 
-void TFontPicker::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TFontPicker::On_LoadTheme(const ctrl::TThemeRequest&, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground("TextBox", "ControlThemePath:\\TextBox\\ControlBack.png");
 }
 

@@ -45,7 +45,7 @@ class TFontPicker : public ctrl::TSmartCtrl {
   ~TFontPicker() override;
 
   void On_Create() override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   // The base painting draws the background, then each row here.
   void Item_Paint(ctrl::TSmartCtrl* smartCtrl, gfx::TBitmap32& board) override;
   ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;

@@ -118,7 +118,7 @@ void TImageView::On_Create() {
   LoadTheme();
 }
 
-void TImageView::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TImageView::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   const struct {
     const char* Entry;
     const char* Key;
@@ -127,7 +127,7 @@ void TImageView::On_LoadTheme(ctrl::TThemeResult& theme) {
                   {"Thumb.Hot", "Image(Thumb.Hot)", "ControlThemePath:\\ThumbViewer\\ThumbHot.png"}};
   for (const auto& each : pictures) {
     config::TResizeParams params;
-    config::LoadResizeParams(ctrl::TThemeResult::kThemeData, kSection, each.Key, "", params);
+    config::LoadResizeParams(request.ThemeData(), kSection, each.Key, "", params);
     theme.LoadImage(each.Entry, each.File, params);
   }
 }

@@ -37,11 +37,11 @@ void TItemBar::On_Create() {
   SC_CAN_ACCEPT = true;
 }
 
-void TItemBar::On_LoadTheme(ctrl::TThemeResult& theme) {
-  const std::string section = SC_ID;  // set at creation, never changed
+void TItemBar::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  const std::string& section = request.ID;  // the bar's own, given at creation
   theme.LoadStandardBackground(section, "ControlThemePath:\\" + section + "\\ControlBack.png");
   config::TResizeParams params;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, section, "Image(Item.Back)", "DrawMode(stretch)", params);
+  config::LoadResizeParams(request.ThemeData(), section, "Image(Item.Back)", "DrawMode(stretch)", params);
   theme.LoadImage("ButtonHot", "ControlThemePath:\\" + section + "\\ItemBack.png", params);
 }
 

@@ -36,7 +36,7 @@ class TItemBar : public ctrl::TSmartCtrl {
   void Item_Leave(ctrl::TSmartCtrl* item, int x, int y) override;
   ctrl::TSmartCtrl* Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list, int idx) override;
   void On_Notify(const ctrl::TEventObject& event) override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;
 
   // Reads the bar's section anew on a task and replaces the items by it.

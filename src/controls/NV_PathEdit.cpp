@@ -40,21 +40,21 @@ void TPathEdit::On_Create() {
   Parts().Parameters->SetParam("Menu", "PathEditMenu", true);
 }
 
-void TPathEdit::On_LoadTheme(ctrl::TThemeResult& theme) {
-  theme.LoadWorkArea(ctrl::TThemeResult::kThemeData, kSection, "Image(Background)");
+void TPathEdit::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  theme.LoadWorkArea(request.ThemeData(), kSection, "Image(Background)");
   for (const auto& [entry, id, file] : {std::tuple{"Image(Background)", "ControlBackNormal", "ControlBackNormal.png"},
                                         std::tuple{"Image(Background.Edit)", "ControlBackEdit", "ControlBackEdit.png"},
                                         std::tuple{"Image(Cursor)", "Cursor", "Cursor.png"}}) {
     config::TResizeParams params;
-    config::LoadResizeParams(ctrl::TThemeResult::kThemeData, kSection, entry, "DrawMode(stretch)", params);
+    config::LoadResizeParams(request.ThemeData(), kSection, entry, "DrawMode(stretch)", params);
     theme.LoadImage(id, std::string("ControlThemePath:\\PathEdit\\") + file, params);
   }
   // The selection looks as in every editor.
   config::TResizeParams select;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, "SmartEdit", "Image(Select)", "DrawMode(stretch)", select);
+  config::LoadResizeParams(request.ThemeData(), "SmartEdit", "Image(Select)", "DrawMode(stretch)", select);
   theme.LoadImage("Select", "ControlThemePath:\\SmartEdit\\Select.png", select);
   for (const char* font : {"Text.Normal", "Text.Focused"})
-    theme.LoadFont(font, ctrl::TThemeResult::kThemeData, kSection, font, kDefaultFont);
+    theme.LoadFont(font, request.ThemeData(), kSection, font, kDefaultFont);
 }
 
 void TPathEdit::On_Paint(gfx::TBitmap32& target) {

@@ -27,7 +27,7 @@ class TPathEdit : public TSmartEdit {
   TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
   void On_Update() override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
   // Switches to editing the current folder's path, with the caret at its end and the focus.
   void BeginEdit();

@@ -86,7 +86,7 @@ void TBRecentTabItem::On_Arrange() {
   PathRect.SetRect(NameRect.Left() + kGap, NameRect.Bottom(), NameRect.Width(), NameRect.Height());
 }
 
-void TBRecentTabItem::LoadImage_Task(ctrl::TThemeResult& theme) {
+void TBRecentTabItem::LoadImage_Task(const ctrl::TThemeRequest&, ctrl::TThemeResult& theme) {
   config::TResizeParams proportional;
   proportional.ResizeType = config::TResizeMode::rmStretchProp;
   theme.LoadImage(kIconID, "FilesThemePath:\\folder.png", proportional);

@@ -35,7 +35,7 @@ class TBRecentTabItem : public TActionButton {
   ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
   void On_DrawImage(gfx::TBitmap32& dest, int x, int y, int width, int height) override;
   void On_DrawText(gfx::TBitmap32& dest, const gfx::TRect& rect, const std::string& text) override;
-  void LoadImage_Task(ctrl::TThemeResult& theme) override;
+  void LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
   // The longest end of Path that fits MaxWidth after "…" (Path itself when it fits).
   static std::string PathEllipsis(const gfx::TFont32& font, const std::string& path, int maxWidth);

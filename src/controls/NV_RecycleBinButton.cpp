@@ -75,9 +75,9 @@ void TBGoToRecycleBin::On_Notify(const ctrl::TEventObject& event) {
   if (event.eoID == "FolderChanged") Refresh();
 }
 
-void TBGoToRecycleBin::LoadImage_Task(ctrl::TThemeResult& theme) {
-  TActionButton::LoadImage_Task(theme);
-  const std::string folder = "ButtonsTheme:\\" + IconSource().Command + "\\";
+void TBGoToRecycleBin::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  TActionButton::LoadImage_Task(request, theme);
+  const std::string folder = request.Path("ButtonsTheme:\\" + IconSource(request).Command + "\\");
   const std::string themeFile = folder + "Theme.nvs";
   for (const char* id : {kFullIcon, kEmptyIcon, kBadge}) {
     config::TResizeParams params;

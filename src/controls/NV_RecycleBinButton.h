@@ -32,7 +32,7 @@ class TBGoToRecycleBin : public TActionButton {
                             ctrl::TDragData& dragData) override;
   void SetParams(std::string_view params) override;
   void On_DrawImage(gfx::TBitmap32& dest, int x, int y, int width, int height) override;
-  void LoadImage_Task(ctrl::TThemeResult& theme) override;
+  void LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
   // Asks the trash for its count and size on a task; the answer updates the button.
   void Refresh();

@@ -35,9 +35,9 @@ void TSelectTip::On_Create() {
   LoadTheme();
 }
 
-void TSelectTip::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TSelectTip::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground("SelectTip", "ControlThemePath:\\SelectTip\\ControlBack.png");
-  theme.LoadFont(kFontID, ctrl::TThemeResult::kThemeData, "SelectTip", kFontID, kDefaultFont);
+  theme.LoadFont(kFontID, request.ThemeData(), "SelectTip", kFontID, kDefaultFont);
 }
 
 const gfx::TFont32& TSelectTip::TextFont() {

@@ -21,7 +21,7 @@ class TSelectTip : public ctrl::TSmartCtrl, public data::TSelectTipRole {
 
   void On_Create() override;
   void On_Paint(gfx::TBitmap32& target) override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
   void PopUp(int count, int64_t size, int x, int y) override;
   void PopDown() override;

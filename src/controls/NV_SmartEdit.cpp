@@ -60,10 +60,10 @@ bool IsWordBreak(std::string_view piece) {
   return piece.size() == 1 && std::string_view(" \t./\\-_,;:()[]{}").find(piece[0]) != std::string_view::npos;
 }
 
-void LoadEntryImage(ctrl::TThemeResult& theme, std::string_view section, std::string_view entry,
+void LoadEntryImage(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme, std::string_view section, std::string_view entry,
                     std::string_view id, std::string_view path) {
   config::TResizeParams params;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, section, entry, kStretch, params);
+  config::LoadResizeParams(request.ThemeData(), section, entry, kStretch, params);
   theme.LoadImage(id, path, params);
 }
 
@@ -87,12 +87,12 @@ void TSmartEdit::On_Create() {
   LoadTheme();
 }
 
-void TSmartEdit::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TSmartEdit::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground(kSection, "ControlThemePath:\\SmartEdit\\ControlBack.png");
-  LoadEntryImage(theme, kSection, "Image(Cursor)", "Cursor", "ControlThemePath:\\SmartEdit\\Cursor.png");
-  LoadEntryImage(theme, kSection, "Image(Select)", "Select", "ControlThemePath:\\SmartEdit\\Select.png");
+  LoadEntryImage(request, theme, kSection, "Image(Cursor)", "Cursor", "ControlThemePath:\\SmartEdit\\Cursor.png");
+  LoadEntryImage(request, theme, kSection, "Image(Select)", "Select", "ControlThemePath:\\SmartEdit\\Select.png");
   for (const char* font : {kFontNormal, kFontFocused})
-    theme.LoadFont(font, ctrl::TThemeResult::kThemeData, kSection, font, kDefaultFont);
+    theme.LoadFont(font, request.ThemeData(), kSection, font, kDefaultFont);
 }
 
 const gfx::TFont32& TSmartEdit::FontOf(std::string_view fontID) const {

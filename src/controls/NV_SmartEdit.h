@@ -58,7 +58,7 @@ class TSmartEdit : public ctrl::TSmartCtrl {
   bool CanDrag() override;
   void On_DrawDragImage(gfx::TBitmap32& image) override;
   void On_Update() override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
   // ---- Editing --------------------------------------------------------------------------
   // Types at the caret, replacing the selection. Control characters (below 32, and 127) are

@@ -82,16 +82,16 @@ void TSmartMenu::On_Create() {
   LoadTheme();
 }
 
-void TSmartMenu::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TSmartMenu::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground("SmartMenu", "ControlThemePath:\\SmartMenu\\ControlBack.png");
   config::TResizeParams params;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, "SmartMenu", "Image(Item.Back)", "DrawMode(stretch)", params);
+  config::LoadResizeParams(request.ThemeData(), "SmartMenu", "Image(Item.Back)", "DrawMode(stretch)", params);
   theme.LoadImage("ButtonHot", "ControlThemePath:\\SmartMenu\\ItemBack.png", params);
   params = {};
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, "SmartMenu", "Image(Item.Menu)", "DrawMode(stretch)", params);
+  config::LoadResizeParams(request.ThemeData(), "SmartMenu", "Image(Item.Menu)", "DrawMode(stretch)", params);
   theme.LoadImage("SubMenu", "ControlThemePath:\\SmartMenu\\SubMenu.png", params);
-  theme.LoadFont("FontButtonNormal", ctrl::TThemeResult::kThemeData, "SmartMenu", "Button.Normal", kEntryFont);
-  theme.LoadFont("FontButtonHot", ctrl::TThemeResult::kThemeData, "SmartMenu", "Button.Hot", kEntryFont);
+  theme.LoadFont("FontButtonNormal", request.ThemeData(), "SmartMenu", "Button.Normal", kEntryFont);
+  theme.LoadFont("FontButtonHot", request.ThemeData(), "SmartMenu", "Button.Hot", kEntryFont);
 }
 
 void TSmartMenu::On_LoadThemeEnd(ctrl::TThemeResult& theme) {

@@ -57,7 +57,7 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
   void On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
   void On_Notify(const ctrl::TEventObject& event) override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;
 
   // Shows Holder as the next level: at (X, Y), or next to Sender when the menu opens for it.

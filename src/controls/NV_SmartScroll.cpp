@@ -40,13 +40,13 @@ void TSmartScroll::On_Create() {
   LoadTheme();
 }
 
-void TSmartScroll::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TSmartScroll::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground("SmartScroll", "ControlThemePath:\\SmartScroll\\ControlBack.png");
   config::TResizeParams params;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, "SmartScroll", kButtonEntry, kButtonDefault, params);
+  config::LoadResizeParams(request.ThemeData(), "SmartScroll", kButtonEntry, kButtonDefault, params);
   theme.LoadImage("ScrollButton", "ControlThemePath:\\SmartScroll\\ScrollButton.png", params);
   config::TParamString entry;
-  entry.LoadFromIni(ctrl::TThemeResult::kThemeData, "SmartScroll", kButtonEntry, kButtonDefault);
+  entry.LoadFromIni(request.ThemeData(), "SmartScroll", kButtonEntry, kButtonDefault);
   theme.SetParam("Pan.Width", entry.GetParam("Width", 22));
   theme.SetParam("Pan.Height", entry.GetParam("Height", 22));
 }

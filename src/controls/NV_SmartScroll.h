@@ -39,7 +39,7 @@ class TSmartScroll : public ctrl::TSmartCtrl {
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   void On_Update() override;
   void On_Notify(const ctrl::TEventObject& event) override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;
 
   // Moves the pan's centre to Y (within the track) and scrolls the folder there.

@@ -71,8 +71,8 @@ void TSmartTab::On_Create() {
   if (TabOptions().ShowAddTab) AddNewTab();
 }
 
-void TSmartTab::On_LoadTheme(ctrl::TThemeResult& theme) {
-  constexpr std::string_view data = ctrl::TThemeResult::kThemeData;
+void TSmartTab::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  const std::string data = request.ThemeData();
   theme.LoadWorkArea(data, kSection, "Image(Background)");
   auto image = [&](const std::string& id, std::string_view entry) {
     config::TResizeParams params;

@@ -54,7 +54,7 @@ class TSmartTab : public ctrl::TSmartCtrl {
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;
   void On_Notify(const ctrl::TEventObject& event) override;
   void Item_Enter(ctrl::TSmartCtrl* item, int x, int y) override;

@@ -47,9 +47,9 @@ void TSmartTip::On_Create() {
   LoadTheme();
 }
 
-void TSmartTip::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TSmartTip::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground("SmartTip", "ControlThemePath:\\SmartTip\\ControlBack.png");
-  theme.LoadFont(kFontID, ctrl::TThemeResult::kThemeData, "SmartTip", kFontID, kDefaultFont);
+  theme.LoadFont(kFontID, request.ThemeData(), "SmartTip", kFontID, kDefaultFont);
 }
 
 void TSmartTip::On_LoadThemeEnd(ctrl::TThemeResult& theme) {

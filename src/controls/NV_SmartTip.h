@@ -28,7 +28,7 @@ class TSmartTip : public ctrl::TSmartCtrl, public data::TTipRole {
   void On_Create() override;
   void On_Paint(gfx::TBitmap32& target) override;
   void On_Notify(const ctrl::TEventObject& event) override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;
 
   // Text at the anchor (X, Y) in Direction; a negative AnchorWidth means no centring.

@@ -17,10 +17,10 @@ constexpr const char* kArea = "Track.Button";
 // Rounds to the nearest whole number, halves to the even one.
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-void LoadPicture(ctrl::TThemeResult& theme, const char* name) {
+void LoadPicture(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme, const char* name) {
   const std::string key = std::string("Image(") + name + ")";
   config::TResizeParams params;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, kSection, key, "", params);
+  config::LoadResizeParams(request.ThemeData(), kSection, key, "", params);
   theme.LoadImage(name, std::string("ControlThemePath:\\TrackBar\\") + name + ".png", params);
 }
 
@@ -73,11 +73,16 @@ void TSmartTrack::On_Create() {
   LoadTheme();
 }
 
-void TSmartTrack::On_LoadTheme(ctrl::TThemeResult& theme) {
-  const char* background = FThemeVertical ? "Image(Background.Vertical)" : "Image(Background.Horizontal)";
-  theme.LoadWorkArea(ctrl::TThemeResult::kThemeData, kSection, background, "Left(0), Top(0), Right(0), Bottom(0)");
+// The theme load picks the insets of the mode the track is in.
+void TSmartTrack::FillThemeRequest(ctrl::TThemeRequest& request) const {
+  request.Values["Mode"] = Vertical() ? "Vertical" : "Horizontal";
+}
+
+void TSmartTrack::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  const char* background = request.Value("Mode") == "Vertical" ? "Image(Background.Vertical)" : "Image(Background.Horizontal)";
+  theme.LoadWorkArea(request.ThemeData(), kSection, background, "Left(0), Top(0), Right(0), Bottom(0)");
   for (const char* name : {"Background.Horizontal", "Button.Horizontal", "Button.Vertical", "Background.Vertical"})
-    LoadPicture(theme, name);
+    LoadPicture(request, theme, name);
 }
 
 // ---- State ------------------------------------------------------------------------------------------
@@ -147,7 +152,6 @@ void TSmartTrack::SetMode(std::string_view mode) {
     if (ctrl::TCtrlManager* manager = Context().Controls) manager->Resize();
     ReDraw();
   }
-  FThemeVertical = Vertical();
   LoadTheme();
 }
 

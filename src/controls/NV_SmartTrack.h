@@ -50,7 +50,8 @@ class TSmartTrack : public ctrl::TSmartCtrl {
   ~TSmartTrack() override;
 
   void On_Create() override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void FillThemeRequest(ctrl::TThemeRequest& request) const override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_Paint(gfx::TBitmap32& target) override;
   ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
@@ -86,7 +87,6 @@ class TSmartTrack : public ctrl::TSmartCtrl {
   void Report(TTrackEvent event, int x, int y);
   void PopDownTip();
 
-  bool FThemeVertical = false;  // the mode the theme task reads: set before each load
 };
 
 }  // namespace controls

@@ -104,10 +104,10 @@ void TSmartWindow::On_Create() {
   }
 }
 
-void TSmartWindow::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TSmartWindow::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground(kSection, "ControlThemePath:\\SmartWindow\\ControlBack.png");
-  theme.LoadFont(kCaptionFont, ctrl::TThemeResult::kThemeData, kSection, kCaptionFont, kDefaultCaptionFont);
-  theme.LoadRect("TextRect", ctrl::TThemeResult::kThemeData, kSection, kCaptionFont,
+  theme.LoadFont(kCaptionFont, request.ThemeData(), kSection, kCaptionFont, kDefaultCaptionFont);
+  theme.LoadRect("TextRect", request.ThemeData(), kSection, kCaptionFont,
                  "Left(2), Top(2), Right(2), Bottom(2)");
 }
 

@@ -59,7 +59,7 @@ class TSmartWindow : public ctrl::TSmartCtrl {
   void On_Show() override;
   ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_SetWidth(int& value) override;
   void On_SetHeight(int& value) override;
 

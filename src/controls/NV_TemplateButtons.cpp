@@ -160,10 +160,10 @@ void TBCreateTemplate::SetParams(std::string_view params) {
   Parts().Parameters->SetParam("Source", std::string_view(source), true);
 }
 
-void TBCreateTemplate::LoadImage_Task(ctrl::TThemeResult& theme) {
-  TActionButton::LoadImage_Task(theme);
+void TBCreateTemplate::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  TActionButton::LoadImage_Task(request, theme);
   // The template file's own picture, when it is there, in place of the theme's.
-  const std::string source = config::ResolvePath(IconSource().P1);
+  const std::string source = request.Path(IconSource(request).P1);
   gfx::TBitmap32 picture;
   if (!config::PathExists(source, config::TPathKind::pkFile) ||
       data::LoadPicture(source, picture, kPictureSize, false, kPictureSize) == data::TPictureLoad::plFailed)

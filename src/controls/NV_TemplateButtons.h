@@ -41,7 +41,7 @@ class TBCreateTemplate : public TActionButton {
  public:
   void SetParams(std::string_view params) override;
   ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  void LoadImage_Task(ctrl::TThemeResult& theme) override;
+  void LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
  protected:
   TBCreateTemplate() = default;

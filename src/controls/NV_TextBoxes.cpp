@@ -97,9 +97,9 @@ void TTextBox::On_Create() {
   LoadTheme();
 }
 
-void TTextBox::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TTextBox::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground("TextBox", "ControlThemePath:\\TextBox\\ControlBack.png");
-  theme.LoadFont(kTextFont, ctrl::TThemeResult::kThemeData, "TextBox", kTextFont, kDefaultTextFont);
+  theme.LoadFont(kTextFont, request.ThemeData(), "TextBox", kTextFont, kDefaultTextFont);
 }
 
 const gfx::TFont32& TTextBox::TextFont() {

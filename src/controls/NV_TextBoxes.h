@@ -33,7 +33,7 @@ class TTextBox : public ctrl::TSmartCtrl {
   ~TTextBox() override;
 
   void On_Create() override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_Paint(gfx::TBitmap32& target) override;
   ctrl::TSmartCtrl* On_MouseWheel(ctrl::TWheelMessage& msg) override;
   ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;

@@ -331,7 +331,7 @@ TSmartCtrl* TSmartCtrl::On_Move(TShiftState, int x, int y) {
   return this;
 }
 
-void TSmartCtrl::On_LoadTheme(TThemeResult&) {}
+void TSmartCtrl::On_LoadTheme(const TThemeRequest&, TThemeResult&) {}
 
 void TSmartCtrl::On_LoadThemeEnd(TThemeResult& theme) {
   theme.ApplyTo(*this);
@@ -839,11 +839,15 @@ void TSmartCtrl::LoadTheme() {
   if (!Parts().scThemeGeneration) Parts().scThemeGeneration = std::make_unique<tasks::TGeneration>();
   tasks::TSmartTask& task = Parts().TaskManager->CreateTask("Ctrl.LoadTheme", false);
   task.SetParam("Control", static_cast<void*>(this));
-  // The worker fills a result of its own; the control is only read, and it cannot die during
-  // the pass because its destruction stops this task first.
-  auto work = [this](tasks::TSmartTask&) {
-    TThemeResult theme;
-    On_LoadTheme(theme);
+  TThemeRequest request;
+  request.ID = SC_ID;
+  FillThemeRequest(request);
+  // The worker reads its own request and fills a result of its own; of the control it only
+  // calls On_LoadTheme, and the control cannot die during the pass because its destruction
+  // stops this task first.
+  auto work = [this, request = std::move(request)](tasks::TSmartTask&) {
+    TThemeResult theme(request.Paths);
+    On_LoadTheme(request, theme);
     return theme;
   };
   auto apply = [](TSmartCtrl& control, TThemeResult&& theme) {
@@ -852,6 +856,8 @@ void TSmartCtrl::LoadTheme() {
   };
   tasks::RunThenReply(task, work, Weak<TSmartCtrl>(this), *Parts().scThemeGeneration, apply);
 }
+
+void TSmartCtrl::FillThemeRequest(TThemeRequest&) const {}
 
 void TSmartCtrl::StopTasks() {
   if (FParts)

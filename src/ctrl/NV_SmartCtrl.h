@@ -5,9 +5,10 @@
 // Contract of the hooks (On_..., Item_...):
 //   - The control manager and the parent control call them, on the interface thread only; the
 //     one exception is On_LoadTheme, which runs on the worker of the theme task "Ctrl.LoadTheme".
-//     It fills the theme result it is given and nothing else: it may read the control's theme
-//     settings (fields the interface thread leaves alone while a load runs) but writes no field
-//     and calls nothing of the control manager. On_LoadThemeEnd then gets the same result on the
+//     It reads the theme request it is given (captured on the interface thread when the load
+//     started, see FillThemeRequest) and fills the theme result and nothing else: it reads no
+//     field of the control, writes none and calls nothing of the control manager. The control
+//     may change and be renamed meanwhile. On_LoadThemeEnd then gets the result on the
 //     interface thread; its base form publishes it (skin pictures and fonts, content insets,
 //     parameters), arranges and redraws, and an override calls the base first.
 //   - Coordinates are main-view pixels (SC_POS is in main-view pixels too), never relative to the
@@ -68,6 +69,7 @@ class TCtrlManager;
 class TSkinBuffer;
 class TThemeResult;
 struct TCtrlParts;
+struct TThemeRequest;
 
 // The first values of a control's rarely used parts.
 std::unique_ptr<TCtrlParams> MakeControlParams();
@@ -186,7 +188,7 @@ class TSmartCtrl {
   virtual TSmartCtrl* On_Drop(TMouseButton button, TShiftState shift, int x, int y,
                               TDragData& dragData);                                          // 23
   virtual TSmartCtrl* On_Move(TShiftState shift, int x, int y);                              // 24
-  virtual void On_LoadTheme(TThemeResult& theme);                                   // 25
+  virtual void On_LoadTheme(const TThemeRequest& request, TThemeResult& theme);      // 25
   virtual void On_LoadThemeEnd(TThemeResult& theme);                                // 26
   virtual bool CanDrag();                                                           // 27
   virtual bool CanDrag(int x, int y);                                               // 28
@@ -308,10 +310,15 @@ class TSmartCtrl {
     return ClassIs(T::StaticClassName());
   }
 
-  // Starts the theme task "Ctrl.LoadTheme": On_LoadTheme fills a fresh theme result on its
-  // worker, then On_LoadThemeEnd gets it on the interface thread (posted). A result is dropped
-  // when the control died meanwhile or a newer load was started. Interface thread only.
+  // Starts the theme task "Ctrl.LoadTheme": captures the request (the identifier, the themes in
+  // effect, then FillThemeRequest), hands it to the worker, where On_LoadTheme fills a fresh
+  // theme result from it, then On_LoadThemeEnd gets the result on the interface thread (posted).
+  // A result is dropped when the control died meanwhile or a newer load was started. Interface
+  // thread only.
   void LoadTheme();
+  // Adds what the control's On_LoadTheme reads besides the identifier and the themes to
+  // Request.Values; on the interface thread, as a load starts. The base adds nothing.
+  virtual void FillThemeRequest(TThemeRequest& request) const;
   // Stops the control's tasks for good; destruction does it first of all.
   void StopTasks();
 

@@ -7,8 +7,16 @@
 
 namespace ctrl {
 
+std::string TThemeRequest::ThemeData() const { return Path(TThemeResult::kThemeData); }
+
+const std::string& TThemeRequest::Value(std::string_view key) const {
+  static const std::string kNone;
+  const auto found = Values.find(key);
+  return found != Values.end() ? found->second : kNone;
+}
+
 bool TThemeResult::LoadImage(std::string_view id, std::string_view path, const config::TResizeParams& params) {
-  std::optional<TLoadedImage> image = ReadSkinImage(path, params);
+  std::optional<TLoadedImage> image = ReadSkinImage(Resolve(path), params);
   if (!image) return false;
   FImages.push_back({std::string(id), std::move(*image)});
   return true;
@@ -32,14 +40,14 @@ gfx::TFont32& TThemeResult::LoadFont(std::string_view id, std::string_view param
                                      std::string_view fontSection, std::string_view fontID,
                                      std::string_view def) {
   TFont& entry = FFonts.emplace_back(TFont{std::string(id), {}});
-  config::LoadFontEntry(entry.Font, paramsPath, fontSection, fontID, def);
+  config::LoadFontEntry(entry.Font, Resolve(paramsPath), fontSection, fontID, def);
   return entry.Font;
 }
 
 void TThemeResult::LoadWorkArea(std::string_view path, std::string_view section, std::string_view ident,
                                 std::string_view def) {
   TThemeOffsets offsets;
-  config::LoadWorkArea(offsets.Left, offsets.Top, offsets.Right, offsets.Bottom, path, section, ident, def);
+  config::LoadWorkArea(offsets.Left, offsets.Top, offsets.Right, offsets.Bottom, Resolve(path), section, ident, def);
   FOffsets = offsets;
 }
 
@@ -62,14 +70,15 @@ void TThemeResult::SetRect(std::string_view name, const gfx::TRect& rect) {
 void TThemeResult::LoadRect(std::string_view name, std::string_view path, std::string_view section,
                             std::string_view rectID, std::string_view def) {
   gfx::TRect rect;
-  config::LoadRectEntry(rect, path, section, rectID, def);
+  config::LoadRectEntry(rect, Resolve(path), section, rectID, def);
   SetRect(name, rect);
 }
 
 bool TThemeResult::LoadStandardBackground(std::string_view section, std::string_view imagePath) {
-  LoadWorkArea(kThemeData, section, "Image(Background)");
+  const std::string data = Resolve(kThemeData);
+  LoadWorkArea(data, section, "Image(Background)");
   config::TResizeParams params;
-  config::LoadResizeParams(kThemeData, section, "Image(Background)", "", params);
+  config::LoadResizeParams(data, section, "Image(Background)", "", params);
   return LoadImage("ControlBack", imagePath, params);
 }
 

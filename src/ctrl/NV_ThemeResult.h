@@ -1,8 +1,11 @@
-// What one theme load of a control produced: pictures, fonts, content insets, rectangles and
-// parameter values.
+// What one theme load of a control reads (the request) and what it produced (the result:
+// pictures, fonts, content insets, rectangles and parameter values).
 //
-// The theme task's worker runs the control's On_LoadTheme(result), which fills this object and
-// nothing else: it reads the theme data file and decodes pictures here, privately. The interface
+// The interface thread captures the request when the load starts: the control's identifier, the
+// themes in effect and whatever else the control's theme depends on. The theme task's worker
+// runs the control's On_LoadTheme(request, result), which reads the request, never a field of
+// the control, and fills the result and nothing else: it reads the theme data file and decodes
+// pictures here, privately, resolving every path with the request's themes. The interface
 // thread then runs On_LoadThemeEnd(result), whose base form publishes the result into the
 // control (ApplyTo): pictures and fonts into its skin buffer, the insets into SC_OFFSET_*,
 // parameter values into its persistent parameters; then the control arranges and redraws. So a
@@ -10,12 +13,16 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "config/NV_ParamString.h"
+#include "config/NV_PathMacros.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "gfx/Font.h"
 #include "gfx/Geometry.h"
@@ -30,10 +37,32 @@ struct TThemeOffsets {
   friend bool operator==(const TThemeOffsets&, const TThemeOffsets&) = default;
 };
 
+// The inputs of one theme load, a value the worker owns: the load neither sees later changes of
+// the control nor races with them.
+struct TThemeRequest {
+  // The control's identifier when the load started.
+  std::string ID;
+  // The themes in effect when the load started; the whole load resolves its paths with them.
+  std::shared_ptr<const config::TPathContext> Paths = config::PathContext();
+  // What else the control's theme depends on (TSmartCtrl::FillThemeRequest), by name.
+  std::map<std::string, std::string, std::less<>> Values;
+
+  // MacroPath resolved with Paths.
+  std::string Path(std::string_view macroPath) const { return config::ResolvePath(macroPath, *Paths); }
+  // The control theme's data file (TThemeResult::kThemeData), resolved.
+  std::string ThemeData() const;
+  // The value Key, empty when none was set.
+  const std::string& Value(std::string_view key) const;
+};
+
 class TThemeResult {
  public:
   // The theme data file of the control theme, where the sections of the controls live.
   static constexpr std::string_view kThemeData = "ControlTheme:\\";
+
+  // A result whose macro paths resolve with Paths (the request's themes).
+  explicit TThemeResult(std::shared_ptr<const config::TPathContext> paths = config::PathContext())
+      : FPaths(std::move(paths)) {}
 
   // The picture file Path (a macro path) for skin entry ID; false when the file does not exist
   // (then the entry is left as it is). A file that is not a PNG leaves the entry loading.
@@ -96,6 +125,9 @@ class TThemeResult {
     std::string Text;
   };
 
+  std::string Resolve(std::string_view path) const { return config::ResolvePath(path, *FPaths); }
+
+  std::shared_ptr<const config::TPathContext> FPaths;
   std::vector<TImage> FImages;
   std::deque<TFont> FFonts;  // a deque: a returned font stays where it is
   std::optional<TThemeOffsets> FOffsets;

@@ -55,9 +55,9 @@ void TImagePosView::On_Create() {
   FFadeTimer.SetHandler([this] { FadeStep(); });
 }
 
-void TImagePosView::On_LoadTheme(ctrl::TThemeResult& theme) {
+void TImagePosView::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   config::TResizeParams params;
-  config::LoadResizeParams(ctrl::TThemeResult::kThemeData, kSection, kFrameKey, "", params);
+  config::LoadResizeParams(request.ThemeData(), kSection, kFrameKey, "", params);
   theme.LoadImage("Thumb.Back", "ControlThemePath:\\ThemeWindow\\Thumb.Back.png", params);
   // The arrows are drawn as they are, centred in their corners.
   params = {};

@@ -41,7 +41,7 @@ class TImagePosView : public ctrl::TSmartCtrl {
   ~TImagePosView() override;
 
   void On_Create() override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_Paint(gfx::TBitmap32& target) override;
   void On_Show() override;
   void On_Hide() override;

@@ -84,8 +84,8 @@ void TThemeWindow::On_Create() {
   }
 }
 
-void TThemeWindow::On_LoadTheme(ctrl::TThemeResult& theme) {
-  TSmartWindow::On_LoadTheme(theme);
+void TThemeWindow::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  TSmartWindow::On_LoadTheme(request, theme);
   // The window's buttons draw their tiles and captions from the window's skin.
   const struct {
     const char* Entry;
@@ -93,14 +93,14 @@ void TThemeWindow::On_LoadTheme(ctrl::TThemeResult& theme) {
   } tiles[] = {{"ButtonNormal", "Button.Normal"}, {"ButtonHot", "Button.Hot"}, {"ButtonSelected", "Button.Selected"}};
   for (const auto& tile : tiles) {
     config::TResizeParams params;
-    config::LoadResizeParams(ctrl::TThemeResult::kThemeData, kSection, std::string("Image(") + tile.File + ")",
+    config::LoadResizeParams(request.ThemeData(), kSection, std::string("Image(") + tile.File + ")",
                              "DrawMode(stretch)", params);
     theme.LoadImage(tile.Entry, std::string("ControlThemePath:\\ThemeWindow\\") + tile.File + ".png", params);
   }
   for (const char* font : {"FontButtonNormal", "FontButtonHot", "FontButtonSelected"})
-    theme.LoadFont(font, ctrl::TThemeResult::kThemeData, kSection, font,
+    theme.LoadFont(font, request.ThemeData(), kSection, font,
                    "Name(Calibri), Color($2B2B2B), Size(11), Bold(0), Italic(0)");
-  theme.LoadFont("Label", ctrl::TThemeResult::kThemeData, kSection, "Label", kLabelFont);
+  theme.LoadFont("Label", request.ThemeData(), kSection, "Label", kLabelFont);
 }
 
 controls::TActionButton* TThemeWindow::AddButton(std::string_view params, const char* localeType,

@@ -51,7 +51,7 @@ class TThemeWindow : public controls::TSmartWindow {
   ~TThemeWindow() override;
 
   void On_Create() override;
-  void On_LoadTheme(ctrl::TThemeResult& theme) override;
+  void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_Show() override;
   void On_Paint(gfx::TBitmap32& target) override;
   void On_GroupShow(std::string_view groupID) override;

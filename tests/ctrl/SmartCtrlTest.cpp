@@ -251,25 +251,35 @@ TEST(SmartCtrl, KeyStatusTracksButtons) {
   EXPECT_EQ(status.GetStatus(TMouseButton::mbRight), ksNormal);
 }
 
-// A control whose theme load fills its result on the worker and records where each half ran.
+// A control whose theme load fills its result on the worker and records where each half ran
+// and what it was asked for.
 class TThemeProbe : public TSmartCtrl {
  public:
   explicit TThemeProbe(TSkinBuffer* skin) { Parts().SC_SKIN = skin; }
   std::thread::id Ui = std::this_thread::get_id();
   std::atomic<bool> LoadedOnWorker{false};
   std::atomic<int> Loads{0};
-  std::atomic<int> Size{9};  // a theme setting the next load reads
+  int Size = 9;  // a theme setting the next load reads, through its request
+  std::atomic<bool> Hold{false};  // the worker waits at the start of its pass while set
+  std::atomic<bool> InPass{false};
+  std::string LoadedID;  // the identifier the last pass was asked for
   int Ends = 0;
   int EndedWithSize = 0;
 
-  void On_LoadTheme(TThemeResult& theme) override {
+  void FillThemeRequest(TThemeRequest& request) const override {
+    request.Values["Size"] = std::to_string(Size);
+  }
+  void On_LoadTheme(const TThemeRequest& request, TThemeResult& theme) override {
+    InPass = true;
+    while (Hold) std::this_thread::yield();
     LoadedOnWorker = std::this_thread::get_id() != Ui;
+    LoadedID = request.ID;
     gfx::TBitmap32 picture(4, 4);
     picture.Clear(0xFF00FF00);
     config::TResizeParams stretch;
     stretch.ResizeType = config::TResizeMode::rmStretch;
     theme.AddImage("ControlBack", std::move(picture), stretch);
-    theme.LoadFont("Caption", "Size(" + std::to_string(Size.load()) + ")");
+    theme.LoadFont("Caption", "Size(" + request.Value("Size") + ")");
     theme.SetOffsets({3, 4, 5, 6});
     theme.SetRect("TextRect", gfx::Rect(1, 2, 30, 40));
     ++Loads;
@@ -301,6 +311,25 @@ TEST(SmartCtrlThread, ThemeIsBuiltOnTheWorkerAndPublishedOnTheInterfaceThread) {
   canvas.Clear(gfx::clWhite32);
   c->On_Paint(canvas);
   EXPECT_EQ(canvas.Pixel(120, 70), 0xFF00FF00u);  // the published background paints
+}
+
+// A load works from what the control was when the load started: renaming the control (as its
+// manager does right after creating it) or changing its theme settings during the pass changes
+// nothing of that load.
+TEST(SmartCtrlThread, AThemeLoadReadsTheControlAsItWasWhenTheLoadStarted) {
+  platform::headless::THeadlessBackend backend;
+  TSkinBuffer skin;
+  auto c = TSmartCtrl::Create<TThemeProbe>(&skin);
+  c->SC_ID = "Before";
+  c->Hold = true;
+  c->LoadTheme();
+  while (!c->InPass) std::this_thread::yield();
+  c->SC_ID = "After";
+  c->Size = 21;
+  c->Hold = false;
+  ASSERT_TRUE(backend.Loop.RunUntil([&] { return c->Ends == 1; }, 10000));
+  EXPECT_EQ(c->LoadedID, "Before");
+  EXPECT_EQ(c->EndedWithSize, 9);
 }
 
 // A load started while an earlier one has not been applied yet supersedes it: only the newer
@@ -335,7 +364,7 @@ class TSlowTheme : public TSmartCtrl {
   explicit TSlowTheme(TDyingState* state) : FState(state) {}
   ~TSlowTheme() override { FState->Destroyed = true; }
 
-  void On_LoadTheme(TThemeResult& theme) override {
+  void On_LoadTheme(const TThemeRequest&, TThemeResult& theme) override {
     FState->InPass = true;
     tasks::TSmartTask* pass = tasks::TSmartTask::Current();
     while (pass->Active()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
