@@ -24,13 +24,13 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "browse/NV_FolderHost.h"
+#include "browse/NV_IconCache.h"
+#include "browse/NV_ItemData.h"
+#include "browse/NV_NameOrder.h"
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_Format.h"
 #include "config/NV_System.h"
-#include "data/NV_FolderHost.h"
-#include "data/NV_IconCache.h"
-#include "data/NV_ItemData.h"
-#include "data/NV_NameOrder.h"
-#include "data/NV_VirtualFolder.h"
 #include "gfx/Bitmap32.h"
 #include "platform/headless/HeadlessBackend.h"
 

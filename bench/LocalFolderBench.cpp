@@ -15,10 +15,10 @@
 
 #include "BenchFolder.h"
 #include "BenchRatio.h"
+#include "browse/NV_FolderHost.h"
+#include "browse/NV_IconCache.h"
+#include "browse/NV_LocalFolder.h"
 #include "config/NV_Settings.h"
-#include "data/NV_FolderHost.h"
-#include "data/NV_IconCache.h"
-#include "data/NV_LocalFolder.h"
 #include "gfx/Bitmap32.h"
 #include "platform/headless/HeadlessBackend.h"
 

@@ -18,8 +18,8 @@
 #include <unordered_map>
 
 #include "BenchRatio.h"
+#include "browse/NV_FolderMonitor.h"
 #include "config/NV_Settings.h"
-#include "data/NV_FolderMonitor.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "BenchPhotos.h"
 #include "BenchRatio.h"
 #include "base/FileIo.h"
-#include "data/NV_IconCache.h"
-#include "data/NV_PictureLoader.h"
+#include "browse/NV_IconCache.h"
+#include "browse/NV_PictureLoader.h"
 
 namespace {
 

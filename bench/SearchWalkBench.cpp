@@ -15,7 +15,7 @@
 #include <string>
 
 #include "BenchRatio.h"
-#include "data/NV_FolderWalk.h"
+#include "browse/NV_FolderWalk.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 
 #include "BenchFolder.h"
 #include "BenchRatio.h"
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_Settings.h"
 #include "ctrl/NV_CtrlManager.h"
-#include "data/NV_FileHolder.h"
-#include "data/NV_HolderManager.h"
-#include "data/NV_ViewLink.h"
-#include "data/NV_VirtualFolder.h"
+#include "holders/NV_FileHolder.h"
+#include "holders/NV_HolderManager.h"
+#include "holders/NV_ViewLink.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "BenchRatio.h"
 #include "base/FileIo.h"
-#include "data/NV_ThumbnailCache.h"
+#include "browse/NV_ThumbnailCache.h"
 
 namespace {
 

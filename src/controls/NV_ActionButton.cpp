@@ -7,8 +7,8 @@
 #include "controls/NV_MenuManager.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_ViewLink.h"
 #include "gfx/Text.h"
+#include "holders/NV_ViewLink.h"
 
 namespace controls {
 

@@ -16,8 +16,8 @@
 #include "ctrl/NV_ControlFactory.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_ViewLink.h"
+#include "holders/NV_DataHolder.h"
+#include "holders/NV_ViewLink.h"
 #include "platform/Dialogs.h"
 #include "platform/Trash.h"
 

@@ -2,8 +2,8 @@
 
 #include "config/NV_LocaleManager.h"
 #include "ctrl/NV_CtrlManager.h"
-#include "data/NV_HolderControls.h"
-#include "data/NV_HolderManager.h"
+#include "holders/NV_HolderControls.h"
+#include "holders/NV_HolderManager.h"
 
 namespace controls {
 

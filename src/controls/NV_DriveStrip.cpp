@@ -1,6 +1,8 @@
 #include "controls/NV_DriveStrip.h"
 
 #include "base/Path.h"
+#include "browse/NV_DeviceFolder.h"
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_Entries.h"
 #include "config/NV_LocaleManager.h"
 #include "config/NV_ParamString.h"
@@ -9,10 +11,8 @@
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_DeviceFolder.h"
-#include "data/NV_VirtualFolder.h"
 #include "gfx/Text.h"
+#include "holders/NV_DataHolder.h"
 #include "platform/Volumes.h"
 
 namespace controls {

@@ -2,9 +2,9 @@
 
 #include "config/NV_LocaleManager.h"
 #include "config/NV_ParamString.h"
-#include "data/NV_HolderControls.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_HolderManager.h"
+#include "holders/NV_HolderControls.h"
+#include "holders/NV_DataHolder.h"
+#include "holders/NV_HolderManager.h"
 
 namespace controls {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "base/Path.h"
+#include "browse/NV_PictureLoader.h"
+#include "browse/NV_ThumbnailCache.h"
 #include "config/NV_Entries.h"
 #include "config/NV_System.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_PictureLoader.h"
-#include "data/NV_ThumbnailCache.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Fs.h"
 

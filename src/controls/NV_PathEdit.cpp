@@ -3,15 +3,15 @@
 #include <string>
 #include <tuple>
 
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_Entries.h"
 #include "config/NV_System.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_FileHolder.h"
-#include "data/NV_HolderControls.h"
-#include "data/NV_HolderManager.h"
-#include "data/NV_VirtualFolder.h"
 #include "gfx/Text.h"
+#include "holders/NV_DataHolder.h"
+#include "holders/NV_FileHolder.h"
+#include "holders/NV_HolderControls.h"
+#include "holders/NV_HolderManager.h"
 
 namespace controls {
 

@@ -12,8 +12,8 @@
 #include "controls/NV_SmartMenu.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_ViewLink.h"
 #include "gfx/Text.h"
+#include "holders/NV_ViewLink.h"
 
 namespace controls {
 

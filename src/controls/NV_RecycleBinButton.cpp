@@ -1,11 +1,11 @@
 #include "controls/NV_RecycleBinButton.h"
 
+#include "browse/NV_FileCommands.h"
 #include "config/NV_Entries.h"
 #include "config/NV_Format.h"
 #include "config/NV_LocaleManager.h"
 #include "controls/NV_MenuManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_FileCommands.h"
 #include "gfx/Text.h"
 #include "platform/Shell.h"
 #include "platform/Trash.h"

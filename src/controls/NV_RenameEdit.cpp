@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "browse/NV_ItemData.h"
 #include "controls/NV_SmartTip.h"
-#include "data/NV_ItemData.h"
 #include "gfx/Text.h"
 
 namespace controls {

@@ -11,7 +11,7 @@
 
 #include "controls/NV_SmartEdit.h"
 #include "ctrl/NV_Weak.h"
-#include "data/NV_HolderControls.h"
+#include "holders/NV_HolderControls.h"
 
 namespace data {
 class TItemData;

@@ -9,7 +9,7 @@
 #include "ctrl/NV_SkinBuffer.h"
 #include "ctrl/NV_SmartCtrl.h"
 #include "ctrl/NV_SmartString.h"
-#include "data/NV_HolderControls.h"
+#include "holders/NV_HolderControls.h"
 
 namespace controls {
 

@@ -9,8 +9,8 @@
 #include "controls/NV_SmartTip.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_HolderControls.h"
 #include "gfx/Text.h"
+#include "holders/NV_HolderControls.h"
 #include "platform/Clipboard.h"
 
 namespace controls {

@@ -12,7 +12,7 @@
 #include "controls/NV_ActionButton.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_SmartCtrl.h"
-#include "data/NV_HolderControls.h"
+#include "holders/NV_HolderControls.h"
 
 namespace controls {
 

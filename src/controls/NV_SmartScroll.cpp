@@ -4,15 +4,15 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_Entries.h"
 #include "config/NV_LocaleManager.h"
 #include "config/NV_Settings.h"
 #include "controls/NV_SmartTip.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_HolderManager.h"
-#include "data/NV_VirtualFolder.h"
+#include "holders/NV_DataHolder.h"
+#include "holders/NV_HolderManager.h"
 
 namespace controls {
 

@@ -10,9 +10,9 @@
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_HolderControls.h"
-#include "data/NV_HolderManager.h"
-#include "data/NV_ViewLink.h"
+#include "holders/NV_HolderControls.h"
+#include "holders/NV_HolderManager.h"
+#include "holders/NV_ViewLink.h"
 
 namespace controls {
 

@@ -8,7 +8,7 @@
 
 #include "ctrl/NV_SkinBuffer.h"
 #include "ctrl/NV_SmartCtrl.h"
-#include "data/NV_HolderControls.h"
+#include "holders/NV_HolderControls.h"
 
 namespace controls {
 

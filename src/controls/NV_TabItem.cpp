@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "browse/NV_SearchData.h"
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_Entries.h"
 #include "config/NV_System.h"
 #include "ctrl/NV_SkinBuffer.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_HolderControls.h"
-#include "data/NV_HolderManager.h"
-#include "data/NV_SearchData.h"
-#include "data/NV_SearchHolder.h"
-#include "data/NV_VirtualFolder.h"
 #include "gfx/Text.h"
+#include "holders/NV_DataHolder.h"
+#include "holders/NV_HolderControls.h"
+#include "holders/NV_HolderManager.h"
+#include "holders/NV_SearchHolder.h"
 
 namespace controls {
 

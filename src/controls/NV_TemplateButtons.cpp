@@ -4,6 +4,8 @@
 
 #include "base/FileIo.h"
 #include "base/Path.h"
+#include "browse/NV_PictureLoader.h"
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_LocaleManager.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_System.h"
@@ -11,11 +13,9 @@
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_FileHolder.h"
-#include "data/NV_PictureLoader.h"
-#include "data/NV_VirtualFolder.h"
 #include "gfx/Text.h"
+#include "holders/NV_DataHolder.h"
+#include "holders/NV_FileHolder.h"
 #include "platform/Dialogs.h"
 
 namespace controls {

@@ -8,7 +8,7 @@
 // nothing but the control manager, and the layers that own those classes include their
 // headers. The top-level controls others ask for (tips, menu, rename editor, holders) are weak
 // handles, since the control manager owns them and may drop them first; their roles are
-// asked of them where those layers use them (data/NV_HolderControls.h).
+// asked of them where those layers use them (holders/NV_HolderControls.h).
 //
 // Interface thread only. The view fills it before it makes its controls and empties it after
 // they are gone; a field left empty makes the step that needs it skip quietly.

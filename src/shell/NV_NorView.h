@@ -20,9 +20,9 @@
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "ctrl/NV_ViewContext.h"
-#include "data/NV_ViewLink.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/Font.h"
+#include "holders/NV_ViewLink.h"
 #include "platform/UiLoop.h"
 #include "platform/Window.h"
 

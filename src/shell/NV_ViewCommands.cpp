@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "ctrl/NV_CtrlManager.h"
-#include "data/NV_DataHolder.h"
+#include "holders/NV_DataHolder.h"
 #include "dialogs/NV_DialogTarget.h"
-#include "data/NV_FileHolder.h"
-#include "data/NV_HolderManager.h"
-#include "data/NV_SearchHolder.h"
-#include "data/NV_VirtualFolder.h"
+#include "holders/NV_FileHolder.h"
+#include "holders/NV_HolderManager.h"
+#include "holders/NV_SearchHolder.h"
+#include "browse/NV_VirtualFolder.h"
 #include "dialogs/NV_DialogMaker.h"
 #include "shell/NV_NorView.h"
 

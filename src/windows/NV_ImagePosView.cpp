@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "browse/NV_PictureLoader.h"
+#include "browse/NV_ResizeBitmap.h"
 #include "config/NV_Entries.h"
 #include "config/NV_Format.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_System.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_PictureLoader.h"
-#include "data/NV_ResizeBitmap.h"
 
 namespace windows {
 

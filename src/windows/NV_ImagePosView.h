@@ -13,10 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "browse/NV_VirtualFolder.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "ctrl/NV_SmartCtrl.h"
 #include "ctrl/NV_Weak.h"
-#include "data/NV_VirtualFolder.h"
 #include "platform/UiLoop.h"
 #include "tasks/NV_Reply.h"
 

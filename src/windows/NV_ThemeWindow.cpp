@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Path.h"
+#include "browse/NV_ItemData.h"
 #include "config/NV_Entries.h"
 #include "config/NV_LocaleManager.h"
 #include "config/NV_ParamString.h"
@@ -13,8 +14,7 @@
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_ItemData.h"
+#include "holders/NV_DataHolder.h"
 #include "platform/Dialogs.h"
 
 namespace windows {

@@ -23,7 +23,7 @@
 #include "controls/NV_SmartWindow.h"
 #include "controls/NV_TextBoxes.h"
 #include "ctrl/NV_Weak.h"
-#include "data/NV_VirtualFolder.h"
+#include "browse/NV_VirtualFolder.h"
 #include "windows/NV_ImagePosView.h"
 
 namespace controls {

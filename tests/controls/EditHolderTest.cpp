@@ -7,14 +7,14 @@
 #include <filesystem>
 
 #include "base/Path.h"
+#include "browse/NV_GroupData.h"
 #include "config/NV_System.h"
 #include "controls/NV_EditMakers.h"
 #include "controls/NV_FilterEdit.h"
 #include "controls/NV_PathEdit.h"
 #include "controls/NV_RenameEdit.h"
 #include "ctrl/NV_ControlFactory.h"
-#include "data/HolderFixture.h"
-#include "data/NV_GroupData.h"
+#include "holders/HolderFixture.h"
 #include "platform/Fs.h"
 #include "platform/Keys.h"
 

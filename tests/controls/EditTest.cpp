@@ -9,8 +9,8 @@
 #include "controls/NV_SmartEdit.h"
 #include "controls/NV_SmartTip.h"
 #include "ctrl/NV_CtrlManager.h"
-#include "data/HolderFixture.h"
 #include "gfx/Text.h"
+#include "holders/HolderFixture.h"
 #include "platform/Keys.h"
 #include "platform/headless/HeadlessBackend.h"
 

@@ -14,7 +14,7 @@
 #include "controls/NV_MenuManager.h"
 #include "controls/NV_SmartMenu.h"
 #include "ctrl/NV_ControlFactory.h"
-#include "data/HolderFixture.h"
+#include "holders/HolderFixture.h"
 
 namespace menutest {
 

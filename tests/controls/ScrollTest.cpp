@@ -2,7 +2,7 @@
 // middle jump and the sticky drag moving the folder.
 #include <gtest/gtest.h>
 
-#include "../data/HolderFixture.h"
+#include "../holders/HolderFixture.h"
 #include "controls/NV_SmartScroll.h"
 #include "controls/NV_SmartTip.h"
 

@@ -17,7 +17,7 @@
 #include "controls/NV_SmartMenu.h"
 #include "controls/NV_SmartTab.h"
 #include "ctrl/NV_ControlFactory.h"
-#include "data/HolderFixture.h"
+#include "holders/HolderFixture.h"
 
 namespace {
 

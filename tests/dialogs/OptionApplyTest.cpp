@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "data/HolderFixture.h"
-#include "data/IconTestPictures.h"
+#include "browse/IconTestPictures.h"
 #include "dialogs/NV_DialogTarget.h"
 #include "dialogs/NV_OptionTable.h"
+#include "holders/HolderFixture.h"
 
 namespace {
 

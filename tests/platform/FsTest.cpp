@@ -56,7 +56,7 @@ TEST(FsList, EachKindOfEntryGetsItsFlags) {
   const TCase cases[] = {
       {"plain.txt", 5, false, false, false, false},
       {".hidden", 0, true, false, false, false},
-      // The program's own folder files are the browsing model's business (data/NV_FileRules).
+      // The program's own folder files are the browsing model's business (browse/NV_FileRules).
       {"ThemeData.NVS", 0, false, false, false, false},
       {"Folder.NVB", 0, false, false, false, false},
       {"sub", 0, false, false, true, false},

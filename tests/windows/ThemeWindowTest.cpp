@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "controls/MenuFixture.h"
-#include "data/StoredLook.h"
+#include "browse/StoredLook.h"
 #include "config/NV_Entries.h"
 #include "gfx/BmpCodec.h"
 #include "gfx/PictureFixtures.h"

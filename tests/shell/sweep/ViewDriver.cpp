@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_PathMacros.h"
 #include "config/NV_Settings.h"
 #include "controls/NV_ActionButton.h"
@@ -17,8 +18,7 @@
 #include "controls/NV_SmartMenu.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
-#include "data/NV_DataHolder.h"
-#include "data/NV_VirtualFolder.h"
+#include "holders/NV_DataHolder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/Keys.h"
 #include "shell/NV_NorView.h"
