@@ -205,13 +205,11 @@ void THolderManager::On_Resize(int w, int h) {
 }
 
 ctrl::TSmartCtrl* THolderManager::On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseDouble(button, shift, x, y);
   TDataHolder* holder = ActiveHolder();
   return holder != nullptr ? holder->Dispatch_MouseDouble(button, shift, x, y) : nullptr;
 }
 
 ctrl::TSmartCtrl* THolderManager::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseMove(shift, x, y);
   TDataHolder* holder = ActiveHolder();
   return holder != nullptr ? holder->Dispatch_MouseMove(shift, x, y) : nullptr;
 }
