@@ -8,6 +8,11 @@
 // ReleaseCapture, BeginDrag, EndDrag, StartResizing, EndResizing) and read them through the
 // accessors, so the whole input state machine lives here.
 //
+// Input reaches a control through its Dispatch_... operations, never its hooks directly, so the
+// control's own books (press position, hit areas, hot and focused child) are kept whatever its
+// hooks do. The top-level hot control is tracked with a THoverTracker, like every control's
+// hot child.
+//
 // Every entry point (the input calls, painting, resizing, Notify) opens a TDispatchScope, so a
 // control removed inside its own handler is destroyed only after the entry point returns. All
 // control references are weak handles and are tested before every use.
