@@ -25,14 +25,12 @@ void TFolderView::ReDraw() const {
 
 void TFolderView::BeginUpdate() {
   FCanDraw = false;
-  FItemTry = nullptr;
-  FItemActive = nullptr;
+  FHover.Forget();
 }
 
 void TFolderView::EndUpdate() {
   FCanDraw = true;
-  FItemTry = nullptr;
-  FItemActive = nullptr;
+  FHover.Forget();
 }
 
 // ---- Following the model ----------------------------------------------------------------------
@@ -317,13 +315,10 @@ TItemData* TFolderView::ItemAtXY(int x, int y) const {
 bool TFolderView::ItemNotify(int x, int y, bool deep, TItemData*& item) {
   TItemData* hit = nullptr;
   ItemAtXY(x, y, deep, hit);
-  FItemTry = hit;
-  if (!FItemTry.Same(FItemActive.Get())) {
-    ItemLeave(static_cast<TItemData*>(FItemActive.Get()), x, y);
-    ItemEnter(hit, x, y);
-    FItemActive = FItemTry;
-  }
-  item = static_cast<TItemData*>(FItemActive.Get());
+  FHover.Track(
+      hit, [&](ctrl::TSmartCtrl& old) { ItemLeave(static_cast<TItemData*>(&old), x, y); },
+      [&](ctrl::TSmartCtrl& fresh) { ItemEnter(static_cast<TItemData*>(&fresh), x, y); });
+  item = HotItem();
   if (Host() != nullptr && !Host()->Scrolling()) ReDraw();
   return item != nullptr;
 }
@@ -347,18 +342,14 @@ void TFolderView::ItemLeave(TItemData* item, int x, int y) {
 }
 
 void TFolderView::Force_ItemLeave() {
-  ItemLeave(static_cast<TItemData*>(FItemActive.Get()), -1, -1);
-  TItemData* tried = static_cast<TItemData*>(FItemTry.Get());
-  if (tried != FItemActive.Get()) ItemLeave(tried, -1, -1);
-  FItemActive = nullptr;
-  FItemTry = nullptr;
+  FHover.LeaveAll([this](ctrl::TSmartCtrl& item) { ItemLeave(static_cast<TItemData*>(&item), -1, -1); });
 }
 
 bool TFolderView::Item_Active(TItemData*& item) const {
-  item = static_cast<TItemData*>(FItemActive.Get());
+  item = HotItem();
   return item != nullptr;
 }
 
-TItemData* TFolderView::HotItem() const { return static_cast<TItemData*>(FItemActive.Get()); }
+TItemData* TFolderView::HotItem() const { return static_cast<TItemData*>(FHover.Hot()); }
 
 }  // namespace data

@@ -18,6 +18,7 @@
 
 #include "browse/NV_FolderLayout.h"
 #include "browse/NV_FolderModel.h"
+#include "ctrl/NV_HoverTracker.h"
 #include "ctrl/NV_MouseState.h"
 #include "ctrl/NV_Weak.h"
 #include "gfx/Bitmap32.h"
@@ -117,8 +118,7 @@ class TFolderView {
   int FWheelDir = -1;   // its direction: below zero scrolls down
   platform::Timer FWheelTimer;
   bool FCanDraw = true;
-  ctrl::Weak<ctrl::TSmartCtrl> FItemTry;
-  ctrl::Weak<ctrl::TSmartCtrl> FItemActive;
+  ctrl::THoverTracker FHover;  // the item under the mouse
   std::unordered_set<TItemData*> FOnScreen;  // tiles holding view parts
   std::unordered_set<TItemData*> FDrawn;     // tiles drawn in the paint under way
   bool FPainting = false;

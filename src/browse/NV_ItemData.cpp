@@ -41,8 +41,7 @@ struct TItemData::TItemParts {
   // How many sub-items from the first are known to be in ascending name order: entries added
   // at the end leave it as it is, so the next sort need not look at them again.
   size_t SortedPrefix = 0;
-  ctrl::Weak<ctrl::TSmartCtrl> ItemActive;  // the sub-item under the mouse
-  ctrl::Weak<ctrl::TSmartCtrl> ItemTry;     // the sub-item found by the last hit test
+  ctrl::THoverTracker Hover;  // the sub-item under the mouse
   std::vector<std::unique_ptr<TFileIcon>> Icons;
   std::unique_ptr<TCaptionLayout> Caption;  // the laid-out caption
 };
@@ -157,9 +156,8 @@ void TItemData::On_Leave(int x, int y) {
   else if (ID_STATE == isHot) ID_STATE = isNormal;
   // Only the sub-item under the mouse can be hot, so it is the one that leaves.
   if (FItemParts) {
-    if (TItemData* active = AsItem(FItemParts->ItemActive.Get())) active->On_Leave(-1, -1);
-    FItemParts->ItemActive = nullptr;
-    FItemParts->ItemTry = nullptr;
+    if (TItemData* active = AsItem(FItemParts->Hover.Hot())) active->On_Leave(-1, -1);
+    FItemParts->Hover.Forget();
   }
   if (idFolder != nullptr) idFolder->ReDraw();
 }
@@ -167,7 +165,7 @@ void TItemData::On_Leave(int x, int y) {
 ctrl::TSmartCtrl* TItemData::On_MouseMove(TShiftState shift, int x, int y) {
   TSmartCtrl* result = TSmartCtrl::On_MouseMove(shift, x, y);
   TItemData* sub = nullptr;
-  if (ExistingSubItems() != nullptr && SubItemNotify(x, y, sub)) sub->On_MouseMove(shift, x, y);
+  if (ExistingSubItems() != nullptr && SubItemNotify(x, y, sub)) sub->Dispatch_MouseMove(shift, x, y);
   RecentTip(x, y);
   return result;
 }
@@ -438,7 +436,7 @@ void TItemData::ReleaseViewParts() {
   // The handles go too: the decoded pictures stay in the shared cache, and a handle is made
   // again when the tile shows.
   FItemParts->Icons.clear();
-  if (FItemParts->SubItems.empty() && !FItemParts->ItemActive && !FItemParts->ItemTry)
+  if (FItemParts->SubItems.empty() && FItemParts->Hover.Idle())
     FItemParts.reset();
 }
 
@@ -498,13 +496,10 @@ TItemData* TItemData::SubItemAtXY(int x, int y) const {
 
 bool TItemData::SubItemNotify(int x, int y, TItemData*& item) {
   TItemParts& parts = ItemParts();
-  parts.ItemTry = SubItemAtXY(x, y);
-  if (!parts.ItemTry.Same(parts.ItemActive.Get())) {
-    if (TItemData* old = AsItem(parts.ItemActive.Get())) SubItemLeave(old, x, y);
-    if (TItemData* fresh = AsItem(parts.ItemTry.Get())) SubItemEnter(fresh, x, y);
-    parts.ItemActive = parts.ItemTry;
-  }
-  item = AsItem(parts.ItemActive.Get());
+  parts.Hover.Track(
+      SubItemAtXY(x, y), [&](ctrl::TSmartCtrl& old) { SubItemLeave(AsItem(&old), x, y); },
+      [&](ctrl::TSmartCtrl& fresh) { SubItemEnter(AsItem(&fresh), x, y); });
+  item = AsItem(parts.Hover.Hot());
   return item != nullptr;
 }
 

@@ -110,21 +110,18 @@ void TColorPicker::Pick(TColorPickEvent event, int x, int y) {
   if (fOnColorPick) fOnColorPick(event, LastColor, x, y);
 }
 
-ctrl::TSmartCtrl* TColorPicker::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseDown(button, shift, x, y);
+ctrl::TSmartCtrl* TColorPicker::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState, int x, int y) {
   if (button == ctrl::TMouseButton::mbLeft) Parts().Parameters->SetParam("Selecting", true, false);
   Pick(cpStart, x, y);
   return this;
 }
 
-ctrl::TSmartCtrl* TColorPicker::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseMove(shift, x, y);
+ctrl::TSmartCtrl* TColorPicker::On_MouseMove(ctrl::TShiftState, int x, int y) {
   if (Selecting()) Pick(cpChange, x, y);
   return this;
 }
 
-ctrl::TSmartCtrl* TColorPicker::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseUp(button, shift, x, y);
+ctrl::TSmartCtrl* TColorPicker::On_MouseUp(ctrl::TMouseButton, ctrl::TShiftState, int x, int y) {
   Parts().Parameters->SetParam("Selecting", false, false);
   Pick(cpEnd, x, y);
   return this;

@@ -102,7 +102,7 @@ void TFontPicker::Item_Paint(ctrl::TSmartCtrl* smartCtrl, gfx::TBitmap32& board)
 ctrl::TSmartCtrl* TFontPicker::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   TSmartCtrl::On_MouseDown(button, shift, x, y);
   // The base hit-test made the row under the pointer the hot child.
-  auto* item = dynamic_cast<TFontItem*>(Parts().SC_ACTIVE.Get());
+  auto* item = dynamic_cast<TFontItem*>(Parts().scHover.Hot());
   if (button == ctrl::TMouseButton::mbLeft && item != nullptr) Report(item->FontName);
   return this;
 }

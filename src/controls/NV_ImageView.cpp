@@ -209,7 +209,7 @@ void TImageView::On_Paint(gfx::TBitmap32& target) {
 
 TThumbData* TImageView::ThumbHit() const {
   // The base hit-test made the thumbnail under the pointer the hot child.
-  return dynamic_cast<TThumbData*>(Parts().SC_ACTIVE.Get());
+  return dynamic_cast<TThumbData*>(Parts().scHover.Hot());
 }
 
 ctrl::TSmartCtrl* TImageView::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {

@@ -427,7 +427,6 @@ bool Plain(ctrl::TShiftState shift) { return !shift.Ctrl() && !shift.Shift(); }
 
 ctrl::TSmartCtrl* TSmartEdit::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   if (shift.Ctrl()) return this;
-  TSmartCtrl::On_MouseDown(button, shift, x, y);
   TakeFocus();
   if (button != ctrl::TMouseButton::mbLeft) return this;
   SE_LEFTDOWN = true;
@@ -441,8 +440,7 @@ ctrl::TSmartCtrl* TSmartEdit::On_MouseDown(ctrl::TMouseButton button, ctrl::TShi
   return this;
 }
 
-ctrl::TSmartCtrl* TSmartEdit::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseMove(shift, x, y);
+ctrl::TSmartCtrl* TSmartEdit::On_MouseMove(ctrl::TShiftState, int x, int y) {
   if (SE_LEFTDOWN && !SE_TEXT.empty() && std::abs(x - SE_SEL_POS_START.X) > kSelectThreshold) SE_SELECTING = true;
   if (!SE_SELECTING) return this;
   StopBlink();
@@ -453,8 +451,7 @@ ctrl::TSmartCtrl* TSmartEdit::On_MouseMove(ctrl::TShiftState shift, int x, int y
   return this;
 }
 
-ctrl::TSmartCtrl* TSmartEdit::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseUp(button, shift, x, y);
+ctrl::TSmartCtrl* TSmartEdit::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int) {
   PopDownTip();
   if (button == ctrl::TMouseButton::mbLeft && Plain(shift)) {
     if (SE_SELECTING && SelLength() > 0 && config::Options()->SmartEdit.MenuAutoShow)

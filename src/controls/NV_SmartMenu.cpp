@@ -158,7 +158,7 @@ void TSmartMenu::PopDown() {
   SC_VISIBLE = false;
   SM_SHOWING = false;
   Parts().SC_FOCUSE = nullptr;
-  Parts().SC_ACTIVE = nullptr;
+  Parts().scHover.Forget();
   SM_HOLDER = nullptr;
   SC_HEIGHT = Parts().SC_OFFSET_TOP + Parts().SC_OFFSET_BOTTOM;
   SM_HOLDER_IDX = -1;
@@ -328,7 +328,7 @@ void TSmartMenu::RunKeyEntry() {
   if (entry == nullptr) return;
   const int x = entry->SC_POS.X + entry->SC_WIDTH / 2;
   const int y = entry->SC_POS.Y + entry->SC_HEIGHT / 2;
-  On_MouseUp(ctrl::TMouseButton::mbLeft, {}, x, y);
+  Dispatch_MouseUp(ctrl::TMouseButton::mbLeft, {}, x, y);
 }
 
 void TSmartMenu::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {

@@ -139,8 +139,7 @@ void TSmartScroll::SetPos(int y) {
   ReDraw();
 }
 
-ctrl::TSmartCtrl* TSmartScroll::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseDown(button, shift, x, y);
+ctrl::TSmartCtrl* TSmartScroll::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState, int x, int y) {
   if (button == ctrl::TMouseButton::mbMiddle) {
     SetPos(y);
   } else if (button == ctrl::TMouseButton::mbLeft) {
@@ -156,15 +155,13 @@ ctrl::TSmartCtrl* TSmartScroll::On_MouseDown(ctrl::TMouseButton button, ctrl::TS
   return this;
 }
 
-ctrl::TSmartCtrl* TSmartScroll::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseMove(shift, x, y);
+ctrl::TSmartCtrl* TSmartScroll::On_MouseMove(ctrl::TShiftState, int x, int y) {
   if (config::Options()->Mouse.StickyScroll && IsPan(x, y)) SS_SCROLLING = true;
   if (SS_SCROLLING) SetPos(y);
   return this;
 }
 
-ctrl::TSmartCtrl* TSmartScroll::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseUp(button, shift, x, y);
+ctrl::TSmartCtrl* TSmartScroll::On_MouseUp(ctrl::TMouseButton, ctrl::TShiftState, int, int) {
   SS_SCROLLING = false;
   if (TSmartTip* tip = TopSmartTip(Context())) tip->PopDown();
   return this;

@@ -420,8 +420,7 @@ void TSmartTab::OnHoverTimer() {
 }
 
 void TSmartTab::ForgetHotItem() {
-  Parts().SC_ACTIVE = nullptr;
-  Parts().SC_ACTIVE_TRY = nullptr;
+  Parts().scHover.Forget();
 }
 
 void TSmartTab::On_Leave(int x, int y) {

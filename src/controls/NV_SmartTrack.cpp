@@ -193,15 +193,13 @@ void TSmartTrack::PopDownTip() {
   if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify("TipPopDown");
 }
 
-ctrl::TSmartCtrl* TSmartTrack::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseDown(button, shift, x, y);
+ctrl::TSmartCtrl* TSmartTrack::On_MouseDown(ctrl::TMouseButton, ctrl::TShiftState, int, int) {
   SetSliding(true);
   ReDraw();
   return this;
 }
 
-ctrl::TSmartCtrl* TSmartTrack::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseMove(shift, x, y);
+ctrl::TSmartCtrl* TSmartTrack::On_MouseMove(ctrl::TShiftState, int x, int y) {
   if (!Sliding()) return this;
   SetPos(Vertical() ? y : x);
   Report(teChange, x, y);
@@ -209,8 +207,7 @@ ctrl::TSmartCtrl* TSmartTrack::On_MouseMove(ctrl::TShiftState shift, int x, int 
   return this;
 }
 
-ctrl::TSmartCtrl* TSmartTrack::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseUp(button, shift, x, y);
+ctrl::TSmartCtrl* TSmartTrack::On_MouseUp(ctrl::TMouseButton, ctrl::TShiftState, int x, int y) {
   SetSliding(false);
   PopDownTip();
   Report(teEnd, x, y);

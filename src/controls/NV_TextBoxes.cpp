@@ -155,7 +155,6 @@ void TTextBox::On_Paint(gfx::TBitmap32& target) {
 }
 
 ctrl::TSmartCtrl* TTextBox::On_MouseWheel(ctrl::TWheelMessage& msg) {
-  TSmartCtrl::On_MouseWheel(msg);
   if (msg.WheelDelta < 0) tbScrollPos += 2;
   if (msg.WheelDelta > 0) tbScrollPos -= 2;
   const int shown = SC_HEIGHT / std::max(1, TextH);
@@ -165,8 +164,7 @@ ctrl::TSmartCtrl* TTextBox::On_MouseWheel(ctrl::TWheelMessage& msg) {
   return this;
 }
 
-ctrl::TSmartCtrl* TTextBox::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseUp(button, shift, x, y);
+ctrl::TSmartCtrl* TTextBox::On_MouseUp(ctrl::TMouseButton, ctrl::TShiftState, int, int) {
   Arrange();
   ReDraw();
   return nullptr;

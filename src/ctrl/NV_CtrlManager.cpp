@@ -194,15 +194,10 @@ TSmartCtrl* TCtrlManager::ControlAtXY(int x, int y, TSmartCtrl*& ctrlParent) {
 }
 
 TSmartCtrl* TCtrlManager::ControlNotify(int x, int y, bool focus) {
-  CM_ACTIVE_TRY = ControlAtXY(x, y);
-  if (!CM_ACTIVE_TRY.Same(CM_ACTIVE.Get())) {
-    if (TSmartCtrl* old = CM_ACTIVE.Get()) Control_Leave(old);
-    if (TSmartCtrl* fresh = CM_ACTIVE_TRY.Get()) Control_Enter(fresh);
-  }
-  CM_ACTIVE = CM_ACTIVE_TRY;
-  if (!focus) return CM_ACTIVE_TRY.Get();
+  TrackHot(ControlAtXY(x, y));
+  if (!focus) return CM_HOT.Hot();
 
-  if (TSmartCtrl* hit = CM_ACTIVE_TRY.Get()) CM_FOCUSE_TRY = hit->ItemNotify(x, y, true);
+  if (TSmartCtrl* hit = CM_HOT.Hot()) CM_FOCUSE_TRY = hit->ItemNotify(x, y, true);
   if (!CM_FOCUSE_TRY.Same(CM_FOCUSE.Get())) {
     if (TSmartCtrl* old = CM_FOCUSE.Get(); old != nullptr && !Control_UnFocus(old)) CM_FOCUSE = nullptr;
     CM_FOCUSE = CM_FOCUSE_TRY;
@@ -211,17 +206,17 @@ TSmartCtrl* TCtrlManager::ControlNotify(int x, int y, bool focus) {
       CM_FOCUSE_TRY = nullptr;
     }
   }
-  return CM_ACTIVE_TRY.Get();
+  return CM_HOT.Hot();
+}
+
+void TCtrlManager::TrackHot(TSmartCtrl* hit) {
+  CM_HOT.Track(
+      hit, [this](TSmartCtrl& old) { Control_Leave(&old); }, [this](TSmartCtrl& fresh) { Control_Enter(&fresh); });
 }
 
 void TCtrlManager::ControlFocus(TSmartCtrl* smartCtrl) {
   if (!TSmartCtrl::Live(smartCtrl)) return;
-  if (!CM_ACTIVE.Same(smartCtrl)) {
-    if (TSmartCtrl* old = CM_ACTIVE.Get()) Control_Leave(old);
-    Control_Enter(smartCtrl);
-  }
-  CM_ACTIVE = smartCtrl;
-  CM_ACTIVE_TRY = smartCtrl;
+  TrackHot(smartCtrl);
   if (!CM_FOCUSE.Same(smartCtrl)) {
     if (TSmartCtrl* old = CM_FOCUSE.Get()) Control_UnFocus(old);
     CM_FOCUSE = smartCtrl;
@@ -280,14 +275,13 @@ void TCtrlManager::Control_Update() {
 }
 
 void TCtrlManager::Reset() {
-  CM_ACTIVE = nullptr;
-  CM_ACTIVE_TRY = nullptr;
+  CM_HOT.Forget();
   CM_FOCUSE = nullptr;
   CM_FOCUSE_TRY = nullptr;
 }
 
 void TCtrlManager::ControlDestroyed(const TSmartCtrl* smartCtrl) {
-  if (CM_ACTIVE.Same(smartCtrl) || CM_FOCUSE.Same(smartCtrl)) Reset();
+  if (CM_HOT.IsHot(smartCtrl) || CM_FOCUSE.Same(smartCtrl)) Reset();
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------
@@ -311,7 +305,7 @@ void TCtrlManager::MouseDown(TMouseButton button, TShiftState shift, int x, int 
   Weak<TSmartCtrl> hit = ControlNotify(x, y, true);
   if (!Usable(hit.Get())) return;
   const Weak<TSmartCtrl> before = CM_FOCUSE;
-  Weak<TSmartCtrl> handled = hit->On_MouseDown(button, shift, x, y);
+  Weak<TSmartCtrl> handled = hit->Dispatch_MouseDown(button, shift, x, y);
   if (FocusMovedBy(before)) return;
   if (handled.Live()) {
     CM_FOCUSE = handled;
@@ -332,7 +326,7 @@ void TCtrlManager::MouseDouble(TMouseButton button, TShiftState shift, int x, in
   cmMousePos = {x, y};
   KeyStatus->SetStatus(button, ksNormal);
   TSmartCtrl* hit = ControlNotify(x, y, true);
-  if (Usable(hit)) hit->On_MouseDouble(button, shift, x, y);
+  if (Usable(hit)) hit->Dispatch_MouseDouble(button, shift, x, y);
 }
 
 void TCtrlManager::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
@@ -346,7 +340,7 @@ void TCtrlManager::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
   } else if (Resizing) {
     EndResizing();
   } else if (TSmartCtrl* locked = LockedControl.Get()) {
-    locked->On_MouseUp(button, shift, x, y);
+    locked->Dispatch_MouseUp(button, shift, x, y);
     LockedControl = nullptr;
   } else if (CM_DRAGGING) {
     DragDrop(button, shift, x, y);
@@ -354,7 +348,7 @@ void TCtrlManager::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     Weak<TSmartCtrl> hit = ControlNotify(x, y, false);
     if (!Usable(hit.Get())) return;
     const Weak<TSmartCtrl> before = CM_FOCUSE;
-    Weak<TSmartCtrl> handled = hit->On_MouseUp(button, shift, x, y);
+    Weak<TSmartCtrl> handled = hit->Dispatch_MouseUp(button, shift, x, y);
     if (FocusMovedBy(before)) return;
     if (handled.Live()) {
       CM_FOCUSE = handled;
@@ -399,13 +393,13 @@ void TCtrlManager::MouseMove(TShiftState shift, int x, int y) {
     CM_MOVING = true;
     SetCursor(platform::TCursorKind::ckSizeAll);
     focused->On_Move(shift, x, y);
-  } else if (LockedControl.Live()) {
-    if (focused != nullptr) focused->On_MouseMove(shift, x, y);
+  } else if (TSmartCtrl* locked = LockedControl.Get()) {
+    locked->Dispatch_MouseMove(shift, x, y);
   } else if (CM_DRAGGING) {
     DragOver(shift, x, y);
   } else {
     TSmartCtrl* hit = ControlNotify(x, y, false);
-    if (Usable(hit)) hit->On_MouseMove(shift, x, y);
+    if (Usable(hit)) hit->Dispatch_MouseMove(shift, x, y);
   }
 }
 
@@ -414,7 +408,7 @@ void TCtrlManager::MouseWheel(TWheelMessage& msg) {
   TDispatchScope scope;
   cmMousePos = msg.Pos;
   TSmartCtrl* hit = ControlNotify(msg.Pos.X, msg.Pos.Y, false);
-  if (Usable(hit)) hit->On_MouseWheel(msg);
+  if (Usable(hit)) hit->Dispatch_MouseWheel(msg);
 }
 
 void TCtrlManager::DragOver(TShiftState shift, int x, int y) {
@@ -422,8 +416,8 @@ void TCtrlManager::DragOver(TShiftState shift, int x, int y) {
   TDispatchScope scope;
   DragData->ddPos = {x, y};
   Weak<TSmartCtrl> hit = ControlNotify(x, y, false);
-  if (Usable(hit.Get())) hit->On_MouseMove(shift, x, y);
-  if (Usable(hit.Get())) hit->On_DragOver(*DragData, x, y);
+  if (Usable(hit.Get())) hit->Dispatch_MouseMove(shift, x, y);
+  if (Usable(hit.Get())) hit->Dispatch_DragOver(*DragData, x, y);
   ReDraw();
 }
 
@@ -433,7 +427,7 @@ void TCtrlManager::DragDrop(TMouseButton button, TShiftState shift, int x, int y
   KeyStatus->SetStatus(TMouseButton::mbLeft, ksNormal);
   TSmartCtrl* hit = ControlNotify(x, y, false);
   CM_DRAGGING = false;
-  if (Usable(hit)) hit->On_Drop(button, shift, x, y, *DragData);
+  if (Usable(hit)) hit->Dispatch_Drop(button, shift, x, y, *DragData);
   ReDraw();
 }
 

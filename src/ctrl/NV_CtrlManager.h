@@ -8,6 +8,11 @@
 // ReleaseCapture, BeginDrag, EndDrag, StartResizing, EndResizing) and read them through the
 // accessors, so the whole input state machine lives here.
 //
+// Input reaches a control through its Dispatch_... operations, never its hooks directly, so the
+// control's own books (press position, hit areas, hot and focused child) are kept whatever its
+// hooks do. The top-level hot control is tracked with a THoverTracker, like every control's
+// hot child.
+//
 // Every entry point (the input calls, painting, resizing, Notify) opens a TDispatchScope, so a
 // control removed inside its own handler is destroyed only after the entry point returns. All
 // control references are weak handles and are tested before every use.
@@ -26,6 +31,7 @@
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_DragData.h"
 #include "ctrl/NV_EventObject.h"
+#include "ctrl/NV_HoverTracker.h"
 #include "ctrl/NV_SmartCtrl.h"
 #include "ctrl/NV_ViewContext.h"
 #include "ctrl/NV_Weak.h"
@@ -159,8 +165,7 @@ class TCtrlManager {
   // outside it; the menu installs this.
   std::function<void(int x, int y)> OnPopupPress;
 
-  Weak<TSmartCtrl> CM_ACTIVE;
-  Weak<TSmartCtrl> CM_ACTIVE_TRY;
+  THoverTracker CM_HOT;  // the top-level control under the mouse
   Weak<TSmartCtrl> CM_FOCUSE;
   Weak<TSmartCtrl> CM_FOCUSE_TRY;
   std::unique_ptr<TControlList> CM_LIST;
@@ -183,6 +188,8 @@ class TCtrlManager {
   explicit TCtrlManager(std::unique_ptr<TViewContext> own);
   static bool Usable(TSmartCtrl* c) { return TSmartCtrl::Live(c) && c->SC_VISIBLE && !c->scLoading; }
   bool FocusMovedBy(const Weak<TSmartCtrl>& before) const;
+  // Hit becomes the hot top-level control: the old one is left, Hit entered.
+  void TrackHot(TSmartCtrl* hit);
   void SetCursor(platform::TCursorKind kind) const;
 
   gfx::TPoint cmMousePos;

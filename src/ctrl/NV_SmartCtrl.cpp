@@ -207,8 +207,7 @@ void TSmartCtrl::On_Leave(int x, int y) {
 
 TSmartCtrl* TSmartCtrl::On_Focus(TMouseButton, TShiftState, int, int) {
   SC_FOCUSED = true;
-  Parts().SC_ACTIVE_TRY = nullptr;
-  Parts().SC_ACTIVE = nullptr;
+  Parts().scHover.Forget();
   Parts().SC_FOCUSE = nullptr;
   return this;
 }
@@ -275,52 +274,103 @@ bool Shown(const TSmartCtrl* c) { return TSmartCtrl::Live(c) && c->SC_VISIBLE; }
 
 }  // namespace
 
+// ---- Input dispatch: the books first, then the hook ------------------------------------------
+
+TSmartCtrl* TSmartCtrl::ShownHotChild() const {
+  TSmartCtrl* hot = FParts ? FParts->scHover.Hot() : nullptr;
+  return Shown(hot) ? hot : nullptr;
+}
+
+TSmartCtrl* TSmartCtrl::Dispatch_MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  if (TakesInput()) {
+    Area_Notify(eaMouseUp, MouseStateOf(button, shift, x, y));
+    ItemNotify(x, y, false);
+  }
+  return On_MouseUp(button, shift, x, y);
+}
+
+TSmartCtrl* TSmartCtrl::Dispatch_MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (TakesInput()) {
+    Parts().ClickPos = {x - SC_POS.X, y - SC_POS.Y};
+    Area_Notify(eaMouseDown, MouseStateOf(button, shift, x, y));
+    // The area's handler may have hidden the control: then no child takes the press.
+    if (SC_VISIBLE) ItemNotify(x, y, true);
+  }
+  return On_MouseDown(button, shift, x, y);
+}
+
+TSmartCtrl* TSmartCtrl::Dispatch_MouseMove(TShiftState shift, int x, int y) {
+  if (TakesInput()) {
+    Area_Notify(eaMouseMove, MouseStateOf(TMouseButton::mbLeft, shift, x, y));
+    ItemNotify(x, y, false);
+  }
+  return On_MouseMove(shift, x, y);
+}
+
+TSmartCtrl* TSmartCtrl::Dispatch_MouseWheel(TWheelMessage& msg) {
+  if (TakesInput()) {
+    TMouseState state;
+    state.msPos = msg.Pos;
+    state.msMessage = msg;
+    Area_Notify(eaMouseWheel, state);
+  }
+  return On_MouseWheel(msg);
+}
+
+TSmartCtrl* TSmartCtrl::Dispatch_MouseDouble(TMouseButton button, TShiftState shift, int x, int y) {
+  ItemNotify(x, y, true);
+  return On_MouseDouble(button, shift, x, y);
+}
+
+TSmartCtrl* TSmartCtrl::Dispatch_Drop(TMouseButton button, TShiftState shift, int x, int y,
+                                      TDragData& dragData) {
+  EndDrag();
+  if (TakesInput()) ItemNotify(x, y, false);
+  return On_Drop(button, shift, x, y, dragData);
+}
+
+TSmartCtrl* TSmartCtrl::Dispatch_DragOver(TDragData& dragData, int x, int y) {
+  if (SC_VISIBLE) ItemNotify(x, y, false);
+  return On_DragOver(dragData, x, y);
+}
+
+// The base hooks pass the input on to the child the dispatch found under the mouse.
+
 TSmartCtrl* TSmartCtrl::On_MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (!SC_VISIBLE || scLoading) return nullptr;
-  Area_Notify(eaMouseUp, MouseStateOf(button, shift, x, y));
-  TSmartCtrl* hit = ItemNotify(x, y, false);
-  return Shown(hit) ? Item_MouseUp(hit, button, shift, x, y) : nullptr;
+  if (!TakesInput()) return nullptr;
+  TSmartCtrl* hot = ShownHotChild();
+  return hot != nullptr ? Item_MouseUp(hot, button, shift, x, y) : nullptr;
 }
 
 TSmartCtrl* TSmartCtrl::On_MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (!SC_VISIBLE || scLoading) return nullptr;
-  Parts().ClickPos = {x - SC_POS.X, y - SC_POS.Y};
-  Area_Notify(eaMouseDown, MouseStateOf(button, shift, x, y));
-  if (!SC_VISIBLE) return nullptr;
-  TSmartCtrl* hit = ItemNotify(x, y, true);
-  return Shown(hit) ? Item_MouseDown(hit, button, shift, x, y) : nullptr;
+  if (!TakesInput()) return nullptr;
+  TSmartCtrl* hot = ShownHotChild();
+  return hot != nullptr ? Item_MouseDown(hot, button, shift, x, y) : nullptr;
 }
 
 TSmartCtrl* TSmartCtrl::On_MouseMove(TShiftState shift, int x, int y) {
-  if (!SC_VISIBLE || scLoading) return nullptr;
-  Area_Notify(eaMouseMove, MouseStateOf(TMouseButton::mbLeft, shift, x, y));
-  TSmartCtrl* hit = ItemNotify(x, y, false);
-  return Shown(hit) ? Item_MouseMove(hit, shift, x, y) : nullptr;
+  if (!TakesInput()) return nullptr;
+  TSmartCtrl* hot = ShownHotChild();
+  return hot != nullptr ? Item_MouseMove(hot, shift, x, y) : nullptr;
 }
 
 TSmartCtrl* TSmartCtrl::On_MouseWheel(TWheelMessage& msg) {
-  if (!SC_VISIBLE || scLoading) return nullptr;
-  TMouseState state;
-  state.msPos = msg.Pos;
-  state.msMessage = msg;
-  Area_Notify(eaMouseWheel, state);
-  TSmartCtrl* hot = Parts().SC_ACTIVE.Get();
-  if (!Shown(hot)) return nullptr;
-  TSmartCtrl* result = hot->On_MouseWheel(msg);
+  if (!TakesInput()) return nullptr;
+  TSmartCtrl* hot = ShownHotChild();
+  if (hot == nullptr) return nullptr;
+  TSmartCtrl* result = hot->Dispatch_MouseWheel(msg);
   return Live(result) ? result : hot;
 }
 
 TSmartCtrl* TSmartCtrl::On_MouseDouble(TMouseButton button, TShiftState shift, int x, int y) {
-  TSmartCtrl* hit = ItemNotify(x, y, true);
-  return Shown(hit) ? Item_MouseDouble(hit, button, shift, x, y) : nullptr;
+  TSmartCtrl* hot = ShownHotChild();
+  return hot != nullptr ? Item_MouseDouble(hot, button, shift, x, y) : nullptr;
 }
 
-TSmartCtrl* TSmartCtrl::On_Drop(TMouseButton button, TShiftState shift, int x, int y,
-                                TDragData& dragData) {
-  EndDrag();
-  if (!SC_VISIBLE || scLoading) return nullptr;
-  TSmartCtrl* hit = ItemNotify(x, y, false);
-  return Shown(hit) ? Item_Drop(hit, button, shift, x, y, dragData) : nullptr;
+TSmartCtrl* TSmartCtrl::On_Drop(TMouseButton button, TShiftState shift, int x, int y, TDragData& dragData) {
+  if (!TakesInput()) return nullptr;
+  TSmartCtrl* hot = ShownHotChild();
+  return hot != nullptr ? Item_Drop(hot, button, shift, x, y, dragData) : nullptr;
 }
 
 TSmartCtrl* TSmartCtrl::On_Move(TShiftState, int x, int y) {
@@ -351,8 +401,8 @@ TSmartCtrl* TSmartCtrl::On_DragBegin(TDragData& dragData, TSmartCtrl* dragObject
 
 TSmartCtrl* TSmartCtrl::On_DragOver(TDragData& dragData, int x, int y) {
   if (!SC_VISIBLE) return nullptr;
-  TSmartCtrl* hit = ItemNotify(x, y, false);
-  return Shown(hit) ? Item_DragOver(hit, x, y, dragData) : nullptr;
+  TSmartCtrl* hot = ShownHotChild();
+  return hot != nullptr ? Item_DragOver(hot, x, y, dragData) : nullptr;
 }
 
 void TSmartCtrl::On_DrawDragImage(gfx::TBitmap32&) {}
@@ -407,40 +457,40 @@ TSmartCtrl* HandledBy(TSmartCtrl* child, TSmartCtrl* result) {
 TSmartCtrl* TSmartCtrl::Item_MouseUp(TSmartCtrl* smartCtrl, TMouseButton button, TShiftState shift,
                                      int x, int y) {
   Weak<TSmartCtrl> child = smartCtrl;
-  TSmartCtrl* result = smartCtrl->On_MouseUp(button, shift, x, y);
+  TSmartCtrl* result = smartCtrl->Dispatch_MouseUp(button, shift, x, y);
   return HandledBy(child.Get(), result);
 }
 
 TSmartCtrl* TSmartCtrl::Item_MouseDown(TSmartCtrl* smartCtrl, TMouseButton button,
                                        TShiftState shift, int x, int y) {
   Weak<TSmartCtrl> child = smartCtrl;
-  TSmartCtrl* result = smartCtrl->On_MouseDown(button, shift, x, y);
+  TSmartCtrl* result = smartCtrl->Dispatch_MouseDown(button, shift, x, y);
   return HandledBy(child.Get(), result);
 }
 
 TSmartCtrl* TSmartCtrl::Item_MouseMove(TSmartCtrl* smartCtrl, TShiftState shift, int x, int y) {
   Weak<TSmartCtrl> child = smartCtrl;
-  TSmartCtrl* result = smartCtrl->On_MouseMove(shift, x, y);
+  TSmartCtrl* result = smartCtrl->Dispatch_MouseMove(shift, x, y);
   return HandledBy(child.Get(), result);
 }
 
 TSmartCtrl* TSmartCtrl::Item_MouseDouble(TSmartCtrl* smartCtrl, TMouseButton button,
                                          TShiftState shift, int x, int y) {
   Weak<TSmartCtrl> child = smartCtrl;
-  TSmartCtrl* result = smartCtrl->On_MouseDouble(button, shift, x, y);
+  TSmartCtrl* result = smartCtrl->Dispatch_MouseDouble(button, shift, x, y);
   return HandledBy(child.Get(), result);
 }
 
 TSmartCtrl* TSmartCtrl::Item_Drop(TSmartCtrl* smartCtrl, TMouseButton button, TShiftState shift,
                                   int x, int y, TDragData& dragData) {
   Weak<TSmartCtrl> child = smartCtrl;
-  TSmartCtrl* result = smartCtrl->On_Drop(button, shift, x, y, dragData);
+  TSmartCtrl* result = smartCtrl->Dispatch_Drop(button, shift, x, y, dragData);
   return HandledBy(child.Get(), result);
 }
 
 TSmartCtrl* TSmartCtrl::Item_DragOver(TSmartCtrl* smartCtrl, int x, int y, TDragData& dragData) {
   Weak<TSmartCtrl> child = smartCtrl;
-  TSmartCtrl* result = smartCtrl->On_DragOver(dragData, x, y);
+  TSmartCtrl* result = smartCtrl->Dispatch_DragOver(dragData, x, y);
   return HandledBy(child.Get(), result);
 }
 
@@ -455,8 +505,7 @@ void TSmartCtrl::Item_Arrange(TSmartCtrl* smartCtrl) { smartCtrl->On_Arrange(); 
 
 void TSmartCtrl::Reset() {
   Parts().SC_FOCUSE = nullptr;
-  Parts().SC_ACTIVE = nullptr;
-  Parts().SC_ACTIVE_TRY = nullptr;
+  Parts().scHover.Forget();
   Parts().SC_FOCUSE_TRY = nullptr;
   if (TCtrlManager* manager = Mgr()) manager->Reset();
 }
@@ -657,8 +706,7 @@ bool TSmartCtrl::FindItem(std::string_view id, TSmartCtrl*& smartCtrl) const {
 
 void TSmartCtrl::RemoveChild(TControlList& list, int idx) {
   Parts().SC_FOCUSE = nullptr;
-  Parts().SC_ACTIVE = nullptr;
-  Parts().SC_ACTIVE_TRY = nullptr;
+  Parts().scHover.Forget();
   Parts().SC_FOCUSE_TRY = nullptr;
   list.Delete(idx);
 }
@@ -692,13 +740,8 @@ TSmartCtrl* TSmartCtrl::ItemNotify(TControlList* list, int x, int y, bool focus)
   // Without parts there are no children and no hot child: nothing to track.
   if (!FParts && hit == nullptr) return nullptr;
   TCtrlParts& p = Parts();
-  p.SC_ACTIVE_TRY = hit;
-
-  if (!p.SC_ACTIVE_TRY.Same(p.SC_ACTIVE.Get())) {
-    if (TSmartCtrl* old = p.SC_ACTIVE.Get()) Item_Leave(old, x, y);
-    if (TSmartCtrl* fresh = p.SC_ACTIVE_TRY.Get()) Item_Enter(fresh, x, y);
-  }
-  p.SC_ACTIVE = p.SC_ACTIVE_TRY;
+  p.scHover.Track(
+      hit, [&](TSmartCtrl& old) { Item_Leave(&old, x, y); }, [&](TSmartCtrl& fresh) { Item_Enter(&fresh, x, y); });
 
   if (focus) {
     p.SC_FOCUSE_TRY = hit;
@@ -718,7 +761,7 @@ TSmartCtrl* TSmartCtrl::ItemNotify(TControlList* list, int x, int y, bool focus)
       throw;
     }
   }
-  return p.SC_ACTIVE.Get();
+  return p.scHover.Hot();
 }
 
 void TSmartCtrl::Focus(TMouseButton, TShiftState) {

@@ -15,8 +15,12 @@
 //     control.
 //   - A handler that returns a control returns the control that handled the input (the deepest
 //     one), or none; the caller keeps it only through a weak handle.
-//   - The framework does the bookkeeping (hot and focus tracking, capture, click delay); a
-//     subclass overrides a hook to react and calls the base where the base behaviour is wanted.
+//   - The framework does the bookkeeping (hot and focus tracking, capture, click delay): mouse
+//     and drag input reaches a control through its Dispatch_... operations, which record the
+//     press position, tell the hit area, track the hot and focused child and then call the
+//     hook. The base form of a mouse hook routes the input on to the hot child; a subclass
+//     overrides a hook to react and calls the base only where it wants its children to get the
+//     input too, never to keep the framework's books.
 //
 // Construction goes through TSmartCtrl::Create<T>(...), which constructs the object and then
 // runs On_CreateBegin, On_Create and On_CreateEnd, so that the subclass's overrides are the ones
@@ -50,6 +54,7 @@
 #include "ctrl/NV_CtrlParams.h"
 #include "ctrl/NV_DragData.h"
 #include "ctrl/NV_EventObject.h"
+#include "ctrl/NV_HoverTracker.h"
 #include "ctrl/NV_MouseState.h"
 #include "ctrl/NV_OnFirstUse.h"
 #include "ctrl/NV_SmartRect.h"
@@ -236,6 +241,18 @@ class TSmartCtrl {
                             const TMouseState& mouseState);                         // 59
   virtual void On_AreaArrange(TCtrlArea& area);                                     // 60
 
+  // ---- Input dispatch -------------------------------------------------------------------
+  // The way mouse and drag input enters a control, from the control manager or its parent: the
+  // bookkeeping first (while the control is shown and loaded), then the On_... hook, whose
+  // result is returned (the control that handled the input, or none).
+  TSmartCtrl* Dispatch_MouseDown(TMouseButton button, TShiftState shift, int x, int y);
+  TSmartCtrl* Dispatch_MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+  TSmartCtrl* Dispatch_MouseMove(TShiftState shift, int x, int y);
+  TSmartCtrl* Dispatch_MouseWheel(TWheelMessage& msg);
+  TSmartCtrl* Dispatch_MouseDouble(TMouseButton button, TShiftState shift, int x, int y);
+  TSmartCtrl* Dispatch_Drop(TMouseButton button, TShiftState shift, int x, int y, TDragData& dragData);
+  TSmartCtrl* Dispatch_DragOver(TDragData& dragData, int x, int y);
+
   // ---- Other operations -----------------------------------------------------------------
   void SetID(std::string_view value);
   // The identifier is still of the generated form: the class name and five digits.
@@ -385,6 +402,10 @@ class TSmartCtrl {
 
   void Construct();
   void ArrangeRects();
+  // Shown and loaded: the control takes input.
+  bool TakesInput() const { return SC_VISIBLE && !scLoading; }
+  // The hot child when it is shown, else none.
+  TSmartCtrl* ShownHotChild() const;
   // Expires the handles of this control and of its whole subtree.
   void Retire();
   TCtrlManager* Mgr() const;
@@ -421,8 +442,7 @@ struct TCtrlParts {
   Weak<TSmartCtrl> SC_SENDER;
   Weak<TSmartCtrl> SC_OWNER;
   Weak<TSmartCtrl> SC_FOCUSE;
-  Weak<TSmartCtrl> SC_ACTIVE;
-  Weak<TSmartCtrl> SC_ACTIVE_TRY;
+  THoverTracker scHover;  // the child under the mouse
   Weak<TSmartCtrl> SC_FOCUSE_TRY;
   config::TResizeParams SC_PARAMS;
   gfx::TPoint ClickPos;

@@ -205,41 +205,39 @@ void THolderManager::On_Resize(int w, int h) {
 }
 
 ctrl::TSmartCtrl* THolderManager::On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseDouble(button, shift, x, y);
   TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->On_MouseDouble(button, shift, x, y) : nullptr;
+  return holder != nullptr ? holder->Dispatch_MouseDouble(button, shift, x, y) : nullptr;
 }
 
 ctrl::TSmartCtrl* THolderManager::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
-  TSmartCtrl::On_MouseMove(shift, x, y);
   TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->On_MouseMove(shift, x, y) : nullptr;
+  return holder != nullptr ? holder->Dispatch_MouseMove(shift, x, y) : nullptr;
 }
 
 ctrl::TSmartCtrl* THolderManager::On_MouseWheel(ctrl::TWheelMessage& msg) {
   TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->On_MouseWheel(msg) : nullptr;
+  return holder != nullptr ? holder->Dispatch_MouseWheel(msg) : nullptr;
 }
 
 ctrl::TSmartCtrl* THolderManager::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                                           ctrl::TDragData& dragData) {
   TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->On_Drop(button, shift, x, y, dragData) : nullptr;
+  return holder != nullptr ? holder->Dispatch_Drop(button, shift, x, y, dragData) : nullptr;
 }
 
 ctrl::TSmartCtrl* THolderManager::On_DragOver(ctrl::TDragData& dragData, int x, int y) {
   TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->On_DragOver(dragData, x, y) : nullptr;
+  return holder != nullptr ? holder->Dispatch_DragOver(dragData, x, y) : nullptr;
 }
 
 ctrl::TSmartCtrl* THolderManager::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->On_MouseUp(button, shift, x, y) : nullptr;
+  return holder != nullptr ? holder->Dispatch_MouseUp(button, shift, x, y) : nullptr;
 }
 
 ctrl::TSmartCtrl* THolderManager::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
   TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->On_MouseDown(button, shift, x, y) : nullptr;
+  return holder != nullptr ? holder->Dispatch_MouseDown(button, shift, x, y) : nullptr;
 }
 
 void THolderManager::On_KeyPress(char32_t key) {

@@ -49,11 +49,11 @@ TEST_F(FolderTest, TheRecentTipShowsInTheCornerOfARecentTile) {
   data::TItemData* old = Named("old.txt");
   EXPECT_TRUE(fresh->ID_Recent);
   EXPECT_FALSE(old->ID_Recent);
-  fresh->On_MouseMove({}, fresh->SC_POS.X + 7, fresh->SC_POS.Y + 7);
+  fresh->Dispatch_MouseMove({}, fresh->SC_POS.X + 7, fresh->SC_POS.Y + 7);
   ASSERT_EQ(Host.Tips.size(), 1u);
   EXPECT_EQ(Host.Tips[0].rfind("Created: 1 Days ago (", 0), 0u) << Host.Tips[0];
-  fresh->On_MouseMove({}, fresh->SC_POS.X + 15, fresh->SC_POS.Y + 7);  // the square's edge is out
-  old->On_MouseMove({}, old->SC_POS.X + 7, old->SC_POS.Y + 7);
+  fresh->Dispatch_MouseMove({}, fresh->SC_POS.X + 15, fresh->SC_POS.Y + 7);  // the square's edge is out
+  old->Dispatch_MouseMove({}, old->SC_POS.X + 7, old->SC_POS.Y + 7);
   EXPECT_EQ(Host.Tips.size(), 1u);
   EXPECT_EQ(data::RecentTipText(gNow - 0.1, gNow).rfind("Created: Today (", 0), 0u);
   data::SetItemClock(nullptr);

@@ -86,7 +86,7 @@ TEST_F(BarTest, CtrlRightClickRemovesAnItemAndItsLine) {
   controls::TQuickBar& bar = AddBar<controls::TQuickBar>("Up=CMD(Navigate.Up)\nCopy=CMD(Item.Copy)\n");
   ctrl::TSmartCtrl* copy = bar.Items().Control(1);
   const int x = copy->SC_POS.X + 3, y = copy->SC_POS.Y + 3;
-  bar.On_MouseUp(TMouseButton::mbRight, platform::TShiftState{platform::TShiftState::ssCtrl}, x, y);
+  bar.Dispatch_MouseUp(TMouseButton::mbRight, platform::TShiftState{platform::TShiftState::ssCtrl}, x, y);
   ASSERT_EQ(Shown(), TList{"Control.RemoveItem/QuickBar"});
   ClickEntry("Control.RemoveItem");
   EXPECT_EQ(IDs(bar), TList{"Up"});
@@ -96,7 +96,7 @@ TEST_F(BarTest, CtrlRightClickRemovesAnItemAndItsLine) {
 
 TEST_F(BarTest, ARightClickOnEmptySpaceOpensTheBarsMenu) {
   controls::TQuickBar& bar = AddBar<controls::TQuickBar>("");
-  bar.On_MouseUp(TMouseButton::mbRight, {}, bar.SC_POS.X + 300, bar.SC_POS.Y + 5);
+  bar.Dispatch_MouseUp(TMouseButton::mbRight, {}, bar.SC_POS.X + 300, bar.SC_POS.Y + 5);
   EXPECT_EQ(Shown(), TList{"Tabs.AddFile"});
 }
 
@@ -108,7 +108,7 @@ TEST_F(BarTest, DroppedFilesAddOneLauncherBesideItsNeighbour) {
   drag.ddFiles = {Tmp.File("one.txt"), Tmp.File("two.txt"), Tmp.File("three.txt")};
   ctrl::TSmartCtrl* copy = bar.Items().Control(1);
   // Just right of the right-aligned item: the new item joins the right group before it.
-  bar.On_Drop(TMouseButton::mbLeft, {}, copy->SC_POS.X + copy->SC_WIDTH + 2, copy->SC_POS.Y + 3, drag);
+  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, copy->SC_POS.X + copy->SC_WIDTH + 2, copy->SC_POS.Y + 3, drag);
   ASSERT_EQ(bar.Items().Count(), 3);
   auto* added = dynamic_cast<controls::TExecButton*>(bar.Items().Control(1));
   ASSERT_NE(added, nullptr);
@@ -129,7 +129,7 @@ TEST_F(BarTest, ACtrlDragMovesAnItemToWhereItWasDropped) {
   drag.ddSender = static_cast<ctrl::TSmartCtrl*>(&bar);
   drag.ddSource = bar.Items().Control(0);
   ctrl::TSmartCtrl* b = bar.Items().Control(1);
-  bar.On_Drop(TMouseButton::mbLeft, {}, b->SC_POS.X + b->SC_WIDTH + 2, b->SC_POS.Y + 3, drag);  // just after B
+  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, b->SC_POS.X + b->SC_WIDTH + 2, b->SC_POS.Y + 3, drag);  // just after B
   EXPECT_EQ(IDs(bar), (TList{"B", "A", "C"}));
   EXPECT_EQ(Section("QuickBar.Items"), "B=CMD(Item.Cut)\nA=CMD(Item.Copy), Align(Left)\nC=CMD(Item.Paste)\n");
 }
@@ -152,7 +152,7 @@ TEST_F(BarTest, ABottomItemOfTheActionBarStaysAtTheBottom) {
   drag.ddType = ctrl::dtFiles;
   drag.ddFiles = {Tmp.File("tool.txt")};
   ctrl::TSmartCtrl* bottom = bar.Items().Control(1);
-  bar.On_Drop(TMouseButton::mbLeft, {}, bottom->SC_POS.X + 3, bottom->SC_POS.Y + bottom->SC_HEIGHT + 2, drag);
+  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, bottom->SC_POS.X + 3, bottom->SC_POS.Y + bottom->SC_HEIGHT + 2, drag);
   ASSERT_EQ(bar.Items().Count(), 3);
   EXPECT_NE(Section("ActionBar.Items").find("CMD(" + drag.ddFiles[0] + "), Align(Bot)"), std::string::npos)
       << Section("ActionBar.Items");

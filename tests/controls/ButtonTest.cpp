@@ -15,7 +15,7 @@ using ctrl::TMouseButton;
 class ButtonTest : public menutest::MenuTest {
  protected:
   void Click(controls::TActionButton& button, TMouseButton mouse) {
-    button.On_MouseUp(mouse, {}, button.SC_POS.X + 2, button.SC_POS.Y + 2);
+    button.Dispatch_MouseUp(mouse, {}, button.SC_POS.X + 2, button.SC_POS.Y + 2);
   }
   std::string LastCall() const { return View.Calls.empty() ? "" : View.Calls.back(); }
   std::string FirstCall() const { return View.Calls.empty() ? "" : View.Calls.front(); }

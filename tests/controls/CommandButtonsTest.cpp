@@ -26,7 +26,7 @@ using TList = std::vector<std::string>;
 class CommandButtonsTest : public menutest::MenuTest {
  protected:
   void Click(ctrl::TSmartCtrl& button, TMouseButton mouse = TMouseButton::mbLeft) {
-    button.On_MouseUp(mouse, {}, button.SC_POS.X + 1, button.SC_POS.Y + 1);
+    button.Dispatch_MouseUp(mouse, {}, button.SC_POS.X + 1, button.SC_POS.Y + 1);
   }
   bool Called(const std::string& call) const {
     return std::find(View.Calls.begin(), View.Calls.end(), call) != View.Calls.end();
@@ -66,7 +66,7 @@ TEST_F(CommandButtonsTest, TheBinCountsItsItemsAndNeverAppendsTheSizeTwice) {
   EXPECT_EQ(bin->Caption(), "Bin (" + config::FormatFileSize(int64_t(bin->Bytes())) + ")");
   EXPECT_GE(bin->Bytes(), 3000u);
   UseMenus("[RecycleBin]\nEmpty=CMD(RecycleBin.Empty)\n");
-  bin->On_MouseUp(TMouseButton::mbRight, {}, 1, 1);
+  bin->Dispatch_MouseUp(TMouseButton::mbRight, {}, 1, 1);
   EXPECT_EQ(Shown(), TList{"RecycleBin.Empty"});
 }
 
@@ -74,7 +74,7 @@ TEST_F(CommandButtonsTest, FilesDroppedOnTheBinGoToTheTrash) {
   std::unique_ptr<controls::TActionButton> bin = Make("CMD(Places.RecycleBin)");
   const std::string file = Tmp.File("old.txt", "bytes");
   ctrl::TDragData drag = FileDrag({file});
-  bin->On_Drop(TMouseButton::mbLeft, {}, 1, 1, drag);
+  bin->Dispatch_Drop(TMouseButton::mbLeft, {}, 1, 1, drag);
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !std::filesystem::exists(file); }, 5000));
   EXPECT_TRUE(std::filesystem::exists(TrashHome.Path("trash/files/old.txt")));
 }
@@ -170,7 +170,7 @@ TEST_F(CommandButtonsTest, ProgramsStartOncePerDroppedFileAndFoldersTakeTheFiles
   const TList files = {Tmp.File("in/one.txt"), Tmp.File("in/two words \"quoted\".txt"), Tmp.File("in/$(touch x);rm.txt"),
                        Tmp.File("in/-rf")};
   ctrl::TDragData drag = FileDrag(files);
-  tool->On_Drop(TMouseButton::mbLeft, {}, 1, 1, drag);
+  tool->Dispatch_Drop(TMouseButton::mbLeft, {}, 1, 1, drag);
   const auto calls = Backend.Shell.Calls();
   ASSERT_EQ(calls.size(), files.size());
   for (size_t i = 0; i < calls.size(); ++i) {
@@ -182,7 +182,7 @@ TEST_F(CommandButtonsTest, ProgramsStartOncePerDroppedFileAndFoldersTakeTheFiles
   std::unique_ptr<controls::TActionButton> inbox = Make("CMD(" + folder + ")");
   EXPECT_EQ(inbox->Caption(), "inbox");
   ctrl::TDragData copy = FileDrag({files[0]});
-  inbox->On_Drop(TMouseButton::mbLeft, {}, 1, 1, copy);
+  inbox->Dispatch_Drop(TMouseButton::mbLeft, {}, 1, 1, copy);
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return std::filesystem::exists(folder + "/one.txt"); }, 5000));
   EXPECT_TRUE(std::filesystem::exists(files[0])) << "copied, not moved";
   Click(*inbox);

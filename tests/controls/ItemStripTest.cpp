@@ -98,7 +98,7 @@ class ItemStripTest : public menutest::MenuTest {
   }
   // Just right of the item: in the gap after it.
   static gfx::TPoint After(const ctrl::TSmartCtrl& item) { return {item.SC_POS.X + item.SC_WIDTH + 2, item.SC_POS.Y + 3}; }
-  void DropAt(ctrl::TDragData& drag, gfx::TPoint at) { Row->On_Drop(TMouseButton::mbLeft, {}, at.X, at.Y, drag); }
+  void DropAt(ctrl::TDragData& drag, gfx::TPoint at) { Row->Dispatch_Drop(TMouseButton::mbLeft, {}, at.X, at.Y, drag); }
   void DropFiles(gfx::TPoint at) {
     ctrl::TDragData drag;
     drag.ddType = ctrl::dtFiles;

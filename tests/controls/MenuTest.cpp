@@ -186,13 +186,13 @@ TEST_F(MenuTest, AMenuForAButtonOpensBesideItsBar) {
   controls::TActionButton* button =
       static_cast<controls::TActionButton*>(placed->AddItem(Make("CMD(Item.Cut), Menu(C)", placed)));
   button->SetPosition({300, 600});
-  button->On_MouseUp(TMouseButton::mbRight, {}, 305, 605);
+  button->Dispatch_MouseUp(TMouseButton::mbRight, {}, 305, 605);
   ASSERT_TRUE(Menu->Showing());
   EXPECT_EQ(Menu->SC_POS.X, 300);
   EXPECT_EQ(Menu->SC_POS.Y + Menu->SC_HEIGHT, 600) << "above a bottom bar, PopUpOffset (0) away";
   Menu->PopDown();
   button->Parts().Parameters->SetParam("Menu", "NoSuchMenu", true);
-  button->On_MouseUp(TMouseButton::mbRight, {}, 305, 605);
+  button->Dispatch_MouseUp(TMouseButton::mbRight, {}, 305, 605);
   EXPECT_FALSE(Menu->Showing());
 }
 

@@ -442,7 +442,7 @@ TEST_F(TabTest, DropsAddButtonsWithIdentifiersOfTheirOwn) {
   files.ddType = ctrl::dtFiles;
   files.ddFiles = {Tmp.File("notes.txt"), Tmp.File("other.txt")};
   // In the gap between the two right buttons: the launcher joins them there.
-  strip.On_Drop(TMouseButton::mbLeft, {}, all->SC_POS.X + all->SC_WIDTH + 1, all->SC_POS.Y + 3, files);
+  strip.Dispatch_Drop(TMouseButton::mbLeft, {}, all->SC_POS.X + all->SC_WIDTH + 1, all->SC_POS.Y + 3, files);
   ASSERT_EQ(strip.Buttons().Count(), 4);
   auto* launcher = dynamic_cast<controls::TExecButton*>(strip.Buttons().Control(2));
   ASSERT_NE(launcher, nullptr);
@@ -460,7 +460,7 @@ TEST_F(TabTest, DropsAddButtonsWithIdentifiersOfTheirOwn) {
     ctrl::TDragData object;
     object.ddSource = static_cast<ctrl::TSmartCtrl*>(other.get());
     ctrl::TSmartCtrl* up = strip.Buttons().Control(0);
-    strip.On_Drop(TMouseButton::mbLeft, {}, up->SC_POS.X + up->SC_WIDTH + 1, up->SC_POS.Y + 3, object);
+    strip.Dispatch_Drop(TMouseButton::mbLeft, {}, up->SC_POS.X + up->SC_WIDTH + 1, up->SC_POS.Y + 3, object);
   }
   const TList ids = ButtonIDs();
   ASSERT_EQ(ids.size(), 6u);

@@ -178,6 +178,29 @@ TEST_F(CtrlManagerTest, CaptureTakesTheReleaseOnce) {
   EXPECT_EQ(manager.Captured(), nullptr);
 }
 
+TEST_F(CtrlManagerTest, CapturedMovesGoToTheCapturingControlWhereverTheFocusWent) {
+  TProbe* a = Top("A", 0, 0, 100, 100);
+  TProbe* b = Top("B", 200, 0, 100, 100);
+  a->OnDown = [](TProbe& self) { self.LockFocus(); };
+  window->MouseDown(TMouseButton::mbLeft, 10, 10);
+  // The keys go elsewhere meanwhile (a handler gave them to another control): the capture holds.
+  manager.ControlFocus(b);
+  journal.clear();
+  window->MouseMove(250, 10);
+  window->MouseMove(20, 10);
+  EXPECT_EQ(Only(journal, ":move"), (TJournal{"A:move", "A:move"}));
+  // With no focus at all the moves still reach it.
+  manager.Reset();
+  journal.clear();
+  window->MouseMove(250, 10);
+  EXPECT_EQ(Only(journal, ":move"), TJournal{"A:move"});
+  window->MouseUp(TMouseButton::mbLeft, 250, 10);
+  EXPECT_EQ(manager.Captured(), nullptr);
+  journal.clear();
+  window->MouseMove(250, 10);
+  EXPECT_EQ(Only(journal, ":move"), TJournal{"B:move"});
+}
+
 TEST_F(CtrlManagerTest, HotAndFocusTrackingAtTopLevel) {
   TProbe* a = Top("A", 0, 0, 100, 100);
   TProbe* b = Top("B", 200, 0, 100, 100);
@@ -325,7 +348,7 @@ TEST_F(CtrlManagerTest, AControlRemovedInsideItsOwnHandlerDiesAfterTheHandler) {
   EXPECT_TRUE(stillRunning);
   EXPECT_EQ(manager.CM_LIST->Count(), 0);
   EXPECT_FALSE(manager.CM_FOCUSE.Live());
-  EXPECT_FALSE(manager.CM_ACTIVE.Live());
+  EXPECT_EQ(manager.CM_HOT.Hot(), nullptr);
   // Later input and paints find nothing and touch nothing that died.
   window->MouseMove(190, 10);
   window->Click(TMouseButton::mbLeft, 190, 10);

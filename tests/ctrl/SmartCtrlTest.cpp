@@ -56,6 +56,65 @@ TEST(SmartCtrl, WeakHandleExpiresWithTheControlAndWithAnEmptyID) {
   EXPECT_EQ(handle.Get(), nullptr);
 }
 
+// A control whose mouse hooks react and never call the base.
+class TNoBaseCalls : public TSmartCtrl {
+  NV_CTRL_CLASS(TNoBaseCalls, TSmartCtrl)
+
+ public:
+  TNoBaseCalls() {
+    SC_POS = {5, 5};
+    SC_WIDTH = 300;
+    SC_HEIGHT = 100;
+  }
+  TSmartCtrl* On_MouseDown(TMouseButton, TShiftState, int, int) override {
+    Told.push_back("down");
+    return this;
+  }
+  TSmartCtrl* On_MouseUp(TMouseButton, TShiftState, int, int) override { return this; }
+  TSmartCtrl* On_MouseMove(TShiftState, int, int) override { return this; }
+  void On_AreaEvent(TCtrlArea& area, TAreaAction action, const TMouseState&) override {
+    Told.push_back(area.caID + (action == eaMouseDown ? ":down" : action == eaMouseMove ? ":move" : ":other"));
+  }
+
+  TJournal Told;
+};
+
+TEST(SmartCtrlDispatch, AHookThatSkipsTheBaseStillGetsTheBooksKept) {
+  platform::headless::THeadlessBackend backend;
+  TCtrlManager manager;
+  TJournal journal;
+  auto* control = manager.AddControl("Main", TSmartCtrl::Create<TNoBaseCalls>());
+  TProbe* child = AddProbe(*control, &journal, "c", 10, 10, 50, 20);
+  journal.clear();
+  TCtrlArea& grip = control->Area_Add("grip");
+  grip.caLeft = 150;
+  grip.caTop = 5;
+  grip.caRight = 250;
+  grip.caBottom = 100;
+
+  // A press on the child: the press position, its hot look and its focus are recorded, though
+  // the hook neither passes the press on nor calls the base.
+  manager.MouseDown(TMouseButton::mbLeft, {}, 20, 15);
+  EXPECT_EQ(control->Parts().ClickPos, (gfx::TPoint{15, 10}));
+  EXPECT_EQ(Only(journal, "c:enter"), TJournal{"c:enter"});
+  EXPECT_NE(Only(journal, "c:focus"), TJournal{});
+  EXPECT_TRUE(child->SC_FOCUSED);
+  EXPECT_TRUE(control->Parts().SC_FOCUSE.Same(child));
+  EXPECT_EQ(control->Parts().scHover.Hot(), child);
+  manager.MouseUp(TMouseButton::mbLeft, {}, 20, 15);
+
+  // Moving off the child leaves it; the area under the mouse hears the move and the press.
+  journal.clear();
+  manager.MouseMove({}, 200, 50);
+  EXPECT_EQ(journal, TJournal{"c:leave"});
+  backend.Loop.Advance(1000);
+  manager.MouseDown(TMouseButton::mbLeft, {}, 200, 50);
+  EXPECT_EQ(control->Told, (TJournal{"down", "grip:move", "grip:down", "down"}));
+  EXPECT_EQ(control->Parts().ClickPos, (gfx::TPoint{195, 45}));
+  EXPECT_EQ(Only(journal, "c:leave"), TJournal{"c:leave"});
+  EXPECT_FALSE(child->SC_FOCUSED);
+}
+
 class SmartCtrlChildren : public ::testing::Test {
  protected:
   TJournal journal;

@@ -435,17 +435,17 @@ TEST_F(FileHolderTest, DraggingOverTellsWhereAndHow) {
   drag.ddType = ctrl::dtFiles;
   drag.ddFiles = {Tmp.File("elsewhere/x.txt", "x"), Tmp.File("elsewhere/y.txt", "y")};
   const gfx::TPoint sub = Middle(*Named(holder, "sub"));
-  holder.On_DragOver(drag, sub.X, sub.Y);
+  holder.Dispatch_DragOver(drag, sub.X, sub.Y);
   EXPECT_EQ(Journal.back(), "SmartTip: tip Move to: sub");
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
   EXPECT_EQ(tip.At.Y, sub.Y - 10);
   // Over the folder itself, with the dragged files already there: a copy.
   drag.ddFiles = {Tmp.Path("files/a.txt")};
-  holder.On_DragOver(drag, Space(holder).X, Space(holder).Y);
+  holder.Dispatch_DragOver(drag, Space(holder).X, Space(holder).Y);
   EXPECT_EQ(Journal.back(), "SmartTip: tip Copy to: " + Tmp.Path("files"));
   // Shift makes a move of it.
   drag.ddShift = TShiftState{TShiftState::ssShift};
-  holder.On_DragOver(drag, Space(holder).X, Space(holder).Y);
+  holder.Dispatch_DragOver(drag, Space(holder).X, Space(holder).Y);
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
 }
 
@@ -457,15 +457,15 @@ TEST_F(FileHolderTest, TheDraggedFilesAreReadWhenTheyComeOverTheViewNotOnEveryMo
   const std::string gone = Tmp.File("elsewhere/y.txt", "y");
   drag.ddFiles = {kept, gone};
   const gfx::TPoint sub = Middle(*Named(holder, "sub"));
-  holder.On_DragOver(drag, sub.X, sub.Y);
+  holder.Dispatch_DragOver(drag, sub.X, sub.Y);
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
   // A dragged file goes while the drag moves on: the moves use what was read when it came.
   std::filesystem::remove(gone);
-  holder.On_DragOver(drag, sub.X + 1, sub.Y);
+  holder.Dispatch_DragOver(drag, sub.X + 1, sub.Y);
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deMove));
   // Other files are another drag: read anew (the one gone lies on no file system now).
   drag.ddFiles = {gone};
-  holder.On_DragOver(drag, sub.X, sub.Y);
+  holder.Dispatch_DragOver(drag, sub.X, sub.Y);
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deCopy));
 }
 
@@ -476,7 +476,7 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
   const std::string outside = Tmp.File("outside/note.txt", "note");
   drag.ddFiles = {outside};
   const gfx::TPoint sub = Middle(*Named(holder, "sub"));
-  holder.On_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
+  holder.Dispatch_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
   // A move within one file system, done by the holder itself: the source hears "copy", so it
   // deletes nothing.
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deCopy));
@@ -486,7 +486,7 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
 
   // The folder "sub" dropped onto itself: nothing starts, and the effect says so.
   drag.ddFiles = {Tmp.Path("files/sub")};
-  holder.On_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
+  holder.Dispatch_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deNone));
   Backend.Loop.RunUntilIdle();
   EXPECT_EQ(Backend.FileOps.Running(), 0u);
@@ -497,7 +497,7 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
   const std::string late = Tmp.File("outside/late.txt", "late");
   std::filesystem::remove_all(Tmp.Path("files/sub"));
   drag.ddFiles = {late};
-  holder.On_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
+  holder.Dispatch_Drop(TMouseButton::mbLeft, kNone, sub.X, sub.Y, drag);
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deNone));
   Backend.Loop.RunUntilIdle();
   EXPECT_TRUE(fstest::Exists(late));

@@ -108,7 +108,7 @@ class NorViewTest : public ::testing::Test {
     ctrl::TMadeBy made(View->Controls());
     std::unique_ptr<controls::TActionButton> button = controls::TButtonManager::CreateButton(nullptr, params);
     ASSERT_NE(button, nullptr) << params;
-    button->On_MouseUp(platform::TMouseButton::mbLeft, {}, button->SC_POS.X + 2, button->SC_POS.Y + 2);
+    button->Dispatch_MouseUp(platform::TMouseButton::mbLeft, {}, button->SC_POS.X + 2, button->SC_POS.Y + 2);
   }
 
   std::vector<std::string> DialogCalls;  // what the view asked of its dialogs
