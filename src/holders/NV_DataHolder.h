@@ -2,11 +2,12 @@
 // search's) items are shown, selected, dragged and opened. It is the common base of the
 // browsing holder (NV_FileHolder.h) and the search holder (NV_SearchHolder.h).
 //
-// The holder is a smart control, but the holder manager owns it, paints only the active one
-// and routes input to it. It shows one current folder (dhFolder, not owned: the browsing
-// holder's folder cache owns it), turns mouse gestures into selection, rubber bands, drags and
-// menus, and offers the file commands the view commands call on the active tab. It is also the
-// folder's host: the folder asks it for its item area, tips and repaints.
+// The holder is a smart control in the holder manager's child list, shown (and so painted and
+// given input by the framework's dispatch) only while it is the active one. It shows one
+// current folder (dhFolder, not owned: the browsing holder's folder cache owns it), turns
+// mouse gestures into selection, rubber bands, drags and menus, and offers the file commands
+// the view commands call on the active tab. It is also the folder's host: the folder asks it
+// for its item area, tips and repaints.
 //
 // Interface thread only.
 #pragma once
@@ -62,8 +63,6 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // ---- Own overridable operations, in slot order ------------------------------------------
   virtual void On_PaintBackground(gfx::TBitmap32& target);
   virtual void On_PaintItems(gfx::TBitmap32& target);
-  virtual void On_Enter() {}
-  virtual void On_Leave() {}
   // Broadcasts "ActivatedHolder" with this holder's identifier.
   virtual void On_Activate();
   virtual void On_DeActivate() {}

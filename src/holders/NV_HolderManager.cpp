@@ -32,7 +32,7 @@ THolderManager::~THolderManager() {
 void THolderManager::On_Create() {
   TSmartCtrl::On_Create();
   SC_DRAGABLE = false;
-  dhList = std::make_unique<ctrl::TControlList>("Holders");
+  dhList = &AddList("Holders");
   // A tile drew a picture the cache let go: the paint asks its folder's icon tasks for it.
   hmIconsCache.SetLoader([this](const std::string&, const std::string&) { FIconsWanted = true; });
   hmMonitor.StartNotifier(TFolderMonitor::kDrivesPath,
@@ -57,8 +57,8 @@ TDataHolder* THolderManager::AddHolder(THolderType holderType) {
   if (!made) return nullptr;
   made->SetID(UnusedHolderID());
   made->HolderManager = this;
-  made->Parts().SC_PARENT = this;  // the holder shares this manager's context from here on
-  TDataHolder* holder = AsHolder(dhList->AddControl(std::move(made)));
+  made->SC_VISIBLE = false;  // shown when activated
+  TDataHolder* holder = AsHolder(Item_Add(std::move(made), *dhList, -1));
   if (holder == nullptr) return nullptr;
   Announce(holderType == htFile ? "AddedFileTab" : "AddedSearchTab", holder->SC_ID);
   return holder;
@@ -99,6 +99,7 @@ TDataHolder* THolderManager::ActivateHolder(const std::string& id, bool preview)
   if (!hmActive.Same(holder)) {
     if (TDataHolder* old = ActiveHolder()) old->On_DeActivate();
     hmActive = holder;
+    ShowOnly(*holder);
     holder->On_Activate();
     if (!preview && hmActive.Same(holder)) OrderRegister(id);
   }
@@ -127,11 +128,23 @@ void THolderManager::RemoveHolder(const std::string& id) {
   if (ctrl::TCtrlManager* manager = Context().Controls) manager->Reset();
   if (Count() > 0) {
     TDataHolder* last = nullptr;
-    if (OrderGetLast(last)) ActivateHolder(std::string(last->SC_ID));
+    // Tabs only ever previewed are in no order: the first tab then.
+    if (OrderGetLast(last) || GetHolder(0, last)) ActivateHolder(std::string(last->SC_ID));
     Repaint();
   } else if (TViewLink* view = Context().Commands) {
     view->AddFileTab(TFolderMonitor::kDrivesPath, true);
   }
+}
+
+void THolderManager::ShowOnly(TDataHolder& holder) {
+  for (int i = 0; i < Count(); ++i)
+    if (TDataHolder* each = AsHolder(dhList->Control(i)); each != nullptr && each != &holder) {
+      each->SC_VISIBLE = false;
+      each->SC_FOCUSED = false;
+    }
+  holder.SC_VISIBLE = true;
+  holder.SC_FOCUSED = true;
+  Parts().SC_FOCUSE = &holder;
 }
 
 // ---- Activation order ---------------------------------------------------------------------------
@@ -191,7 +204,7 @@ void THolderManager::On_Paint(gfx::TBitmap32& target) {
   TDataHolder* holder = ActiveHolder();
   if (holder == nullptr) return;
   hmIconsCache.BeginFrame();
-  holder->On_Paint(target);
+  TSmartCtrl::On_Paint(target);  // the shown holder
   hmIconsCache.EndFrame();
   if (!std::exchange(FIconsWanted, false)) return;
   if (TVirtualFolder* folder = holder->ActiveFolder()) folder->SetIcons();
@@ -202,55 +215,6 @@ void THolderManager::On_Resize(int w, int h) {
   SC_HEIGHT = h;
   hmIconsCache.FollowOptions();
   if (TDataHolder* holder = ActiveHolder()) holder->On_Resize(w, h);
-}
-
-ctrl::TSmartCtrl* THolderManager::On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->Dispatch_MouseDouble(button, shift, x, y) : nullptr;
-}
-
-ctrl::TSmartCtrl* THolderManager::On_MouseMove(ctrl::TShiftState shift, int x, int y) {
-  TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->Dispatch_MouseMove(shift, x, y) : nullptr;
-}
-
-ctrl::TSmartCtrl* THolderManager::On_MouseWheel(ctrl::TWheelMessage& msg) {
-  TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->Dispatch_MouseWheel(msg) : nullptr;
-}
-
-ctrl::TSmartCtrl* THolderManager::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
-                                          ctrl::TDragData& dragData) {
-  TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->Dispatch_Drop(button, shift, x, y, dragData) : nullptr;
-}
-
-ctrl::TSmartCtrl* THolderManager::On_DragOver(ctrl::TDragData& dragData, int x, int y) {
-  TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->Dispatch_DragOver(dragData, x, y) : nullptr;
-}
-
-ctrl::TSmartCtrl* THolderManager::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->Dispatch_MouseUp(button, shift, x, y) : nullptr;
-}
-
-ctrl::TSmartCtrl* THolderManager::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
-  TDataHolder* holder = ActiveHolder();
-  return holder != nullptr ? holder->Dispatch_MouseDown(button, shift, x, y) : nullptr;
-}
-
-void THolderManager::On_KeyPress(char32_t key) {
-  if (TDataHolder* holder = ActiveHolder()) holder->On_KeyPress(key);
-}
-void THolderManager::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
-  if (TDataHolder* holder = ActiveHolder()) holder->On_KeyDown(key, shift);
-}
-void THolderManager::On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
-  if (TDataHolder* holder = ActiveHolder()) holder->On_GlobalKeyDown(key, shift);
-}
-void THolderManager::On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
-  if (TDataHolder* holder = ActiveHolder()) holder->On_KeyUp(key, shift);
 }
 
 }  // namespace data

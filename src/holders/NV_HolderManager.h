@@ -1,8 +1,12 @@
 // The holder manager: the top-level control, registered first, that owns the contents of all
-// tabs (the holders), knows the active one and the order holders were activated in, paints and
-// sizes only the active holder, routes input to it, announces added and removed holders to the
-// other controls (the tab strip builds its tabs from these events), and opens or closes tabs
-// when media arrive or leave.
+// tabs (the holders), knows the active one and the order holders were activated in, announces
+// added and removed holders to the other controls (the tab strip builds its tabs from these
+// events), and opens or closes tabs when media arrive or leave.
+//
+// The holders are its child list "Holders", and only the active one is shown and focused: so
+// the framework's own dispatch gives it, and it alone, the mouse, the keys, the broadcasts and
+// the paint, and a holder made inactive leaves the hover and focus like any hidden control.
+// Only the active holder is sized with the view; a holder activated is sized then.
 //
 // Interface thread only.
 #pragma once
@@ -62,22 +66,11 @@ class THolderManager : public ctrl::TSmartCtrl {
   void On_Paint(gfx::TBitmap32& target) override;
   void On_Resize(int w, int h) override;
   void Reset() override;
-  ctrl::TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseWheel(ctrl::TWheelMessage& msg) override;
-  ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
-                            ctrl::TDragData& dragData) override;
-  ctrl::TSmartCtrl* On_DragOver(ctrl::TDragData& dragData, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  void On_KeyPress(char32_t key) override;
-  void On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
-  void On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
-  void On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
 
   // ---- Fields ---------------------------------------------------------------------------
-  // The holders in creation order: the order of the session and of the tab commands.
-  std::unique_ptr<ctrl::TControlList> dhList;
+  // The holders in creation order (the order of the session and of the tab commands): the
+  // control's child list "Holders", which owns them.
+  ctrl::TControlList* dhList = nullptr;
   ctrl::Weak<ctrl::TSmartCtrl> hmActive;
   // The decoded pictures every tab shares, within the bytes of the options ("Cache",
   // "PictureMiB"); a resize, which follows every change of the options, takes them anew. Each
@@ -91,6 +84,8 @@ class THolderManager : public ctrl::TSmartCtrl {
 
  private:
   void Announce(std::string_view event, const std::string& id);
+  // Shows Holder, hides the one active before and makes Holder the child the keys go to.
+  void ShowOnly(TDataHolder& holder);
   // An identifier no open holder has.
   std::string UnusedHolderID();
   void Repaint();

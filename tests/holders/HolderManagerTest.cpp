@@ -106,6 +106,36 @@ TEST_F(HolderManagerTest, InputReachesOnlyTheActiveHolder) {
   EXPECT_NE(other->SC_WIDTH, 640);
 }
 
+// The holders are the manager's children: the framework's own dispatch gives the active one,
+// and only it, the hover, the focus and the press, and a holder made inactive leaves them.
+TEST_F(HolderManagerTest, TheActiveHolderAloneIsShownHotFocusedAndPressed) {
+  const std::string a = AddTab("A"), b = AddTab("B");
+  data::TDataHolder* first = nullptr;
+  data::TDataHolder* second = nullptr;
+  ASSERT_TRUE(Manager->GetHolder(a, first) && Manager->GetHolder(b, second));
+  Controls.Resize(640, 480);
+  Manager->ActivateHolder(a);
+  Manager->Dispatch_MouseMove({}, 200, 200);
+  Manager->Dispatch_MouseDown(platform::TMouseButton::mbLeft, {}, 210, 220);
+  EXPECT_EQ(first->SC_STATE, ctrl::csHot);
+  EXPECT_TRUE(first->SC_FOCUSED);
+  EXPECT_EQ(first->dhDragStart, (gfx::TPoint{210, 220}));
+  Manager->Dispatch_MouseUp(platform::TMouseButton::mbLeft, {}, 210, 220);
+
+  Manager->ActivateHolder(b);
+  Controls.Resize(640, 480);  // as the view does when a tab's bars are switched in
+  EXPECT_FALSE(first->SC_VISIBLE);
+  EXPECT_FALSE(first->SC_FOCUSED);
+  EXPECT_TRUE(second->SC_VISIBLE && second->SC_FOCUSED);
+  Manager->Dispatch_MouseMove({}, 300, 300);
+  Manager->Dispatch_MouseDown(platform::TMouseButton::mbLeft, {}, 310, 320);
+  EXPECT_EQ(first->SC_STATE, ctrl::csNormal);
+  EXPECT_EQ(first->dhDragStart, (gfx::TPoint{210, 220}));
+  EXPECT_EQ(second->SC_STATE, ctrl::csHot);
+  EXPECT_EQ(second->dhDragStart, (gfx::TPoint{310, 320}));
+  Manager->Dispatch_MouseUp(platform::TMouseButton::mbLeft, {}, 310, 320);
+}
+
 TEST_F(HolderManagerTest, MediaOpenATabOnTheirRootAndCloseTabsOnExactlyThatRoot) {
   AddProbe("Listener");
   const std::string stick = Tmp.Folder("stick");
