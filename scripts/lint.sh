@@ -3,7 +3,7 @@
 # over src/ against the findings recorded in scripts/lint-baseline.txt: only a finding that is
 # not recorded there fails.
 #
-#   scripts/lint.sh [format|tidy]   both when none is named
+#   scripts/lint.sh [format|layers|tidy]   all three when none is named
 #   scripts/lint.sh baseline        records today's clang-tidy findings as the baseline
 #
 # clang-tidy reads the compile commands of build/ (the default preset writes them).
@@ -26,6 +26,44 @@ format_check() {
     return 1
   fi
   echo "clang-format: every file as .clang-format has it"
+}
+
+# The folders of src/ are layers: each includes only from the folders named here (and itself),
+# so the browsing model never reaches up into the holders that show it, nor the controls into
+# the shell. A new dependency between folders is a decision: record it here.
+declare -A may_include=(
+  [base]=""
+  [gfx]="base"
+  [platform]="base gfx"
+  [tasks]="base platform"
+  [config]="base gfx platform"
+  [ctrl]="base config gfx platform tasks"
+  [browse]="base config ctrl gfx platform tasks"
+  [holders]="base browse config ctrl gfx platform tasks"
+  [controls]="base browse config ctrl gfx holders platform tasks"
+  [dialogs]="base config controls ctrl gfx platform tasks"
+  [windows]="base browse config controls ctrl gfx holders platform tasks"
+  [shell]="base browse config controls ctrl dialogs gfx holders platform tasks windows"
+)
+
+layers_check() {
+  local folder used bad=0
+  for folder in $(ls src); do
+    [[ -d src/$folder ]] || continue
+    if [[ -z ${may_include[$folder]+set} ]]; then
+      echo "layers: src/$folder has no entry in scripts/lint.sh" >&2
+      bad=1
+      continue
+    fi
+    for used in $(grep -rhoE '^#include "[a-z_]+/' "src/$folder" | sed -E 's/^#include "//; s|/$||' | sort -u); do
+      [[ $used == "$folder" || " ${may_include[$folder]} " == *" $used "* ]] && continue
+      echo "layers: src/$folder includes from src/$used:" >&2
+      grep -rn "^#include \"$used/" "src/$folder" >&2
+      bad=1
+    done
+  done
+  [[ $bad -eq 0 ]] && echo "layers: every folder of src/ includes only from the layers below it"
+  return $bad
 }
 
 # The findings of clang-tidy, one line each: the file, the message and the check, without the
@@ -63,10 +101,12 @@ tidy_check() {
 
 case "$what" in
   format) format_check ;;
+  layers) layers_check ;;
   tidy) tidy_check ;;
   all)
     status=0
     format_check || status=1
+    layers_check || status=1
     tidy_check || status=1
     exit $status
     ;;
@@ -75,5 +115,5 @@ case "$what" in
     echo -n "$found" | grep -v '^$' > "$baseline" || true
     echo "recorded $(wc -l < "$baseline") findings in $baseline"
     ;;
-  *) echo "usage: $0 [format|tidy|baseline]" >&2; exit 2 ;;
+  *) echo "usage: $0 [format|layers|tidy|baseline]" >&2; exit 2 ;;
 esac
