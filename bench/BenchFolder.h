@@ -4,8 +4,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,7 +20,8 @@ namespace bench {
 class TScratchFolder {
  public:
   explicit TScratchFolder(const std::string& prefix) {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
+    std::string pattern =
+        std::filesystem::temp_directory_path().string() + "/" + prefix + "-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     FPath = pattern;
   }
@@ -75,7 +76,8 @@ inline int64_t ReaddirStatx(const std::string& dir) {
   if (folder == nullptr) return 0;
   while (const dirent* d = readdir(folder)) {
     struct statx st;
-    if (statx(dirfd(folder), d->d_name, AT_SYMLINK_NOFOLLOW, kMask, &st) == 0) sum += int64_t(st.stx_size);
+    if (statx(dirfd(folder), d->d_name, AT_SYMLINK_NOFOLLOW, kMask, &st) == 0)
+      sum += int64_t(st.stx_size);
   }
   closedir(folder);
   return sum;

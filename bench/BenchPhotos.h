@@ -56,10 +56,10 @@ inline std::vector<uint8_t> MakePhoto(int width, int height) {
   return file;
 }
 
-
 // libjpeg's own plain decode at an eighth of the size to RGB, the least work any thumbnailer
 // has to do: its defaults with only the scale changed, every scanline read into Pixels.
-inline void DecodeEighthWithLibjpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& pixels) {
+inline void DecodeEighthWithLibjpeg(const uint8_t* data, size_t size,
+                                    std::vector<uint8_t>& pixels) {
   jpeg_decompress_struct info{};
   jpeg_error_mgr errors{};
   info.err = jpeg_std_error(&errors);

@@ -16,9 +16,14 @@ constexpr int kCellHeight = 20;
 // File-name-like strings from a few characters to several times the cell width.
 std::vector<std::string> Captions() {
   static const char* const kStems[] = {
-      "IMG_", "Holiday photos 2024 \xE2\x80\x94 beach (", "report-final-v", "Ca\xC3\xB1\x61 & sons invoice #",
-      "a", "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82 ",
-      "very long directory name that keeps going and going ", "notes_"};
+      "IMG_",
+      "Holiday photos 2024 \xE2\x80\x94 beach (",
+      "report-final-v",
+      "Ca\xC3\xB1\x61 & sons invoice #",
+      "a",
+      "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82 ",
+      "very long directory name that keeps going and going ",
+      "notes_"};
   static const char* const kExtensions[] = {".jpg", ").jpg", ".pdf", ".txt", "", ".tar.gz"};
   const int count = bench::Smoke() ? 10 : 300;
   std::vector<std::string> captions;
@@ -35,7 +40,8 @@ std::vector<std::string> Captions() {
 void ReportMicrosecondsPerCaption(benchmark::State& state, size_t count) {
   // The inverse of a rate counting a millionth per caption is microseconds per caption.
   state.counters["us_per_caption"] =
-      benchmark::Counter(double(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+      benchmark::Counter(double(count) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                   benchmark::Counter::kInvert);
 }
 
 void BM_DrawCaptions(benchmark::State& state) {
@@ -47,7 +53,8 @@ void BM_DrawCaptions(benchmark::State& state) {
   for (auto _ : state) {
     for (size_t i = 0; i < captions.size(); ++i) {
       const int column = int(i) % columns, row = int(i) / columns;
-      gfx::TextRect(canvas, gfx::Bounds(column * kCellWidth, row * kCellHeight, kCellWidth, kCellHeight),
+      gfx::TextRect(canvas,
+                    gfx::Bounds(column * kCellWidth, row * kCellHeight, kCellWidth, kCellHeight),
                     captions[i], format);
     }
     benchmark::DoNotOptimize(canvas.Bits());

@@ -114,7 +114,8 @@ ctrl::TCtrlParams& ManyParams() {
   static bool made = false;
   if (!made) {
     for (int i = 0; i < Count(10000, 100); ++i)
-      params.SetParam("Param" + std::to_string(i), std::string_view("Name(Calibri), Size(11)"), true);
+      params.SetParam("Param" + std::to_string(i), std::string_view("Name(Calibri), Size(11)"),
+                      true);
     made = true;
   }
   return params;

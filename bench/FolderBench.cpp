@@ -76,10 +76,24 @@ TFakeHost& Host() {
 // Names of a working folder: photos, documents, sources and notes with numbers, lengths
 // spread over 8 to 40 bytes, about one in twelve a folder. A few hold the filter's text.
 std::vector<data::TListedEntry> MakeListing(size_t count) {
-  static const char* const kStems[] = {
-      "IMG_", "DSC", "report ", "invoice-", "notes ", "backup_", "Screenshot 2023-11-",
-      "main", "README", "chapter ", "budget Q", "layout_", "photo ", "scan", "tabcloth ",
-      "Abc summary ", "draft", "meeting "};
+  static const char* const kStems[] = {"IMG_",
+                                       "DSC",
+                                       "report ",
+                                       "invoice-",
+                                       "notes ",
+                                       "backup_",
+                                       "Screenshot 2023-11-",
+                                       "main",
+                                       "README",
+                                       "chapter ",
+                                       "budget Q",
+                                       "layout_",
+                                       "photo ",
+                                       "scan",
+                                       "tabcloth ",
+                                       "Abc summary ",
+                                       "draft",
+                                       "meeting "};
   static const char* const kFillers[] = {" copy", "_final", "-v2", " (1)", "_edit", "x", "_old"};
   static const char* const kExtensions[] = {".txt", ".jpg", ".png", ".pdf", ".md", ".cpp"};
   const data::TSharedText folder("/bench/listing/");
@@ -222,7 +236,8 @@ std::vector<data::TListedEntry> FirstShown(const data::TVirtualFolder& large, si
   std::unordered_set<std::string> names;
   for (const data::TItemPointer& entry : large.Pointers()) {
     if (names.size() == count) break;
-    if (!entry.ItemData->ClassIs<data::TGroupData>()) names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
+    if (!entry.ItemData->ClassIs<data::TGroupData>())
+      names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
   }
   std::vector<data::TListedEntry> chosen;
   for (const data::TListedEntry& entry : Listing(LargeCount()))
@@ -244,15 +259,17 @@ void Repaint(benchmark::State& state, TView& view) {
                  std::to_string(view.Folder->Pointers().size()));
   bool drawn = false;
   for (int y = 0; y < kViewHeight && !drawn; y += 3)
-    for (int x = 0; x < kViewWidth && !drawn; x += 3) drawn = view.Canvas.Pixel(x, y) != gfx::clWhite32;
+    for (int x = 0; x < kViewWidth && !drawn; x += 3)
+      drawn = view.Canvas.Pixel(x, y) != gfx::clWhite32;
   if (!drawn) state.SkipWithError("nothing was painted");
 }
 
 void BM_Repaint100k(benchmark::State& state) { Repaint(state, LargeView()); }
 void BM_Repaint100(benchmark::State& state) {
   if (SmallView().InView != LargeView().InView) {
-    const std::string why = "the two views show different tiles: " + std::to_string(SmallView().InView) +
-                            " and " + std::to_string(LargeView().InView) + " entries";
+    const std::string why =
+        "the two views show different tiles: " + std::to_string(SmallView().InView) + " and " +
+        std::to_string(LargeView().InView) + " entries";
     state.SkipWithError(why.c_str());
   }
   Repaint(state, SmallView());
@@ -273,7 +290,8 @@ void MouseMove(benchmark::State& state, TView& view) {
     if (hot != previous) ++changes;
     previous = hot;
   }
-  if (changes < state.iterations()) state.SkipWithError("the hot item did not change on every move");
+  if (changes < state.iterations())
+    state.SkipWithError("the hot item did not change on every move");
 }
 
 void BM_MouseMove100k(benchmark::State& state) { MouseMove(state, LargeView()); }
@@ -301,7 +319,8 @@ void BM_QuickFilter100k(benchmark::State& state) {
   int visible = 0;
   for (const data::TItemPointer& entry : folder->Pointers())
     if (!entry.ItemData->ClassIs<data::TGroupData>() && entry.ItemData->ID_VISIBLE) ++visible;
-  if (visible == 0 || visible == int(LargeCount())) state.SkipWithError("the filter did not filter");
+  if (visible == 0 || visible == int(LargeCount()))
+    state.SkipWithError("the filter did not filter");
   state.counters["matches"] = visible;
 }
 BENCHMARK(BM_QuickFilter100k)->Unit(benchmark::kMicrosecond);
@@ -361,7 +380,8 @@ TMemoryFigures MeasureMemory() {
     // What stays of the entries handed over is their vector's own block: their texts moved
     // into the model or went with it.
     const size_t leftover = entries.capacity() * sizeof(data::TListedEntry);
-    figures.ModelPerEntry = (double(HeapInUse()) - double(before) - double(leftover)) / double(count);
+    figures.ModelPerEntry =
+        (double(HeapInUse()) - double(before) - double(leftover)) / double(count);
   }
   {
     const size_t before = HeapInUse();
@@ -417,7 +437,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond)
         ->Iterations(2)
         ->Repetitions(3);
-    benchmark::RegisterBenchmark("BM_SortKeys1M", BM_SortKeys1M)->Unit(benchmark::kMillisecond)->Repetitions(3);
+    benchmark::RegisterBenchmark("BM_SortKeys1M", BM_SortKeys1M)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(3);
   }
   const TMemoryFigures memory = MeasureMemory();
   const int timesMissed = bench::Main(argc, argv);

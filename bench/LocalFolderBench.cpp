@@ -81,7 +81,8 @@ void BM_OpenToFirstTiles(benchmark::State& state) {
   gfx::TBitmap32 canvas(kViewWidth, kViewHeight);
   for (auto _ : state) {
     std::unique_ptr<data::TLocalFolder> folder = OpenFolder();
-    Backend().Loop.RunUntil([&] { return !folder->Pointers().empty() || !folder->Working(); }, 60000);
+    Backend().Loop.RunUntil([&] { return !folder->Pointers().empty() || !folder->Working(); },
+                            60000);
     folder->PaintItems(canvas);
     state.PauseTiming();
     if (folder->Pointers().empty()) state.SkipWithError("no tiles were listed");
@@ -103,7 +104,8 @@ void BM_OpenToFullyListed(benchmark::State& state) {
     folder.reset();
     state.ResumeTiming();
   }
-  if (listed + 1 < size_t(bench::Smoke() ? 200 : 100000)) state.SkipWithError("the listing lost entries");
+  if (listed + 1 < size_t(bench::Smoke() ? 200 : 100000))
+    state.SkipWithError("the listing lost entries");
 }
 // Repeated like the reference, and the quickest repetition of each counts (see BenchRatio.h):
 // the machine's other work only ever slows a run.
@@ -123,8 +125,10 @@ int main(int argc, char** argv) {
   bench::Folder();  // made before anything is measured
   const int missed = bench::Main(argc, argv);
   const bool gapMet = LongestGapMs <= kLongestGapMs;
-  std::printf("GAP longest time the interface thread went without serving its loop = %.1f ms (target <= %.0f ms) %s\n",
-              LongestGapMs, kLongestGapMs, gapMet ? "met" : "MISSED");
+  std::printf(
+      "GAP longest time the interface thread went without serving its loop = %.1f ms (target <= "
+      "%.0f ms) %s\n",
+      LongestGapMs, kLongestGapMs, gapMet ? "met" : "MISSED");
   if (bench::Smoke()) return 0;
   return missed != 0 || !gapMet ? 1 : 0;
 }

@@ -95,7 +95,8 @@ class TTileFolder {
   TTileFolder() {
     const char* const kinds[] = {".txt", ".pdf", ".odt", ".zip", ".mp3", ".html", ".cpp"};
     for (int i = 0; i < kTileCount; ++i) {
-      const std::string path = Path() + "/document-" + std::to_string(i) + kinds[i % std::size(kinds)];
+      const std::string path =
+          Path() + "/document-" + std::to_string(i) + kinds[i % std::size(kinds)];
       const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
       if (fd >= 0 && ftruncate(fd, 1000 + i * 37) != 0) std::perror("ftruncate");
       if (fd >= 0) close(fd);
@@ -107,7 +108,8 @@ class TTileFolder {
   bench::TScratchFolder FScratch{"norvo-tiles"};
 };
 
-// ---- The loop -------------------------------------------------------------------------------------
+// ---- The loop
+// -------------------------------------------------------------------------------------
 
 struct TSession {
   std::unique_ptr<platform::gtk::TGtkBackend> Backend;
@@ -137,12 +139,13 @@ TSession& Session() {
   return session;
 }
 
-// ---- The views ------------------------------------------------------------------------------------
+// ---- The views
+// ------------------------------------------------------------------------------------
 
 bool ShowsDrives(const shell::TNorView& view) {
   const data::TVirtualFolder* folder = view.ActiveFolder();
-  return folder != nullptr && folder->Path() == data::TFolderMonitor::kDrivesPath && !folder->Working() &&
-         !folder->NeedsListing();
+  return folder != nullptr && folder->Path() == data::TFolderMonitor::kDrivesPath &&
+         !folder->Working() && !folder->NeedsListing();
 }
 
 bool TasksIdle(const data::TVirtualFolder& folder) {
@@ -183,8 +186,8 @@ struct TMainView {
   void WaitQuiet() {
     Session().PumpUntil([&] {
       const data::TVirtualFolder* folder = View.ActiveFolder();
-      return folder != nullptr && !folder->Working() && !folder->NeedsListing() && TasksIdle(*folder) &&
-             Clock::now() - LastPresent > std::chrono::milliseconds(300);
+      return folder != nullptr && !folder->Working() && !folder->NeedsListing() &&
+             TasksIdle(*folder) && Clock::now() - LastPresent > std::chrono::milliseconds(300);
     });
   }
 };
@@ -196,7 +199,8 @@ TMainView& MainView() {
   return *gMainView;
 }
 
-// ---- Start-up -------------------------------------------------------------------------------------
+// ---- Start-up
+// -------------------------------------------------------------------------------------
 
 // From nothing to the first frame that shows the drives tab; the view and its window are gone
 // again afterwards. Tiles (optional) learns how many tiles the drives tab shows.
@@ -211,7 +215,8 @@ double StartUpOnce(size_t* tiles = nullptr) {
   window->Show();
   const bool done = s.PumpUntil([&] { return shown; });
   const double seconds = Seconds(Clock::now() - start);
-  if (tiles != nullptr) *tiles = view->ActiveFolder() != nullptr ? view->ActiveFolder()->Pointers().size() : 0;
+  if (tiles != nullptr)
+    *tiles = view->ActiveFolder() != nullptr ? view->ActiveFolder()->Pointers().size() : 0;
   view->Detach();
   window.reset();
   view.reset();
@@ -233,7 +238,8 @@ void BM_StartUpToDrives(benchmark::State& state) {
 double BareStartUpOnce() {
   TSession& s = Session();
   const auto start = Clock::now();
-  auto probe = std::make_unique<TBareWindowProbe>(kStartWidth, kStartHeight, TBareWindowProbe::TPaint::pkFill);
+  auto probe = std::make_unique<TBareWindowProbe>(kStartWidth, kStartHeight,
+                                                  TBareWindowProbe::TPaint::pkFill);
   probe->Show();
   const bool done = s.PumpUntil([&] { return probe->Draws() > 0; });
   const double seconds = Seconds(Clock::now() - start);
@@ -286,7 +292,8 @@ void BM_BareWindowFirstDraw(benchmark::State& state) {
   }
 }
 
-// ---- Start-up of the whole program ----------------------------------------------------------------
+// ---- Start-up of the whole program
+// ----------------------------------------------------------------
 
 // What a user waits for: a new process, from its start to its first frame. The child writes the
 // steady clock's reading at that frame on standard output (the clock is the same in every
@@ -296,7 +303,8 @@ constexpr const char* kViewChild = "--start-child=view";
 constexpr unsigned kChildAlarmSeconds = 60;
 
 long long NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+      .count();
 }
 
 [[noreturn]] void ReportFirstFrame() {
@@ -352,7 +360,8 @@ double ProgramStartUpOnce(const char* mode) {
   close(pipeFds[1]);
   std::string reported;
   char buffer[64];
-  for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) reported.append(buffer, size_t(n));
+  for (ssize_t n; spawned == 0 && (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+    reported.append(buffer, size_t(n));
   close(pipeFds[0]);
   if (spawned != 0) return -1;
   int status = 0;
@@ -371,10 +380,13 @@ void MeasureProgramStartUp(benchmark::State& state, const char* mode) {
   }
 }
 
-void BM_ProgramStartUpToDrives(benchmark::State& state) { MeasureProgramStartUp(state, kViewChild); }
+void BM_ProgramStartUpToDrives(benchmark::State& state) {
+  MeasureProgramStartUp(state, kViewChild);
+}
 void BM_BareProgramFirstDraw(benchmark::State& state) { MeasureProgramStartUp(state, kBareChild); }
 
-// ---- Opening a folder given on the command line ---------------------------------------------------
+// ---- Opening a folder given on the command line
+// ---------------------------------------------------
 
 void BM_OpenArgumentFolder(benchmark::State& state) {
   TMainView& main = MainView();
@@ -386,7 +398,8 @@ void BM_OpenArgumentFolder(benchmark::State& state) {
     main.View.OpenArguments({path});
     const bool done = s.PumpUntil([&] {
       const data::TVirtualFolder* folder = main.View.ActiveFolder();
-      return folder != nullptr && folder->Path() == path && !folder->Working() && !folder->NeedsListing();
+      return folder != nullptr && folder->Path() == path && !folder->Working() &&
+             !folder->NeedsListing();
     });
     state.SetIterationTime(Seconds(Clock::now() - start));
     if (!done) return state.SkipWithError("the folder was never listed");
@@ -396,14 +409,16 @@ void BM_OpenArgumentFolder(benchmark::State& state) {
     s.PumpFor(50);
   }
   state.SetLabel(std::to_string(listed) + " entries listed");
-  if (listed + 1 < size_t(bench::Smoke() ? 200 : 100000)) state.SkipWithError("the listing lost entries");
+  if (listed + 1 < size_t(bench::Smoke() ? 200 : 100000))
+    state.SkipWithError("the listing lost entries");
 }
 
 void BM_ReaddirStatx(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(bench::ReaddirStatx(bench::Folder().Path()));
 }
 
-// ---- A full repaint -------------------------------------------------------------------------------
+// ---- A full repaint
+// -------------------------------------------------------------------------------
 
 std::unique_ptr<TTileFolder> gTiles;
 
@@ -414,9 +429,12 @@ void BM_RepaintTiles(benchmark::State& state) {
     gTiles = std::make_unique<TTileFolder>();
     main.View.AddFileTab(gTiles->Path(), true);
     main.Window->SetClientSize(RepaintWidth(), RepaintHeight());
-    s.PumpUntil([&] {
-      return main.Window->ClientWidth() == RepaintWidth() && main.Window->ClientHeight() == RepaintHeight();
-    }, 5000);
+    s.PumpUntil(
+        [&] {
+          return main.Window->ClientWidth() == RepaintWidth() &&
+                 main.Window->ClientHeight() == RepaintHeight();
+        },
+        5000);
   }
   main.WaitQuiet();
   const data::TVirtualFolder* folder = main.View.ActiveFolder();
@@ -430,8 +448,9 @@ void BM_RepaintTiles(benchmark::State& state) {
       return state.SkipWithError("the repaint was never presented");
     state.SetIterationTime(Seconds(Clock::now() - start));
   }
-  state.SetLabel(std::to_string(main.Window->ClientWidth()) + " x " + std::to_string(main.Window->ClientHeight()) +
-                 ", " + std::to_string(tiles) + " tiles");
+  state.SetLabel(std::to_string(main.Window->ClientWidth()) + " x " +
+                 std::to_string(main.Window->ClientHeight()) + ", " + std::to_string(tiles) +
+                 " tiles");
   if (tiles != size_t(kTileCount)) state.SkipWithError("the folder does not show its tiles");
 }
 
@@ -458,14 +477,17 @@ void BM_BareRepaint(benchmark::State& state) {
   TBareWindowProbe::RunUntilIdle();
 }
 
-// ---- Registration ---------------------------------------------------------------------------------
+// ---- Registration
+// ---------------------------------------------------------------------------------
 
 void Register() {
   const int repetitions = bench::Smoke() ? 1 : 3;
   const int repaints = bench::Smoke() ? 2 : 40;
   auto manual = [&](const char* name, void (*fn)(benchmark::State&)) {
-    return benchmark::RegisterBenchmark(name, fn)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(
-        repetitions);
+    return benchmark::RegisterBenchmark(name, fn)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(repetitions);
   };
   const int starts = bench::Smoke() ? 1 : 5;
   manual("BM_ProgramStartUpToDrives", BM_ProgramStartUpToDrives)->Iterations(starts);
@@ -497,7 +519,8 @@ int main(int argc, char** argv) {
   TSession& s = Session();
   s.Backend = platform::gtk::TGtkBackend::Init();
   if (!s.Backend) {
-    std::printf("MainViewBench: no display, skipped (`make bench` runs it under a virtual display)\n");
+    std::printf(
+        "MainViewBench: no display, skipped (`make bench` runs it under a virtual display)\n");
     return 0;
   }
   const TAppFolder app;

@@ -48,10 +48,18 @@ const TSnapshots& Snapshots() {
     for (size_t i = 0; i < made.Now.size(); i += 30) {
       data::TMonitorItem& item = made.Now[i];
       switch ((i / 30) % 4) {
-        case 0: item.Size += 1, item.Written.Sec += 1; break;
-        case 1: item.Name.clear(); break;  // deleted below
-        case 2: item.Name = "renamed-" + item.Name; break;
-        case 3: item.Name = "new-" + item.Name, item.Inode += 10000000; break;
+        case 0:
+          item.Size += 1, item.Written.Sec += 1;
+          break;
+        case 1:
+          item.Name.clear();
+          break;  // deleted below
+        case 2:
+          item.Name = "renamed-" + item.Name;
+          break;
+        case 3:
+          item.Name = "new-" + item.Name, item.Inode += 10000000;
+          break;
       }
     }
     std::erase_if(made.Now, [](const data::TMonitorItem& item) { return item.Name.empty(); });
@@ -63,7 +71,8 @@ const TSnapshots& Snapshots() {
 
 void BM_CompareSnapshots(benchmark::State& state) {
   const TSnapshots& s = Snapshots();
-  for (auto _ : state) benchmark::DoNotOptimize(data::CompareSnapshots("/folder/", s.Old, s.Now).Count());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(data::CompareSnapshots("/folder/", s.Old, s.Now).Count());
 }
 BENCHMARK(BM_CompareSnapshots)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +114,8 @@ int ListingsForABurst(platform::headless::THeadlessBackend& backend, int count) 
   std::atomic<bool> done{false};
   std::thread maker([&] {
     for (int i = 0; i < count; ++i) {
-      const int fd = open((dir + "/burst-" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+      const int fd =
+          open((dir + "/burst-" + std::to_string(i)).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
       if (fd >= 0) close(fd);
     }
     done = true;

@@ -24,11 +24,12 @@ constexpr size_t kLongestName = 40;
 // about six with accents, Cyrillic or CJK text, lengths spread over 8 to 40 bytes.
 std::vector<std::string> MakeNames() {
   static const char* const kAsciiStems[] = {
-      "IMG_", "DSC", "report ", "Invoice-", "meeting notes ", "backup_", "Screenshot 2024-05-",
-      "track", "README", "chapter ", "budget Q", "setup-v", "photo ", "scan"};
+      "IMG_",  "DSC",    "report ",  "Invoice-", "meeting notes ", "backup_", "Screenshot 2024-05-",
+      "track", "README", "chapter ", "budget Q", "setup-v",        "photo ",  "scan"};
   static const char* const kOtherStems[] = {
-      "\u00DCbersicht ", "Caf\u00E9 ", "\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442 ",
-      "\u5199\u771F", "Stra\u00DFe ", "na\u00EFve ", "\u00C9t\u00E9 "};
+      "\u00DCbersicht ", "Caf\u00E9 ",   "\u0414\u043E\u043A\u0443\u043C\u0435\u043D\u0442 ",
+      "\u5199\u771F",    "Stra\u00DFe ", "na\u00EFve ",
+      "\u00C9t\u00E9 "};
   static const char* const kFillers[] = {" copy", "_final", "-v2", " (1)", "_edit", "x"};
   static const char* const kExtensions[] = {".jpg", ".JPG", ".txt", ".pdf", ".tar.gz", "", ".mp3"};
   const size_t count = bench::Smoke() ? 100 : 100000;

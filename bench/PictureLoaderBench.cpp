@@ -30,8 +30,10 @@ struct TPhotoFolder {
 
   TPhotoFolder() {
     const int count = bench::Smoke() ? 10 : 200;
-    const std::vector<uint8_t> photo = bench::Smoke() ? bench::MakePhoto(400, 300) : bench::MakePhoto(4000, 3000);
-    Folder = std::filesystem::temp_directory_path() / ("norvo-photo-bench-" + std::to_string(getpid()));
+    const std::vector<uint8_t> photo =
+        bench::Smoke() ? bench::MakePhoto(400, 300) : bench::MakePhoto(4000, 3000);
+    Folder =
+        std::filesystem::temp_directory_path() / ("norvo-photo-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(Folder);
     const std::string bytes(photo.begin(), photo.end());
     for (int i = 0; i < count; ++i) {
@@ -88,7 +90,8 @@ void FillCache(unsigned workers, benchmark::State& state) {
     std::vector<std::thread> threads;
     for (unsigned t = 0; t < workers; ++t) threads.emplace_back(work);
     for (std::thread& thread : threads) thread.join();
-    if (cache.SourceCount() != int(files.size())) state.SkipWithError("a photo did not reach the cache");
+    if (cache.SourceCount() != int(files.size()))
+      state.SkipWithError("a photo did not reach the cache");
   }
 }
 

@@ -72,9 +72,12 @@ class TSmallFolder {
  public:
   TSmallFolder() {
     for (int i = 0; i < kSmallCount; ++i) {
-      const std::string path = Path() + "/document-" + std::to_string(i) + (i % 3 ? ".txt" : ".jpeg");
-      if (i % 50 == 0) mkdir(path.c_str(), 0755);
-      else close(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+      const std::string path =
+          Path() + "/document-" + std::to_string(i) + (i % 3 ? ".txt" : ".jpeg");
+      if (i % 50 == 0)
+        mkdir(path.c_str(), 0755);
+      else
+        close(open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
     }
   }
   const std::string& Path() const { return FScratch.Path(); }
@@ -92,10 +95,12 @@ struct TTabs {
   std::string First, Second;
   size_t Entries = 0;
 
-  TTabs(platform::headless::THeadlessBackend& backend, data::TViewLink& view, const std::string& path)
+  TTabs(platform::headless::THeadlessBackend& backend, data::TViewLink& view,
+        const std::string& path)
       : Backend(backend) {
     Context.Commands = &view;
-    Manager = Controls.AddControl("HolderManager", ctrl::TSmartCtrl::Create<data::THolderManager>());
+    Manager =
+        Controls.AddControl("HolderManager", ctrl::TSmartCtrl::Create<data::THolderManager>());
     First = Open(path);
     Second = Open(path);
   }

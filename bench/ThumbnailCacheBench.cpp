@@ -27,10 +27,11 @@ gfx::TBitmap32 PhotoLike(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const double fx = double(x) / width, fy = double(y) / height;
-      picture.SetPixel(x, y,
-                       gfx::Color32(clamp(int(60 + 150 * fx + 30 * std::sin(fx * 6)) + noise(random)),
-                                    clamp(int(90 + 120 * fy * (1 - fx)) + noise(random)),
-                                    clamp(int(200 - 140 * fy) + noise(random))));
+      picture.SetPixel(
+          x, y,
+          gfx::Color32(clamp(int(60 + 150 * fx + 30 * std::sin(fx * 6)) + noise(random)),
+                       clamp(int(90 + 120 * fy * (1 - fx)) + noise(random)),
+                       clamp(int(200 - 140 * fy) + noise(random))));
     }
   return picture;
 }

@@ -25,24 +25,24 @@ const TTextSeeds kTextSeeds[] = {
       "55 29 8:65 / /media/ann/My\\040Stick\\011x rw shared:9 master:2 - exfat /dev/sdf1 rw\n",
       "47 29 0:50 / /mnt/share rw,noatime - nfs4 srv:/a\\134b rw,vers=4.2\n",
       "49 29 0:52 / /home/ann/remote rw - fuse.sshfs ann@host:/ rw\n",
-      "44 29 11:0 / /media/ann/DISC ro - iso9660 /dev/sr0 ro\n",
-      "My\\x20Stick\\x2fA", "BACKUP"}},
+      "44 29 11:0 / /media/ann/DISC ro - iso9660 /dev/sr0 ro\n", "My\\x20Stick\\x2fA", "BACKUP"}},
     {"trashinfo",
-     {"[Trash Info]\nPath=/home/ann/r%C3%A9sum%C3%A9%20%231%25.txt\nDeletionDate=2024-01-02T03:04:05\n",
+     {"[Trash "
+      "Info]\nPath=/home/ann/r%C3%A9sum%C3%A9%20%231%25.txt\nDeletionDate=2024-01-02T03:04:05\n",
       "[Trash Info]\nDeletionDate=2024-01-02T03:04:05\nPath=/a%0Ab\n",
       "/home/ann/plain.txt\0tail after the record"sv}},
     {"clipboard",
-     {"copy\nfile:///home/ann/a.txt\nfile:///home/ann/b%20c",
-      "cut\nfile:///home/ann/cut.txt\n",
-      "# a comment\r\nfile:///home/ann/a.txt\r\nhttps://example.org/\r\nfile:///r%C3%A9sum%C3%A9\r\n",
+     {"copy\nfile:///home/ann/a.txt\nfile:///home/ann/b%20c", "cut\nfile:///home/ann/cut.txt\n",
+      "# a "
+      "comment\r\nfile:///home/ann/a.txt\r\nhttps://example.org/\r\nfile:///r%C3%A9sum%C3%A9\r\n",
       "home/ann/one\0tmp/two\0"sv}},
     {"utf8",
      {"plain ASCII", "\xC3\xA9t\xC3\xA9 \xE2\x80\xA6 \xF0\x9F\x93\x81",
-      "\xE0\x80\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF \xFF", "cut short \xE2\x82",
-      "a\0b"sv}},
+      "\xE0\x80\xAF \xED\xA0\x80 \xF4\x90\x80\x80 \xC0\xAF \xFF", "cut short \xE2\x82", "a\0b"sv}},
 };
 
-bool WriteSeed(const std::filesystem::path& folder, const std::string& name, std::string_view bytes) {
+bool WriteSeed(const std::filesystem::path& folder, const std::string& name,
+               std::string_view bytes) {
   std::filesystem::create_directories(folder);
   std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), std::streamsize(bytes.size()));
@@ -53,9 +53,11 @@ bool WriteSeed(const std::filesystem::path& folder, const std::string& name, std
   return true;
 }
 
-bool WriteSeeds(const std::filesystem::path& folder, const std::vector<fixtures::TNamedFile>& seeds) {
+bool WriteSeeds(const std::filesystem::path& folder,
+                const std::vector<fixtures::TNamedFile>& seeds) {
   for (const fixtures::TNamedFile& seed : seeds) {
-    const std::string_view bytes(reinterpret_cast<const char*>(seed.Bytes.data()), seed.Bytes.size());
+    const std::string_view bytes(reinterpret_cast<const char*>(seed.Bytes.data()),
+                                 seed.Bytes.size());
     if (!WriteSeed(folder, seed.Name, bytes)) return false;
   }
   return true;
@@ -103,7 +105,8 @@ int main(int argc, char** argv) {
   for (const TTextSeeds& seeds : kTextSeeds) {
     int n = 0;
     for (std::string_view text : seeds.Texts)
-      if (!WriteSeed(std::filesystem::path(argv[1]) / seeds.Folder, "text" + std::to_string(++n), text))
+      if (!WriteSeed(std::filesystem::path(argv[1]) / seeds.Folder, "text" + std::to_string(++n),
+                     text))
         return 1;
   }
   return 0;

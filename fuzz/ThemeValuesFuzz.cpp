@@ -47,9 +47,9 @@ bool NestsProperly(std::string_view text) {
 void CheckResizeParams(FuzzedDataProvider& input, const std::string& text) {
   // The words of the drawing modes, as the theme format names them.
   static constexpr std::pair<std::string_view, TResizeMode> kModes[] = {
-      {"none", TResizeMode::rmNone},          {"full", TResizeMode::rmFull},
-      {"stretch", TResizeMode::rmStretch},    {"stretchprop", TResizeMode::rmStretchProp},
-      {"horiz", TResizeMode::rmHorizontal},   {"vert", TResizeMode::rmVertical}};
+      {"none", TResizeMode::rmNone},        {"full", TResizeMode::rmFull},
+      {"stretch", TResizeMode::rmStretch},  {"stretchprop", TResizeMode::rmStretchProp},
+      {"horiz", TResizeMode::rmHorizontal}, {"vert", TResizeMode::rmVertical}};
   const auto& [word, mode] = kModes[input.ConsumeIntegralInRange<size_t>(0, std::size(kModes) - 1)];
   std::array<int, 4> margins{}, offsets{};
   TParamString ps{text};
@@ -63,7 +63,7 @@ void CheckResizeParams(FuzzedDataProvider& input, const std::string& text) {
   if (!NestsProperly(text)) return;
   config::TResizeParams params;
   config::ReadResizeParams(ps.PS_STRING, params);
-  const config::TResizeParams expected{mode,  margins[1], margins[3], margins[0], margins[2],
+  const config::TResizeParams expected{mode,       margins[1], margins[3], margins[0], margins[2],
                                        offsets[0], offsets[1], offsets[2], offsets[3]};
   if (!(params == expected)) fuzz::Broken();
 }
@@ -112,8 +112,8 @@ void CheckFont(FuzzedDataProvider& input, const std::string& text) {
   read.Name = "Fallback";
   config::ApplyFontSpec(read, ps.PS_STRING);
   // A name with brackets or without text reads as something else; the rest reads back.
-  const bool plainName = !set.Name.empty() && set.Name != " " &&
-                         set.Name.find_first_of("()") == std::string::npos;
+  const bool plainName =
+      !set.Name.empty() && set.Name != " " && set.Name.find_first_of("()") == std::string::npos;
   if (!plainName) read.Name = set.Name;
   if (!(read == set)) fuzz::Broken();
 }

@@ -13,7 +13,8 @@ std::string AllEscaped(std::string_view path, bool upper) {
   std::string out;
   for (char c : path) {
     char code[4];
-    std::snprintf(code, sizeof code, upper ? "%%%02X" : "%%%02x", unsigned(static_cast<unsigned char>(c)));
+    std::snprintf(code, sizeof code, upper ? "%%%02X" : "%%%02x",
+                  unsigned(static_cast<unsigned char>(c)));
     out += code;
   }
   return out;
@@ -35,8 +36,8 @@ std::string NeededEscaped(std::string_view path) {
 }
 
 void CheckReadsBack(std::string_view path, const std::string& escaped, std::string_view after) {
-  const std::string record = "[Trash Info]\nPath=" + escaped +
-                             "\nDeletionDate=2024-05-06T07:08:09\n" + std::string(after);
+  const std::string record =
+      "[Trash Info]\nPath=" + escaped + "\nDeletionDate=2024-05-06T07:08:09\n" + std::string(after);
   if (platform::trashfolder::ParseTrashInfo(record) != path) fuzz::Broken();
 }
 

@@ -65,9 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t k = 0; k < starts.size(); ++k)
     if (gfx::CodePointPrefix(s, k) != s.substr(0, starts[k])) fuzz::Broken();
   if (gfx::CodePointPrefix(s, starts.size() + 3) != s) fuzz::Broken();
-  if (gfx::NextCodePoint(s, s.size()) != s.size() || gfx::NextCodePoint(s, s.size() + 5) != s.size())
+  if (gfx::NextCodePoint(s, s.size()) != s.size() ||
+      gfx::NextCodePoint(s, s.size() + 5) != s.size())
     fuzz::Broken();
-  if (gfx::PrevCodePoint(s, 0) != 0 || gfx::PrevCodePoint(s, s.size() + 5) != gfx::PrevCodePoint(s, s.size()))
+  if (gfx::PrevCodePoint(s, 0) != 0 ||
+      gfx::PrevCodePoint(s, s.size() + 5) != gfx::PrevCodePoint(s, s.size()))
     fuzz::Broken();
 
   const std::string clean = gfx::SanitizeUtf8(s);
@@ -79,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t k = 0; k < starts.size(); ++k) {
     const size_t end = k + 1 < starts.size() ? starts[k + 1] : s.size();
     const std::string_view piece = s.substr(starts[k], end - starts[k]);
-    const bool kept = piece != std::string_view("\0", 1) && fuzz::Utf8SequenceLength(piece) == piece.size();
+    const bool kept =
+        piece != std::string_view("\0", 1) && fuzz::Utf8SequenceLength(piece) == piece.size();
     expected += kept ? piece : kReplacement;
   }
   if (clean != expected) fuzz::Broken();

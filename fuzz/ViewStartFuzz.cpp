@@ -36,7 +36,8 @@ sweep::TAppFolder::TFiles FilesOf(std::string_view input) {
     if (end == std::string_view::npos) end = input.size();
     if (end > start) {
       const auto selector = static_cast<unsigned char>(input[start]);
-      files.emplace_back(names[selector % names.size()], std::string(input.substr(start + 1, end - start - 1)));
+      files.emplace_back(names[selector % names.size()],
+                         std::string(input.substr(start + 1, end - start - 1)));
     }
     start = end + 1;
   }

@@ -65,7 +65,8 @@ void CheckMountLine(std::string_view line) {
   if (fixed != TVolumeKind::vkFixed && ejectable != fixed) fuzz::Broken();
 }
 
-void CheckUnescaping(const std::string& text, const std::function<std::string(const std::string&)>& unescape,
+void CheckUnescaping(const std::string& text,
+                     const std::function<std::string(const std::string&)>& unescape,
                      const char* format) {
   const std::string plain = unescape(text);
   if (plain.size() > text.size()) fuzz::Broken();
@@ -78,10 +79,11 @@ void CheckUnescaping(const std::string& text, const std::function<std::string(co
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(fuzz::AsText(data, size));
   CheckMountLine(text);
-  CheckUnescaping(text, [](const std::string& t) { return platform::UnescapeMountField(t); },
-                  "\\%03o");
+  CheckUnescaping(
+      text, [](const std::string& t) { return platform::UnescapeMountField(t); }, "\\%03o");
   if (platform::UnescapeMountField(TableEscaped(text)) != text) fuzz::Broken();
-  CheckUnescaping(text, [](const std::string& t) { return platform::gtk::UnescapeLabel(t); },
-                  (size & 1) ? "\\x%02X" : "\\x%02x");
+  CheckUnescaping(
+      text, [](const std::string& t) { return platform::gtk::UnescapeLabel(t); },
+      (size & 1) ? "\\x%02X" : "\\x%02x");
   return 0;
 }

@@ -26,10 +26,10 @@ constexpr uint32_t kAudioViolet = 0x8660D6;
 constexpr uint32_t kVideoRose = 0xD94F8C;
 constexpr uint32_t kMarkupGreen = 0x23A06B;
 constexpr uint32_t kSunAmber = 0xF2B33D;
-constexpr uint32_t kDevice = 0xE3E6EB;      // the grey body of drives
+constexpr uint32_t kDevice = 0xE3E6EB;  // the grey body of drives
 constexpr uint32_t kDeviceFront = 0xCDD3DC;
 constexpr uint32_t kDeviceLine = 0xB3BBC7;
-constexpr uint32_t kDeviceInk = 0x8A94A3;   // slits, holes and cables
+constexpr uint32_t kDeviceInk = 0x8A94A3;  // slits, holes and cables
 constexpr uint32_t kBoard = kMarkupGreen;  // the memory module's board
 constexpr uint32_t kChip = 0x33404F;
 constexpr uint32_t kGold = 0xE2B54A;
@@ -79,14 +79,15 @@ void Stroke(cairo_t* cr, double x1, double y1, double x2, double y2, double widt
   cairo_stroke(cr);
 }
 
-void Disc(cairo_t* cr, double x, double y, double r, uint32_t fill, uint32_t line, double lineWidth = kEdge) {
+void Disc(cairo_t* cr, double x, double y, double r, uint32_t fill, uint32_t line,
+          double lineWidth = kEdge) {
   cairo_new_path(cr);
   cairo_arc(cr, x, y, r, 0, 2 * M_PI);
   FillWithInnerLine(cr, fill, line, lineWidth);
 }
 
-void Block(cairo_t* cr, double x, double y, double w, double h, double r, uint32_t fill, uint32_t line,
-           double lineWidth = kEdge) {
+void Block(cairo_t* cr, double x, double y, double w, double h, double r, uint32_t fill,
+           uint32_t line, double lineWidth = kEdge) {
   cairo_new_path(cr);
   RoundedRect(cr, x, y, w, h, r);
   FillWithInnerLine(cr, fill, line, lineWidth);
@@ -98,9 +99,11 @@ void Label(cairo_t* cr, const gfx::TRect& box, const char* text, int points, uin
   gfx::TBitmap32 layer(kSize, kSize);
   layer.Font().Bold = true;
   layer.Font().Size = points;
-  gfx::TextRect(layer, box, text, {gfx::TTextAlign::taCenter, true, false}, gfx::Color32FromArgb(0xFF000000u | rgb));
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(layer.Bits()),
-                                                                 CAIRO_FORMAT_ARGB32, kSize, kSize, layer.Stride());
+  gfx::TextRect(layer, box, text, {gfx::TTextAlign::taCenter, true, false},
+                gfx::Color32FromArgb(0xFF000000u | rgb));
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(layer.Bits()),
+                                          CAIRO_FORMAT_ARGB32, kSize, kSize, layer.Stride());
   cairo_set_source_surface(cr, surface, 0, 0);
   cairo_paint(cr);
   cairo_surface_destroy(surface);
@@ -226,8 +229,8 @@ void ProgramWindow(cairo_t* cr) {
 
 // A hill on the foot of a picture, from (Left, LeftY) over a crest near (CrestX, CrestY) to
 // (Right, RightY), filled down to the foot at 200.
-void Hill(cairo_t* cr, double left, double leftY, double right, double rightY, double crestX, double crestY,
-          uint32_t rgb) {
+void Hill(cairo_t* cr, double left, double leftY, double right, double rightY, double crestX,
+          double crestY, uint32_t rgb) {
   cairo_new_path(cr);
   cairo_move_to(cr, left, 200);
   cairo_line_to(cr, left, leftY);
@@ -364,12 +367,36 @@ const TIcon kIcons[] = {
     {"removable.png", UsbStick},
     {"ramdisk.png", MemoryModule},
     {"remote.png", NetworkDrive},
-    {"txt.png", [](cairo_t* cr) { Page(cr); TextLines(cr); }},
-    {"pdf.png", [](cairo_t* cr) { Page(cr); PdfLabel(cr); }},
-    {"zip.png", [](cairo_t* cr) { Page(cr); Zipper(cr); }},
-    {"mp3.png", [](cairo_t* cr) { Page(cr); Note(cr); }},
-    {"mp4.png", [](cairo_t* cr) { Page(cr); Play(cr); }},
-    {"html.png", [](cairo_t* cr) { Page(cr); Markup(cr); }},
+    {"txt.png",
+     [](cairo_t* cr) {
+       Page(cr);
+       TextLines(cr);
+     }},
+    {"pdf.png",
+     [](cairo_t* cr) {
+       Page(cr);
+       PdfLabel(cr);
+     }},
+    {"zip.png",
+     [](cairo_t* cr) {
+       Page(cr);
+       Zipper(cr);
+     }},
+    {"mp3.png",
+     [](cairo_t* cr) {
+       Page(cr);
+       Note(cr);
+     }},
+    {"mp4.png",
+     [](cairo_t* cr) {
+       Page(cr);
+       Play(cr);
+     }},
+    {"html.png",
+     [](cairo_t* cr) {
+       Page(cr);
+       Markup(cr);
+     }},
 };
 
 }  // namespace

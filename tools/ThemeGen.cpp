@@ -9,9 +9,9 @@
 #include "FileIconGen.h"
 #include "ThemeGenBars.h"
 #include "ThemeGenButtons.h"
+#include "ThemeGenEditors.h"
 #include "ThemeGenPickers.h"
 #include "ThemeGenWindows.h"
-#include "ThemeGenEditors.h"
 #include "ThemePaint.h"
 
 namespace {
@@ -76,7 +76,8 @@ bool ScrollTrack(const std::filesystem::path& file) {
 
 // The scroller's pan: a rounded knob of the selected tint, the accent line inside its edge.
 bool ScrollPan(const std::filesystem::path& file) {
-  return Save(file, 22, 22, [](cairo_t* cr) { Panel(cr, 4, 1, 14, 20, 7, kSelected, kSelectedLine); });
+  return Save(file, 22, 22,
+              [](cairo_t* cr) { Panel(cr, 4, 1, 14, 20, 7, kSelected, kSelectedLine); });
 }
 
 // The mark of a recently changed item: an orange dot with a white ring, drawn unscaled.
@@ -95,7 +96,8 @@ bool NewMark(const std::filesystem::path& file) {
 // the picture, so that no edge of it shows on the tab).
 void CornerGlow(cairo_t* cr, double cx, double cy, double radius, double strength) {
   cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0, cx, cy, radius);
-  const double r = ((kHover >> 16) & 0xFF) / 255.0, g = ((kHover >> 8) & 0xFF) / 255.0, b = (kHover & 0xFF) / 255.0;
+  const double r = ((kHover >> 16) & 0xFF) / 255.0, g = ((kHover >> 8) & 0xFF) / 255.0,
+               b = (kHover & 0xFF) / 255.0;
   cairo_pattern_add_color_stop_rgba(glow, 0, r, g, b, strength);
   cairo_pattern_add_color_stop_rgba(glow, 0.6, r, g, b, strength * 0.45);
   cairo_pattern_add_color_stop_rgba(glow, 1, r, g, b, 0);
@@ -174,6 +176,7 @@ int main(int argc, char** argv) {
   ok &= DrawWindowPictures(out);
   ok &= DrawFileIcons(argv[2]);
   ok &= DrawBarPictures(out);
-  ok &= DrawButtonIcons(out.parent_path().parent_path() / "Buttons" / out.filename());  // Themes/Buttons/<name>
+  ok &= DrawButtonIcons(out.parent_path().parent_path() / "Buttons" /
+                        out.filename());  // Themes/Buttons/<name>
   return ok ? 0 : 1;
 }

@@ -12,7 +12,8 @@ constexpr int kFieldW = 32;
 constexpr int kFieldH = 22;
 
 bool Field(const std::filesystem::path& file, uint32_t fill, uint32_t line) {
-  return Save(file, kFieldW, kFieldH, [&](cairo_t* cr) { Panel(cr, 0, 0, kFieldW, kFieldH, kRadius, fill, line); });
+  return Save(file, kFieldW, kFieldH,
+              [&](cairo_t* cr) { Panel(cr, 0, 0, kFieldW, kFieldH, kRadius, fill, line); });
 }
 
 // The caret: a bar in the accent colour, two pixels wide in the middle of a five-pixel picture

@@ -63,18 +63,23 @@ bool ColorWheel(const std::filesystem::path& file) {
       const double hue = std::fmod(std::atan2(-dy, dx) * 180 / M_PI + 360, 360);
       const double saturation = std::min(1.0, d / kR);
       const double rim = d > kR - 1.5 ? 0.85 : 1.0;  // the line inside the edge, a step darker
-      const auto channel = [&](int n) { return uint8_t(std::lround(HueChannel(n, hue, saturation) * rim * 255)); };
-      wheel.SetPixel(x, y, gfx::Color32(channel(5), channel(3), channel(1), uint8_t(inside * 255 / 16)));
+      const auto channel = [&](int n) {
+        return uint8_t(std::lround(HueChannel(n, hue, saturation) * rim * 255));
+      };
+      wheel.SetPixel(x, y,
+                     gfx::Color32(channel(5), channel(3), channel(1), uint8_t(inside * 255 / 16)));
     }
   std::filesystem::create_directories(file.parent_path());
   const gfx::TPictureResult saved = gfx::SavePngFile(wheel, file.string());
-  if (!saved) std::fprintf(stderr, "norvo-themegen: %s: %s\n", file.string().c_str(), saved.Message.c_str());
+  if (!saved)
+    std::fprintf(stderr, "norvo-themegen: %s: %s\n", file.string().c_str(), saved.Message.c_str());
   return bool(saved);
 }
 
 // The text box and the font list: a white panel framed like the other surfaces.
 bool TextPanel(const std::filesystem::path& file) {
-  return Save(file, 24, 24, [](cairo_t* cr) { Panel(cr, 0, 0, 24, 24, kRadius, kSurface, kFrame); });
+  return Save(file, 24, 24,
+              [](cairo_t* cr) { Panel(cr, 0, 0, 24, 24, kRadius, kSurface, kFrame); });
 }
 
 }  // namespace

@@ -110,7 +110,8 @@ bool DrawWindowPictures(const std::filesystem::path& controlsTheme) {
   const struct {
     const char* Corner;
     int Dx, Dy;
-  } corners[] = {{"TopLeft", -1, -1}, {"TopRight", 1, -1}, {"BottomLeft", -1, 1}, {"BottomRight", 1, 1}};
+  } corners[] = {
+      {"TopLeft", -1, -1}, {"TopRight", 1, -1}, {"BottomLeft", -1, 1}, {"BottomRight", 1, 1}};
   for (const auto& c : corners) {
     ok &= CornerArrow(dir / (std::string("Arrow.Active.") + c.Corner + ".png"), true, c.Dx, c.Dy);
     ok &= CornerArrow(dir / (std::string("Arrow.Normal.") + c.Corner + ".png"), false, c.Dx, c.Dy);

@@ -44,12 +44,14 @@ constexpr uint32_t Tint(uint32_t rgb, double amount) {
 }
 constexpr uint32_t Shade(uint32_t rgb, double amount) {
   uint32_t out = 0;
-  for (int shift = 0; shift <= 16; shift += 8) out |= uint32_t(((rgb >> shift) & 0xFF) * (1 - amount) + 0.5) << shift;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= uint32_t(((rgb >> shift) & 0xFF) * (1 - amount) + 0.5) << shift;
   return out;
 }
 
 inline void SetColour(cairo_t* cr, uint32_t rgb, double alpha = 1) {
-  cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0, alpha);
+  cairo_set_source_rgba(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
+                        (rgb & 0xFF) / 255.0, alpha);
 }
 
 inline void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
@@ -62,7 +64,8 @@ inline void RoundedRect(cairo_t* cr, double x, double y, double w, double h, dou
 }
 
 // A filled rounded rectangle with a one-pixel line inside its edge.
-inline void Panel(cairo_t* cr, double x, double y, double w, double h, double r, uint32_t fill, uint32_t line) {
+inline void Panel(cairo_t* cr, double x, double y, double w, double h, double r, uint32_t fill,
+                  uint32_t line) {
   RoundedRect(cr, x + 0.5, y + 0.5, w - 1, h - 1, r);
   SetColour(cr, fill);
   cairo_fill_preserve(cr);
@@ -86,7 +89,8 @@ inline void FillWithInnerLine(cairo_t* cr, uint32_t fill, uint32_t line, double 
 }
 
 // A soft shadow under a rounded rectangle: growing, fading outlines.
-inline void Shadow(cairo_t* cr, double x, double y, double w, double h, double r, int spread, double strength) {
+inline void Shadow(cairo_t* cr, double x, double y, double w, double h, double r, int spread,
+                   double strength) {
   for (int i = spread; i >= 1; --i) {
     RoundedRect(cr, x - i, y - i + 2, w + 2 * i, h + 2 * i, r + i);
     SetColour(cr, 0x000000, strength / spread * (1.0 - double(i) / (spread + 1)));
@@ -97,8 +101,9 @@ inline void Shadow(cairo_t* cr, double x, double y, double w, double h, double r
 // Draws a W x H picture with cairo (premultiplied ARGB, exactly a bitmap's layout).
 inline gfx::TBitmap32 Paint(int w, int h, const std::function<void(cairo_t*)>& draw) {
   gfx::TBitmap32 picture(w, h);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.Bits()),
-                                                                 CAIRO_FORMAT_ARGB32, w, h, picture.Stride());
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(picture.Bits()),
+                                          CAIRO_FORMAT_ARGB32, w, h, picture.Stride());
   cairo_t* cr = cairo_create(surface);
   draw(cr);
   cairo_destroy(cr);
@@ -109,12 +114,15 @@ inline gfx::TBitmap32 Paint(int w, int h, const std::function<void(cairo_t*)>& d
 
 // Draws a W x H picture and writes it, creating its folder: a ".bmp" name as a BMP file (folder
 // backgrounds are BMP files), any other as a PNG file.
-inline bool Save(const std::filesystem::path& file, int w, int h, const std::function<void(cairo_t*)>& draw) {
+inline bool Save(const std::filesystem::path& file, int w, int h,
+                 const std::function<void(cairo_t*)>& draw) {
   const gfx::TBitmap32 picture = Paint(w, h, draw);
   std::filesystem::create_directories(file.parent_path());
-  const gfx::TPictureResult saved = file.extension() == ".bmp" ? gfx::SaveBmpFile(picture, file.string())
-                                                               : gfx::SavePngFile(picture, file.string());
-  if (!saved) std::fprintf(stderr, "norvo-themegen: %s: %s\n", file.string().c_str(), saved.Message.c_str());
+  const gfx::TPictureResult saved = file.extension() == ".bmp"
+                                        ? gfx::SaveBmpFile(picture, file.string())
+                                        : gfx::SavePngFile(picture, file.string());
+  if (!saved)
+    std::fprintf(stderr, "norvo-themegen: %s: %s\n", file.string().c_str(), saved.Message.c_str());
   return bool(saved);
 }
 

@@ -80,9 +80,9 @@ TReadResult ReadWholeFileInto(const std::string& path, TBytes& bytes, int64_t ma
   TDescriptor fd(OpenForReading(path));
   if (fd.Get() < 0) {
     const int error = errno;
-    return ReadFailure(error == ENOENT || error == ENOTDIR ? TReadError::reNotFound
-                                                           : TReadError::reUnreadable,
-                       error);
+    return ReadFailure(
+        error == ENOENT || error == ENOTDIR ? TReadError::reNotFound : TReadError::reUnreadable,
+        error);
   }
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) return ReadFailure(TReadError::reUnreadable, errno);
@@ -191,7 +191,9 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::string TWriteResult::Message() const { return Errno == 0 ? std::string() : SystemMessage(Errno); }
+std::string TWriteResult::Message() const {
+  return Errno == 0 ? std::string() : SystemMessage(Errno);
+}
 
 TWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes,
                                  std::optional<mode_t> newFileMode) {
@@ -207,8 +209,8 @@ TWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes
   TDescriptor fd(CreateTemporaryBeside(target, temporary));
   if (fd.Get() < 0) return {errno};
   int error = 0;
-  if (!TakeOverAttributes(fd.Get(), existed ? &old : nullptr, newFileMode) || !WriteAll(fd.Get(), bytes) ||
-      ::fsync(fd.Get()) != 0)
+  if (!TakeOverAttributes(fd.Get(), existed ? &old : nullptr, newFileMode) ||
+      !WriteAll(fd.Get(), bytes) || ::fsync(fd.Get()) != 0)
     error = errno;
   if (!fd.Close() && error == 0) error = errno;
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;

@@ -30,7 +30,8 @@ struct TReadResult {
 
 // Opens Path for reading without blocking on a named pipe, and without moving the file's access
 // time where the kernel allows it (the file's owner, or a privileged user): the program's own
-// reads of pictures must not look like a change to a folder's watcher. -1 with errno set on failure.
+// reads of pictures must not look like a change to a folder's watcher. -1 with errno set on
+// failure.
 int OpenForReading(const std::string& path);
 
 // Reads the regular file at Path, at most MaxBytes long, into Bytes; Bytes is empty after any

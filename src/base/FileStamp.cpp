@@ -8,13 +8,15 @@ namespace {
 
 constexpr time_t kSettledSeconds = 1;
 
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 }  // namespace
 
 bool TFileStamp::operator==(const TFileStamp& o) const {
-  return Device == o.Device && Inode == o.Inode && Size == o.Size && SameTime(Modified, o.Modified) &&
-         SameTime(Changed, o.Changed);
+  return Device == o.Device && Inode == o.Inode && Size == o.Size &&
+         SameTime(Modified, o.Modified) && SameTime(Changed, o.Changed);
 }
 
 std::optional<TFileStamp> StampOf(const std::string& path) {
@@ -25,7 +27,8 @@ std::optional<TFileStamp> StampOf(const std::string& path) {
 
 bool Settled(const TFileStamp& stamp) {
   const time_t now = ::time(nullptr);
-  return stamp.Modified.tv_sec + kSettledSeconds < now && stamp.Changed.tv_sec + kSettledSeconds < now;
+  return stamp.Modified.tv_sec + kSettledSeconds < now &&
+         stamp.Changed.tv_sec + kSettledSeconds < now;
 }
 
 }  // namespace base

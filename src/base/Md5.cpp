@@ -1,7 +1,7 @@
 #include "base/Md5.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace base {
@@ -91,7 +91,8 @@ std::array<uint8_t, 16> TMd5::Finish() {
   // A one bit, zeros up to 56 bytes into a block, then the length in bits, low byte first.
   static constexpr uint8_t kPadding[64] = {0x80};
   const size_t filled = size_t(FLength % 64);
-  Add(std::string_view(reinterpret_cast<const char*>(kPadding), filled < 56 ? 56 - filled : 120 - filled));
+  Add(std::string_view(reinterpret_cast<const char*>(kPadding),
+                       filled < 56 ? 56 - filled : 120 - filled));
   uint8_t length[8];
   for (int i = 0; i < 8; ++i) length[i] = uint8_t(bits >> (8 * i));
   Add(std::string_view(reinterpret_cast<const char*>(length), 8));

@@ -51,7 +51,8 @@ std::vector<platform::TVolumeInfo> ShownVolumes(const config::TOptions& options)
 
 std::vector<TDriveFacts> ReadDrives(const config::TOptions& options) {
   std::vector<TDriveFacts> drives;
-  for (const platform::TVolumeInfo& volume : ShownVolumes(options)) drives.push_back(ReadDrive(volume));
+  for (const platform::TVolumeInfo& volume : ShownVolumes(options))
+    drives.push_back(ReadDrive(volume));
   return drives;
 }
 
@@ -59,11 +60,16 @@ std::vector<TDriveFacts> ReadDrives(const config::TOptions& options) {
 
 TDeviceType DeviceTypeOf(platform::TVolumeKind kind) {
   switch (kind) {
-    case platform::TVolumeKind::vkOptical: return dtCDRom;
-    case platform::TVolumeKind::vkRemovable: return dtRemovable;
-    case platform::TVolumeKind::vkRam: return dtRAM;
-    case platform::TVolumeKind::vkNetwork: return dtRemote;
-    case platform::TVolumeKind::vkFixed: break;
+    case platform::TVolumeKind::vkOptical:
+      return dtCDRom;
+    case platform::TVolumeKind::vkRemovable:
+      return dtRemovable;
+    case platform::TVolumeKind::vkRam:
+      return dtRAM;
+    case platform::TVolumeKind::vkNetwork:
+      return dtRemote;
+    case platform::TVolumeKind::vkFixed:
+      break;
   }
   return dtHardDrive;
 }
@@ -76,12 +82,19 @@ struct TKindNames {
 
 TKindNames KindNames(TDeviceType type) {
   switch (type) {
-    case dtCDRom: return {".cdrom", "DRIVE_CDROM", "DriveCdRom", "DriveCdRom", "Removable_Media"};
-    case dtRemovable: return {".removable", "DRIVE_REMOVABLE", "DriveRemovable", "DriveRemovable", "Removable_Devices"};
+    case dtCDRom:
+      return {".cdrom", "DRIVE_CDROM", "DriveCdRom", "DriveCdRom", "Removable_Media"};
+    case dtRemovable:
+      return {".removable", "DRIVE_REMOVABLE", "DriveRemovable", "DriveRemovable",
+              "Removable_Devices"};
     // RAM disks are local storage: they live in the machine and go with it.
-    case dtRAM: return {".ramdisk", "DRIVE_RAMDISK", "DriveRamDisk", "DriveRamDisk", "Local_Storage"};
-    case dtRemote: return {".remote", "DRIVE_REMOTE", "DriveRemote", "DriveRemote", "Remote_Storage"};
-    case dtHardDrive: case dtScanner: break;
+    case dtRAM:
+      return {".ramdisk", "DRIVE_RAMDISK", "DriveRamDisk", "DriveRamDisk", "Local_Storage"};
+    case dtRemote:
+      return {".remote", "DRIVE_REMOTE", "DriveRemote", "DriveRemote", "Remote_Storage"};
+    case dtHardDrive:
+    case dtScanner:
+      break;
   }
   return {".harddrive", "DRIVE_FIXED", "DriveFixed", "LocalDrive", "Local_Storage"};
 }
@@ -134,13 +147,16 @@ void TDeviceItem::BuildSubList(std::vector<TFileData>&& entries) {
     list.push_back(std::move(sub));
   }
   if (config::Options()->Browsing.ShowFoldersFirst)
-    std::stable_partition(list.begin(), list.end(), [](const auto& item) { return item->ID_FILE_DATA.FD_EXT == ".folder"; });
+    std::stable_partition(list.begin(), list.end(),
+                          [](const auto& item) { return item->ID_FILE_DATA.FD_EXT == ".folder"; });
   idFolder->FilterStale();
 }
 
 void TDeviceItem::StartMonitor() {
   if (!Ready) return;  // a drive that does not answer is not watched
-  diMonitor.StartNotifier(Root(), [this](const TEventList& events, bool& updated) { OnMonitorNotify(events, updated); });
+  diMonitor.StartNotifier(Root(), [this](const TEventList& events, bool& updated) {
+    OnMonitorNotify(events, updated);
+  });
 }
 
 void TDeviceItem::OnMonitorNotify(const TEventList&, bool& updated) {
@@ -152,7 +168,9 @@ void TDeviceItem::SubItems_Arrange() {
   if (ID_STYLE != vsQDrive || Holder() == nullptr) return;
   const gfx::TRect area = Holder()->ItemArea();
   const int x = SC_POS.X, y = SC_POS.Y;
-  int columns = (area.Right - area.Left - (x + kInfoWidth) - kColumnGap - kEntryWidth) / (kEntryWidth + kColumnGap) + 1;
+  int columns = (area.Right - area.Left - (x + kInfoWidth) - kColumnGap - kEntryWidth) /
+                    (kEntryWidth + kColumnGap) +
+                1;
   if (columns <= 0) columns = kDefaultColumns;
   const int rows = std::max(SubItem_Count(true) / columns + 1, kMinRows);
   ID_HEIGHT = rows * (kEntryHeight + kRowGap) + kRowGap;
@@ -161,7 +179,8 @@ void TDeviceItem::SubItems_Arrange() {
   int column = 0, row = 0;
   for (const auto& sub : *list) {
     if (!sub->ID_VISIBLE) continue;  // takes no place
-    sub->SC_POS = {x + kListOffset + column * (kEntryWidth + kColumnGap), y + kRowGap + row * (kEntryHeight + kRowGap)};
+    sub->SC_POS = {x + kListOffset + column * (kEntryWidth + kColumnGap),
+                   y + kRowGap + row * (kEntryHeight + kRowGap)};
     if (++row == rows) row = 0, ++column;
   }
 }
@@ -176,8 +195,10 @@ void TDeviceItem::On_PaintText(gfx::TBitmap32& target) {
   if (const gfx::TFont32* font = StateFont()) target.Font() = *font;
   std::vector<std::string> lines{FCaption};
   if (Ready) {
-    lines.push_back(config::Localized("Device", "Size", "Size:") + " " + config::FormatFileSize(ID_FILE_DATA.FD_SIZE));
-    lines.push_back(config::Localized("Device", "Free", "Free:") + " " + config::FormatFileSize(ID_FILE_DATA.FD_FREE));
+    lines.push_back(config::Localized("Device", "Size", "Size:") + " " +
+                    config::FormatFileSize(ID_FILE_DATA.FD_SIZE));
+    lines.push_back(config::Localized("Device", "Free", "Free:") + " " +
+                    config::FormatFileSize(ID_FILE_DATA.FD_FREE));
   } else {
     lines.push_back(config::Localized("Device", "NotReady", "Not ready"));
   }
@@ -192,10 +213,12 @@ void TDeviceItem::On_PaintText(gfx::TBitmap32& target) {
   }
 }
 
-void TDeviceItem::On_MouseDouble(TFolderHost* holder, TMouseButton button, TShiftState shift, int x, int y) {
+void TDeviceItem::On_MouseDouble(TFolderHost* holder, TMouseButton button, TShiftState shift, int x,
+                                 int y) {
   if (holder == nullptr) return;
   TItemData* sub = nullptr;
-  if (SubItemNotify(x, y, sub) && sub != nullptr) return sub->On_MouseDouble(holder, button, shift, x, y);
+  if (SubItemNotify(x, y, sub) && sub != nullptr)
+    return sub->On_MouseDouble(holder, button, shift, x, y);
   if (button == TMouseButton::mbLeft) holder->NavigateTo(Root());
 }
 
@@ -225,7 +248,8 @@ void TDeviceFolder::Open() {
   const std::shared_ptr<const config::TOptions> options = config::Options();
   tasks::TSmartTask& task = vfTaskManager.CreateTask("QuickDrive", false);
   tasks::RunThenReply(
-      task, [options](tasks::TSmartTask&) { return ReadDrives(*options); }, ctrl::Weak<TVirtualFolder>(this), FListing,
+      task, [options](tasks::TSmartTask&) { return ReadDrives(*options); },
+      ctrl::Weak<TVirtualFolder>(this), FListing,
       [](TVirtualFolder& folder, std::vector<TDriveFacts>&& drives) {
         static_cast<TDeviceFolder&>(folder).ApplyDrives(std::move(drives));
       });
@@ -246,14 +270,16 @@ void TDeviceFolder::ApplyDrives(std::vector<TDriveFacts>&& drives) {
 }
 
 void TDeviceFolder::Monitor_Start() {
-  vfMonitor.StartNotifier(TFolderMonitor::kDrivesPath,
-                          [this](const TEventList& events, bool& updated) { OnMonitorNotify(events, updated); });
+  vfMonitor.StartNotifier(
+      TFolderMonitor::kDrivesPath,
+      [this](const TEventList& events, bool& updated) { OnMonitorNotify(events, updated); });
 }
 
 void TDeviceFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
   std::vector<std::string> roots;
   for (const TEventData& event : events)
-    if (event.EventType == etMediaInserted || event.EventType == etMediaRemoved || event.EventType == etChanged)
+    if (event.EventType == etMediaInserted || event.EventType == etMediaRemoved ||
+        event.EventType == etChanged)
       roots.push_back(event.Path1);
   if (!roots.empty()) RefreshDrives(std::move(roots));
   updated = true;
@@ -277,18 +303,21 @@ void TDeviceFolder::RefreshDrives(std::vector<std::string>&& roots) {
             present.push_back(ReadDrive(volume));
         return present;
       },
-      ctrl::Weak<TVirtualFolder>(this), FRefresh, [asked](TVirtualFolder& folder, std::vector<TDriveFacts>&& present) {
+      ctrl::Weak<TVirtualFolder>(this), FRefresh,
+      [asked](TVirtualFolder& folder, std::vector<TDriveFacts>&& present) {
         static_cast<TDeviceFolder&>(folder).ApplyRefresh(asked, std::move(present));
       });
 }
 
 void TDeviceFolder::RereadDrive(const std::string& root) { RefreshDrives({root}); }
 
-void TDeviceFolder::ApplyRefresh(const std::vector<std::string>& roots, std::vector<TDriveFacts>&& present) {
+void TDeviceFolder::ApplyRefresh(const std::vector<std::string>& roots,
+                                 std::vector<TDriveFacts>&& present) {
   FRefreshRoots.clear();  // this pass was the newest: it read every drive asked for
   for (const std::string& root : roots) {
-    auto found = std::find_if(present.begin(), present.end(),
-                              [&](const TDriveFacts& facts) { return base::WithTrailingSlash(facts.Volume.Root) == root; });
+    auto found = std::find_if(present.begin(), present.end(), [&](const TDriveFacts& facts) {
+      return base::WithTrailingSlash(facts.Volume.Root) == root;
+    });
     TDeviceItem* shown = DeviceByRoot(root);
     if (found == present.end()) {
       if (shown != nullptr) Device_Remove(root);
@@ -317,7 +346,8 @@ TDeviceItem* TDeviceFolder::Device_Add(TDriveFacts&& facts) {
 TDeviceItem* TDeviceFolder::DeviceByRoot(const std::string& path) const {
   const std::string root = base::WithTrailingSlash(path);
   for (const TItemPointer& entry : Pointers())
-    if (entry.ItemData->ClassIs<TDeviceItem>() && static_cast<TDeviceItem*>(entry.ItemData)->Root() == root)
+    if (entry.ItemData->ClassIs<TDeviceItem>() &&
+        static_cast<TDeviceItem*>(entry.ItemData)->Root() == root)
       return static_cast<TDeviceItem*>(entry.ItemData);
   return nullptr;
 }

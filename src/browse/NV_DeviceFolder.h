@@ -58,13 +58,15 @@ class TDeviceItem : public TItemData {
 
   void On_PaintIcon(gfx::TBitmap32& target) override;
   void On_PaintText(gfx::TBitmap32& target) override;
-  void On_MouseDouble(TFolderHost* holder, TMouseButton button, TShiftState shift, int x, int y) override;
+  void On_MouseDouble(TFolderHost* holder, TMouseButton button, TShiftState shift, int x,
+                      int y) override;
   void SubItems_Arrange() override;
   std::string GetGroupID(TGroupMode groupMode) const override;
   std::string_view ID_CAPTION() const override { return FCaption; }
   std::string_view ID_MENU() const override { return FMenu; }
   void CreateCaption() override {}
-  // The kind's picture of the file-icon theme ("harddrive.png" ...), shared by the drives of a kind.
+  // The kind's picture of the file-icon theme ("harddrive.png" ...), shared by the drives of a
+  // kind.
   TIconRequest IconRequest() const override;
 
   std::string Root() const { return ID_FILE_DATA.FD_DIR.Text(); }

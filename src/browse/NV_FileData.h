@@ -20,11 +20,11 @@ enum class TFileContent : uint8_t { fcImage, fcAudio, fcVideo, fcText, fcUnknown
 using enum TFileContent;
 
 struct TFileData {
-  std::string FD_NAME;       // the entry's name with its extension, the file system's bytes
-  TSharedText FD_DIR;        // its folder, with the trailing "/"
-  TSharedText FD_EXT;        // lower-case extension with its dot, ".folder", ".unknown" or ""
-  int64_t FD_SIZE = 0;       // bytes
-  int64_t FD_FREE = 0;       // free bytes of a drive; 0 for files
+  std::string FD_NAME;  // the entry's name with its extension, the file system's bytes
+  TSharedText FD_DIR;   // its folder, with the trailing "/"
+  TSharedText FD_EXT;   // lower-case extension with its dot, ".folder", ".unknown" or ""
+  int64_t FD_SIZE = 0;  // bytes
+  int64_t FD_FREE = 0;  // free bytes of a drive; 0 for files
   config::TDateTime FD_TIME_CREATE = 0;  // local date-times
   config::TDateTime FD_TIME_ACCESS = 0;
   config::TDateTime FD_TIME_WRITE = 0;

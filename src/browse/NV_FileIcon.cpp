@@ -54,8 +54,8 @@ void TFileIcon::Draw(gfx::TBitmap32& target, const gfx::TRect& rect, int width, 
   }
   if (!fiReady) return;
   const int areaW = std::max(rect.Width(), 1), areaH = std::max(rect.Height(), 1);
-  gfx::BlendRect(target, rect.Left + (areaW - fiDest.Width()) / 2, rect.Top + (areaH - fiDest.Height()) / 2,
-                 fiDest, fiDest.BoundsRect());
+  gfx::BlendRect(target, rect.Left + (areaW - fiDest.Width()) / 2,
+                 rect.Top + (areaH - fiDest.Height()) / 2, fiDest, fiDest.BoundsRect());
 }
 
 void TFileIcon::Resize(int width, int height) {
@@ -67,7 +67,8 @@ void TFileIcon::Resize(int width, int height) {
   fiIconReady = false;
   fiResizing = true;
   uint64_t version = fiSourceData->Version();
-  if (fiSourceData->sdLoaded && fiSourceData->FindScaled(width, height, version, fiDest)) return CopyMade(version);
+  if (fiSourceData->sdLoaded && fiSourceData->FindScaled(width, height, version, fiDest))
+    return CopyMade(version);
   if (!fiSourceData->CopyImage(fiBufferIcon, version)) {
     // The picture was let go since the draw looked; the copy is built once it is back.
     fiResizing = false;

@@ -34,7 +34,7 @@ class TFileIcon {
   TFileIcon(const TFileIcon&) = delete;
   TFileIcon& operator=(const TFileIcon&) = delete;
 
-  int fiWidth = 0;   // the size of the scaled copy last requested
+  int fiWidth = 0;  // the size of the scaled copy last requested
   int fiHeight = 0;
   std::atomic<bool> fiIconReady{false};
   std::atomic<bool> fiResizing{false};
@@ -51,7 +51,8 @@ class TFileIcon {
   std::atomic<bool> fiDoneReset{false};  // the copy was dropped at least once
   gfx::TRect fiRect;                     // the rectangle of the draw that last asked for a copy
 
-  // Asked after a copy was built (the item sets its folder's repaint); without one nothing is asked.
+  // Asked after a copy was built (the item sets its folder's repaint); without one nothing is
+  // asked.
   std::function<void()> OnRepaint;
 
   // Draws the copy for W x H blended at (X, Y), or centred in Rect.

@@ -20,8 +20,8 @@ bool IsPictureExtension(const std::string& ext) {
 // that programs and scripts carry. Mounts without permissions (FAT, NTFS) mark every file
 // executable, and a text file there must still open as text.
 bool ProgramExtension(const std::string& ext) {
-  static const char* const kProgram[] = {"", ".sh", ".bash", ".py", ".pl", ".rb", ".run", ".bin",
-                                         ".appimage", ".x86_64", ".out"};
+  static const char* const kProgram[] = {"",     ".sh",  ".bash",     ".py",     ".pl", ".rb",
+                                         ".run", ".bin", ".appimage", ".x86_64", ".out"};
   for (const char* each : kProgram)
     if (ext == each) return true;
   return false;
@@ -39,10 +39,14 @@ TItemClass ItemClassOf(const TFileData& data) {
 
 std::unique_ptr<TItemData> MakeItem(TItemClass itemClass) {
   switch (itemClass) {
-    case icFolder: return ctrl::TSmartCtrl::Create<TFolderItem>();
-    case icGraphic: return ctrl::TSmartCtrl::Create<TGraphicItem>();
-    case icExecutable: return ctrl::TSmartCtrl::Create<TExecutableItem>();
-    case icFile: break;
+    case icFolder:
+      return ctrl::TSmartCtrl::Create<TFolderItem>();
+    case icGraphic:
+      return ctrl::TSmartCtrl::Create<TGraphicItem>();
+    case icExecutable:
+      return ctrl::TSmartCtrl::Create<TExecutableItem>();
+    case icFile:
+      break;
   }
   return ctrl::TSmartCtrl::Create<TFileItem>();
 }
@@ -96,15 +100,17 @@ void TGraphicItem::UpdateSize() {
   ID_HEIGHT = int(std::lround(zoom * (tile ? 96 : 255)));
 }
 
-void TExecutableItem::On_MouseDouble(TFolderHost* holder, TMouseButton button, TShiftState shift, int x,
-                                     int y) {
+void TExecutableItem::On_MouseDouble(TFolderHost* holder, TMouseButton button, TShiftState shift,
+                                     int x, int y) {
   // A launcher starts through the desktop, like any file it opens.
-  if (ID_FILE_DATA.FD_EXT == ".desktop") return TFileItem::On_MouseDouble(holder, button, shift, x, y);
+  if (ID_FILE_DATA.FD_EXT == ".desktop")
+    return TFileItem::On_MouseDouble(holder, button, shift, x, y);
   if (button != TMouseButton::mbLeft) return;
   std::string error;
   if (!platform::TheShell().Launch(ID_FILE_DATA.FD_PATH(), {}, ID_FILE_DATA.FD_DIR.Text(), error))
-    platform::TheDialogs().MessageBox(error.empty() ? "Can not start " + ID_FILE_DATA.FD_PATH() : error, "Norvo",
-                                      platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
+    platform::TheDialogs().MessageBox(
+        error.empty() ? "Can not start " + ID_FILE_DATA.FD_PATH() : error, "Norvo",
+        platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
 }
 
 void TExecutableItem::On_PaintIcon(gfx::TBitmap32& target) { DrawPreviewIcon(*this, target); }

@@ -18,7 +18,8 @@ bool IsHiddenEntry(const platform::Fs::TFileEntry& entry) {
 }
 
 bool HiddenByOptions(const TFileData& data, const config::TOptions& options) {
-  return (data.FD_HIDDEN && options.Browsing.HideHidden) || (data.FD_SYSTEM && options.Browsing.HideSystem);
+  return (data.FD_HIDDEN && options.Browsing.HideHidden) ||
+         (data.FD_SYSTEM && options.Browsing.HideSystem);
 }
 
 bool IsProgramPath(const std::string& path) {

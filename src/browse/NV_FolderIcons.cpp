@@ -38,7 +38,8 @@ bool RunJob(const TFolderIcons::TJob& job, const TFolderIcons::TSnapshot& snapsh
 
 }  // namespace
 
-TFolderIcons::TFolderIcons(TVirtualFolder& folder) : FFolder(folder), FOwner("Folder" + folder.vfID) {}
+TFolderIcons::TFolderIcons(TVirtualFolder& folder)
+    : FFolder(folder), FOwner("Folder" + folder.vfID) {}
 
 TFolderIcons::~TFolderIcons() = default;
 
@@ -76,8 +77,9 @@ std::shared_ptr<TFolderIcons::TSnapshot> TFolderIcons::TakeSnapshot() {
         FWindowClaims.erase(held);
         held = FWindowClaims.end();
       }
-      TIconClaim claim = held != FWindowClaims.end() ? std::move(held->second)
-                                                     : cache.FindOrInsert(request.SourceKey, FOwner);
+      TIconClaim claim = held != FWindowClaims.end()
+                             ? std::move(held->second)
+                             : cache.FindOrInsert(request.SourceKey, FOwner);
       source = claim.Source();
       window.emplace(request.SourceKey, std::move(claim));
     }
@@ -126,17 +128,20 @@ void TFolderIcons::StartTask(const std::string& name, bool special, int index) {
     };
     // A failing source ends the loading, not the pass: what loaded is shown and the pass
     // finishes; the next snapshot tries again.
-    platform::Guarded([&] {
-      if (special) {
-        for (size_t i; self.Active() && (i = snapshot->NextSpecial.fetch_add(1)) < snapshot->Special.size();)
-          if (RunJob(snapshot->Special[i], *snapshot)) loaded(snapshot->Special[i]);
-      } else {
-        for (const TJob& job : snapshot->General) {
-          if (!self.Active()) break;
-          if (RunJob(job, *snapshot)) loaded(job);
-        }
-      }
-    }, platform::TFailureReaction::frNone);
+    platform::Guarded(
+        [&] {
+          if (special) {
+            for (size_t i; self.Active() &&
+                           (i = snapshot->NextSpecial.fetch_add(1)) < snapshot->Special.size();)
+              if (RunJob(snapshot->Special[i], *snapshot)) loaded(snapshot->Special[i]);
+          } else {
+            for (const TJob& job : snapshot->General) {
+              if (!self.Active()) break;
+              if (RunJob(job, *snapshot)) loaded(job);
+            }
+          }
+        },
+        platform::TFailureReaction::frNone);
     if (counted > 0) PostReDraw(snapshot->Folder);
   });
   ctrl::Weak<TVirtualFolder> folder = &FFolder;

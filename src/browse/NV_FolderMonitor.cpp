@@ -22,9 +22,9 @@ namespace {
 
 // The same entry as far as the view is concerned. The access time is left out on purpose.
 bool SameFacts(const TMonitorItem& a, const TMonitorItem& b) {
-  return a.Size == b.Size && a.Created == b.Created && a.Written == b.Written && a.StatusChanged == b.StatusChanged &&
-         a.Hidden == b.Hidden && a.System == b.System && a.ReadOnly == b.ReadOnly && a.Directory == b.Directory &&
-         a.Executable == b.Executable;
+  return a.Size == b.Size && a.Created == b.Created && a.Written == b.Written &&
+         a.StatusChanged == b.StatusChanged && a.Hidden == b.Hidden && a.System == b.System &&
+         a.ReadOnly == b.ReadOnly && a.Directory == b.Directory && a.Executable == b.Executable;
 }
 
 // A vanished entry and a new one on its device and inode are one file renamed, not a file
@@ -83,7 +83,8 @@ TEventList CompareSnapshots(const std::string& dir, const TSnapshot& old, const 
   std::unordered_multimap<TIdentityKey, uint32_t, TIdentityHash> byIdentity;
   if (anyVanished)
     for (uint32_t i = 0; i < now.size(); ++i)
-      if (!taken[i] && byName.find(now[i].Name)->second == i) byIdentity.emplace(TIdentityKey{now[i].Device, now[i].Inode}, i);
+      if (!taken[i] && byName.find(now[i].Name)->second == i)
+        byIdentity.emplace(TIdentityKey{now[i].Device, now[i].Inode}, i);
   auto renamedTo = [&](const TMonitorItem& gone) -> int64_t {
     const auto [first, last] = byIdentity.equal_range({gone.Device, gone.Inode});
     int64_t best = -1;
@@ -97,9 +98,14 @@ TEventList CompareSnapshots(const std::string& dir, const TSnapshot& old, const 
   for (size_t k = 0; k < old.size(); ++k) {
     const std::string oldPath = dir + old[k].Name;
     switch (fates[k]) {
-      case TFate::fSame: break;
-      case TFate::fChanged: events.Add({etChanged, oldPath, {}, now[match[k]]}); break;
-      case TFate::fReplaced: events.Add({etDeleted, oldPath, {}, {}}); break;
+      case TFate::fSame:
+        break;
+      case TFate::fChanged:
+        events.Add({etChanged, oldPath, {}, now[match[k]]});
+        break;
+      case TFate::fReplaced:
+        events.Add({etDeleted, oldPath, {}, {}});
+        break;
       case TFate::fVanished: {
         const int64_t to = renamedTo(old[k]);
         if (to < 0) {
@@ -156,7 +162,8 @@ void TNotifier::Changed() {
   nfTimer.Start();
 }
 
-void TNotifier::Start(const std::string& path, TMonitorHandler handler, std::shared_ptr<const TSnapshot> listed) {
+void TNotifier::Start(const std::string& path, TMonitorHandler handler,
+                      std::shared_ptr<const TSnapshot> listed) {
   NV_ASSERT_UI_THREAD();
   FHandler = std::move(handler);
   const std::string dir = base::WithTrailingSlash(path);
@@ -268,7 +275,8 @@ bool TNotifier::Deliver(const TEventList& events) {
 
 TMediaNotifier::~TMediaNotifier() { TMediaNotifier::Stop(); }
 
-void TMediaNotifier::Start(const std::string&, TMonitorHandler handler, std::shared_ptr<const TSnapshot>) {
+void TMediaNotifier::Start(const std::string&, TMonitorHandler handler,
+                           std::shared_ptr<const TSnapshot>) {
   NV_ASSERT_UI_THREAD();
   FHandler = std::move(handler);
   if (Active()) return;
@@ -276,7 +284,9 @@ void TMediaNotifier::Start(const std::string&, TMonitorHandler handler, std::sha
   for (const platform::TVolumeInfo& volume : platform::TheVolumes().Drives())
     FKinds[base::WithTrailingSlash(volume.Root)] = volume.Kind;
   FHandlerId = platform::TheVolumes().AddChangeHandler(
-      [this](platform::TVolumeChange change, const std::string& root) { VolumeChanged(change, root); });
+      [this](platform::TVolumeChange change, const std::string& root) {
+        VolumeChanged(change, root);
+      });
   SetPath(TFolderMonitor::kDrivesPath);
   SetActive(true);
 }
@@ -306,7 +316,10 @@ void TMediaNotifier::VolumeChanged(platform::TVolumeChange change, const std::st
   if (!media)
     events.Add({etChanged, root, {}, {}});
   else
-    events.Add({change == platform::TVolumeChange::vcMounted ? etMediaInserted : etMediaRemoved, root, {}, {}});
+    events.Add({change == platform::TVolumeChange::vcMounted ? etMediaInserted : etMediaRemoved,
+                root,
+                {},
+                {}});
   Deliver(events);
 }
 

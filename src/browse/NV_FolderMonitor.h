@@ -49,7 +49,14 @@
 
 namespace data {
 
-enum class TEventType : uint8_t { etChanged, etCreated, etDeleted, etRenamed, etMediaInserted, etMediaRemoved };
+enum class TEventType : uint8_t {
+  etChanged,
+  etCreated,
+  etDeleted,
+  etRenamed,
+  etMediaInserted,
+  etMediaRemoved
+};
 using enum TEventType;
 
 struct TEventData {
@@ -160,7 +167,8 @@ class TNotifier {
 class TMediaNotifier : public TNotifier {
  public:
   ~TMediaNotifier() override;
-  void Start(const std::string& path, TMonitorHandler handler, std::shared_ptr<const TSnapshot> listed = nullptr) override;
+  void Start(const std::string& path, TMonitorHandler handler,
+             std::shared_ptr<const TSnapshot> listed = nullptr) override;
   void Stop() override;
 
   // What a mount or unmount of Root tells the drives view (interface thread).
@@ -183,7 +191,8 @@ class TFolderMonitor {
 
   // Starts the notifier of Path (with or without the trailing "/"), making it when there is
   // none yet.
-  void StartNotifier(const std::string& path, TMonitorHandler handler, std::shared_ptr<const TSnapshot> listed = nullptr);
+  void StartNotifier(const std::string& path, TMonitorHandler handler,
+                     std::shared_ptr<const TSnapshot> listed = nullptr);
   void StopNotifier(const std::string& path);
   // Stops every notifier; they stay and can be started again.
   void StopAll();

@@ -25,10 +25,13 @@
 namespace data {
 
 const TFontEntry kFontEntries[4] = {
-    {"Item.Normal", "Name(Calibri), Color($000000), Size(11), Bold(0), Italic(0)", &TItemFonts::Normal},
+    {"Item.Normal", "Name(Calibri), Color($000000), Size(11), Bold(0), Italic(0)",
+     &TItemFonts::Normal},
     {"Item.Hot", "Name(Calibri), Color($000000), Size(11), Bold(0), Italic(0)", &TItemFonts::Hot},
-    {"Item.Selected", "Name(Calibri), Color($000000), Size(11), Bold(1), Italic(0)", &TItemFonts::Sel},
-    {"Item.HotSelected", "Name(Calibri), Color($FFFFFF), Size(11), Bold(0), Italic(0)", &TItemFonts::HotSel},
+    {"Item.Selected", "Name(Calibri), Color($000000), Size(11), Bold(1), Italic(0)",
+     &TItemFonts::Sel},
+    {"Item.HotSelected", "Name(Calibri), Color($FFFFFF), Size(11), Bold(0), Italic(0)",
+     &TItemFonts::HotSel},
 };
 
 namespace {
@@ -44,9 +47,10 @@ bool DecodeFile(const std::string& path, gfx::TBitmap32& picture) {
   const gfx::TDecodeLimits limits;
   std::vector<uint8_t> bytes;
   if (!gfx::ReadWholeFile(path, bytes, limits.MaxFileBytes)) return false;
-  const gfx::TPictureResult result = kind == TBackgroundKind::bkBmp
-                                         ? gfx::DecodeBmp(bytes.data(), bytes.size(), picture, limits)
-                                         : gfx::DecodeJpeg(bytes.data(), bytes.size(), picture, 1, limits);
+  const gfx::TPictureResult result =
+      kind == TBackgroundKind::bkBmp
+          ? gfx::DecodeBmp(bytes.data(), bytes.size(), picture, limits)
+          : gfx::DecodeJpeg(bytes.data(), bytes.size(), picture, 1, limits);
   return bool(result) && !picture.Empty();
 }
 
@@ -54,7 +58,8 @@ bool DecodeFile(const std::string& path, gfx::TBitmap32& picture) {
 
 TItemFonts DefaultItemFonts() {
   TItemFonts fonts;
-  for (const TFontEntry& entry : kFontEntries) config::ApplyFontSpec(fonts.*entry.Font, entry.Default);
+  for (const TFontEntry& entry : kFontEntries)
+    config::ApplyFontSpec(fonts.*entry.Font, entry.Default);
   return fonts;
 }
 
@@ -97,11 +102,13 @@ TVFolderTheme::~TVFolderTheme() = default;
 
 void TVFolderTheme::Draw(gfx::TBitmap32& target, int alphaValue) {
   if (!ImageLoaded || !ImageReady) return;
-  if (target.Width() != ImageWidth || target.Height() != ImageHeight) Resize(target.Width(), target.Height());
+  if (target.Width() != ImageWidth || target.Height() != ImageHeight)
+    Resize(target.Width(), target.Height());
   if (alphaValue >= 0) FDrawAlpha = uint8_t(std::min(alphaValue, 255));
   // The picture is blended straight onto the target at its corner: around it the background
   // is clear, and clear pixels leave the target as it is.
-  const gfx::TPoint at = AnchorPoint(ImageAlign, ImageWidth, ImageHeight, Source.Width(), Source.Height());
+  const gfx::TPoint at =
+      AnchorPoint(ImageAlign, ImageWidth, ImageHeight, Source.Width(), Source.Height());
   Source.SetMasterAlpha(FDrawAlpha);
   gfx::BlendRect(target, at.X, at.Y, Source, Source.BoundsRect());
 }
@@ -112,19 +119,20 @@ void TVFolderTheme::Resize(int width, int height) {
   ImageReady = true;
 }
 
-void TVFolderTheme::SetAlign(std::string_view value) {
-  ImageAlign = std::string(value);
-}
+void TVFolderTheme::SetAlign(std::string_view value) { ImageAlign = std::string(value); }
 
 bool TVFolderTheme::ChangeAlign(std::string_view align) {
   NV_ASSERT_UI_THREAD();
   const std::string corner = KnownCorner(align);
   std::string file, section;
-  if (!Folder->ThemeTarget(file, section) || !config::WriteIniParam(file, section, kBackgroundKey, "Align", corner))
+  if (!Folder->ThemeTarget(file, section) ||
+      !config::WriteIniParam(file, section, kBackgroundKey, "Align", corner))
     return false;
   SetAlign(corner);
-  if (FLoadPending) Folder->LoadTheme(true);
-  else Refresh();
+  if (FLoadPending)
+    Folder->LoadTheme(true);
+  else
+    Refresh();
   return true;
 }
 
@@ -148,15 +156,16 @@ bool TVFolderTheme::ClearImage() {
 bool TVFolderTheme::ClearFont() {
   NV_ASSERT_UI_THREAD();
   std::string file, section;
-  const bool stored = Folder->ThemeTarget(file, section) && Folder->SaveFont(file, section, DefaultItemFonts());
+  const bool stored =
+      Folder->ThemeTarget(file, section) && Folder->SaveFont(file, section, DefaultItemFonts());
   Folder->LoadTheme(true);
   return stored;
 }
 
 void TVFolderTheme::DrawFade(gfx::TBitmap32& target) const {
   if (!Fading()) return;
-  const gfx::TPoint at =
-      AnchorPoint(ImageAlign, target.Width(), target.Height(), FFadePicture.Width(), FFadePicture.Height());
+  const gfx::TPoint at = AnchorPoint(ImageAlign, target.Width(), target.Height(),
+                                     FFadePicture.Width(), FFadePicture.Height());
   FFadePicture.DrawTo(target, at.X, at.Y);
 }
 
@@ -217,7 +226,8 @@ void TVFolderTheme::ApplyLook(TLook&& look) {
   TellLookLoaded();
 }
 
-void TVFolderTheme::OnLookLoaded(ctrl::Weak<ctrl::TSmartCtrl> owner, std::function<void()> listener) {
+void TVFolderTheme::OnLookLoaded(ctrl::Weak<ctrl::TSmartCtrl> owner,
+                                 std::function<void()> listener) {
   FLookListeners.push_back({std::move(owner), std::move(listener)});
 }
 
@@ -301,7 +311,8 @@ bool TVirtualFolder::StoreWallpaper(const gfx::TBitmap32* picture, const std::st
   return !picture->Empty() && bool(gfx::SaveBmpFile(*picture, file));
 }
 
-bool TVirtualFolder::SaveTheme(bool wallpaper, bool font, const std::string& imagePath, bool position) {
+bool TVirtualFolder::SaveTheme(bool wallpaper, bool font, const std::string& imagePath,
+                               bool position) {
   NV_ASSERT_UI_THREAD();
   std::string file, section;
   bool stored = ThemeTarget(file, section);
@@ -322,9 +333,11 @@ bool TVirtualFolder::SaveFont(const std::string& path, std::string_view section)
   return vfTheme->ChoicesKnown() && SaveFont(path, section, vfTheme->Fonts);
 }
 
-bool TVirtualFolder::SaveFont(const std::string& path, std::string_view section, const TItemFonts& fonts) {
+bool TVirtualFolder::SaveFont(const std::string& path, std::string_view section,
+                              const TItemFonts& fonts) {
   bool stored = true;
-  for (const TFontEntry& entry : kFontEntries) stored &= config::SaveFontEntry(fonts.*entry.Font, path, section, entry.Name);
+  for (const TFontEntry& entry : kFontEntries)
+    stored &= config::SaveFontEntry(fonts.*entry.Font, path, section, entry.Name);
   return stored;
 }
 
@@ -342,20 +355,25 @@ void TVirtualFolder::LoadTheme(bool force) {
   tasks::TSmartTask& task = vfTaskManager.CreateTask("LoadBackground", false);
   task.Priority(tasks::tpLower);
   tasks::RunThenReply(
-      task, [place](tasks::TSmartTask&) { return TVFolderTheme::ReadLook(place); }, ctrl::Weak<TVirtualFolder>(this),
-      theme.FLoads,
-      [](TVirtualFolder& folder, TVFolderTheme::TLook&& look) { folder.vfTheme->ApplyLook(std::move(look)); });
+      task, [place](tasks::TSmartTask&) { return TVFolderTheme::ReadLook(place); },
+      ctrl::Weak<TVirtualFolder>(this), theme.FLoads,
+      [](TVirtualFolder& folder, TVFolderTheme::TLook&& look) {
+        folder.vfTheme->ApplyLook(std::move(look));
+      });
 }
 
 bool TVirtualFolder::ChangeImage(const std::string& path, std::function<void(bool)> done) {
   NV_ASSERT_UI_THREAD();
   const std::string file = config::ResolvePath(path);
-  if (BackgroundKind(file) == TBackgroundKind::bkNone || !config::PathExists(file, config::TPathKind::pkFile)) return false;
+  if (BackgroundKind(file) == TBackgroundKind::bkNone ||
+      !config::PathExists(file, config::TPathKind::pkFile))
+    return false;
   tasks::TSmartTask& task = vfTaskManager.CreateTask("Ctrl.ChangeBackground", false);
   task.Priority(tasks::tpLowest);
   tasks::RunThenReply(
-      task, [file](tasks::TSmartTask&) { return DecodeBackground(file); }, ctrl::Weak<TVirtualFolder>(this),
-      vfTheme->FChanges, [file, done](TVirtualFolder& folder, gfx::TBitmap32&& picture) {
+      task, [file](tasks::TSmartTask&) { return DecodeBackground(file); },
+      ctrl::Weak<TVirtualFolder>(this), vfTheme->FChanges,
+      [file, done](TVirtualFolder& folder, gfx::TBitmap32&& picture) {
         folder.vfTheme->BeginFade(std::move(picture), file, done);
       });
   return true;
@@ -365,14 +383,16 @@ bool TVirtualFolder::ChangeImage(const std::string& path, std::function<void(boo
 
 bool TLocalFolder::GetThemePath(std::string& path, std::string& section) const {
   path = base::JoinPath(base::WithoutTrailingSlash(vfPath), kThemeFileName);
-  if (!config::PathExists(path, config::TPathKind::pkFile)) path = config::ResolvePath("ControlTheme:\\");
+  if (!config::PathExists(path, config::TPathKind::pkFile))
+    path = config::ResolvePath("ControlTheme:\\");
   section = std::string(kFolderSection);
   return config::PathExists(path, config::TPathKind::pkFile);
 }
 
 bool TLocalFolder::GetImagePath(std::string& path) const {
   path = base::JoinPath(base::WithoutTrailingSlash(vfPath), kFolderPictureName);
-  if (!config::PathExists(path, config::TPathKind::pkFile)) path = config::ResolvePath(kDefaultFolderPicture);
+  if (!config::PathExists(path, config::TPathKind::pkFile))
+    path = config::ResolvePath(kDefaultFolderPicture);
   return config::PathExists(path, config::TPathKind::pkFile);
 }
 
@@ -393,14 +413,17 @@ bool TDeviceFolder::GetImagePath(std::string& path) const {
   return true;
 }
 
-bool TDeviceFolder::ThemeTarget(std::string& path, std::string& section) const { return GetThemePath(path, section); }
+bool TDeviceFolder::ThemeTarget(std::string& path, std::string& section) const {
+  return GetThemePath(path, section);
+}
 
 bool TDeviceFolder::StoreWallpaper(const gfx::TBitmap32* picture, const std::string& imagePath) {
   std::string file, section;
   if (!GetThemePath(file, section)) return false;
   if (picture == nullptr) return config::WriteIniParam(file, section, kBackgroundKey, "Path", "");
   return config::PathExists(imagePath, config::TPathKind::pkFile) &&
-         config::WriteIniParam(file, section, kBackgroundKey, "Path", config::MakeAppRelative(imagePath));
+         config::WriteIniParam(file, section, kBackgroundKey, "Path",
+                               config::MakeAppRelative(imagePath));
 }
 
 }  // namespace data

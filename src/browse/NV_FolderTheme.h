@@ -54,8 +54,10 @@ inline constexpr std::string_view kFolderPictureName = "Folder.NVB";
 inline constexpr std::string_view kFolderSection = "FileHolder";
 inline constexpr std::string_view kDrivesSection = "QuickDrive";
 inline constexpr std::string_view kBackgroundKey = "Image(Background)";
-inline constexpr std::string_view kDefaultFolderPicture = "ControlThemePath:\\Backgrounds\\FileHolder.bmp";
-inline constexpr std::string_view kDefaultDrivesPicture = "ControlThemePath:\\Backgrounds\\QuickDrive.bmp";
+inline constexpr std::string_view kDefaultFolderPicture =
+    "ControlThemePath:\\Backgrounds\\FileHolder.bmp";
+inline constexpr std::string_view kDefaultDrivesPicture =
+    "ControlThemePath:\\Backgrounds\\QuickDrive.bmp";
 
 // The font entries of a look, by state, with the default each has when its key is missing.
 struct TFontEntry {
@@ -137,12 +139,12 @@ class TVFolderTheme {
   // fade runs). The holder calls it after Draw while it builds its background.
   void DrawFade(gfx::TBitmap32& target) const;
 
-  gfx::TBitmap32 Source;       // the picture at its own size
-  TItemFonts Fonts;            // what the folder's items paint their captions with
+  gfx::TBitmap32 Source;  // the picture at its own size
+  TItemFonts Fonts;       // what the folder's items paint their captions with
   std::string ImageAlign = "TopLeft";
   bool ImageLoaded = false;
   bool ImageReady = false;
-  int ImageWidth = 0;   // the size of the target the background is laid out for
+  int ImageWidth = 0;  // the size of the target the background is laid out for
   int ImageHeight = 0;
   std::string ImagePath;
   TVirtualFolder* const Folder;
@@ -172,7 +174,8 @@ class TVFolderTheme {
   void TellLookLoaded();
 
   // The decoded new picture arrived: store it, then fade it in.
-  void BeginFade(gfx::TBitmap32&& picture, const std::string& path, const std::function<void(bool)>& done);
+  void BeginFade(gfx::TBitmap32&& picture, const std::string& path,
+                 const std::function<void(bool)>& done);
   void FadeStep();
   void EndFade();
   void ShowFadeFrame();

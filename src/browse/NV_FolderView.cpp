@@ -342,7 +342,8 @@ void TFolderView::ItemLeave(TItemData* item, int x, int y) {
 }
 
 void TFolderView::Force_ItemLeave() {
-  FHover.LeaveAll([this](ctrl::TSmartCtrl& item) { ItemLeave(static_cast<TItemData*>(&item), -1, -1); });
+  FHover.LeaveAll(
+      [this](ctrl::TSmartCtrl& item) { ItemLeave(static_cast<TItemData*>(&item), -1, -1); });
 }
 
 bool TFolderView::Item_Active(TItemData*& item) const {

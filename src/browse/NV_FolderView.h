@@ -118,7 +118,7 @@ class TFolderView {
   int FWheelDir = -1;   // its direction: below zero scrolls down
   platform::Timer FWheelTimer;
   bool FCanDraw = true;
-  ctrl::THoverTracker FHover;  // the item under the mouse
+  ctrl::THoverTracker FHover;                // the item under the mouse
   std::unordered_set<TItemData*> FOnScreen;  // tiles holding view parts
   std::unordered_set<TItemData*> FDrawn;     // tiles drawn in the paint under way
   bool FPainting = false;

@@ -27,7 +27,8 @@ void TGroupData::On_PaintItem(gfx::TBitmap32& target) {
   TFolderHost* holder = Holder();
   if (holder == nullptr || SC_POS.Y > holder->HostHeight() || SC_POS.Y + ID_HEIGHT < 0) return;
   if (ctrl::TSkinBuffer* skin = holder->Skin())
-    skin->DrawImage(GroupBackImage(ID_STATE), target, SC_POS.X, SC_POS.Y, ID_WIDTH, ID_HEIGHT, true);
+    skin->DrawImage(GroupBackImage(ID_STATE), target, SC_POS.X, SC_POS.Y, ID_WIDTH, ID_HEIGHT,
+                    true);
   if (const gfx::TFont32* font = StateFont()) target.Font() = *font;
   gfx::TTextFormat format;
   format.Align = gfx::TTextAlign::taCenter;
@@ -43,7 +44,9 @@ void TGroupData::On_PaintSubItem(gfx::TBitmap32& target) {
   if (idFolder != nullptr) idFolder->View().PaintGroupItems(*this, target);
 }
 
-void TGroupData::On_MouseDouble(TFolderHost*, TMouseButton, TShiftState, int, int) { Collapse(true); }
+void TGroupData::On_MouseDouble(TFolderHost*, TMouseButton, TShiftState, int, int) {
+  Collapse(true);
+}
 
 void TGroupData::SubItems_Arrange() {
   const TItemList* items = ExistingSubItems();

@@ -110,7 +110,6 @@ std::string FoldForFilter(std::string_view text) { return platform::FoldForSearc
 
 // ---- Creation and destruction --------------------------------------------------------------
 
-
 TItemData::TItemData() = default;
 
 TItemData::~TItemData() {
@@ -141,19 +140,25 @@ TItemData::TItemParts& TItemData::ItemParts() {
 
 TFolderHost* TItemData::Holder() const { return idFolder != nullptr ? idFolder->Host() : nullptr; }
 
-const ctrl::TSmartCtrl* TItemData::ContextOwner() const { return dynamic_cast<const ctrl::TSmartCtrl*>(Holder()); }
+const ctrl::TSmartCtrl* TItemData::ContextOwner() const {
+  return dynamic_cast<const ctrl::TSmartCtrl*>(Holder());
+}
 
 void TItemData::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
-  if (ID_STATE == isNormal) ID_STATE = isHot;
-  else if (ID_STATE == isSel) ID_STATE = isHotSel;
+  if (ID_STATE == isNormal)
+    ID_STATE = isHot;
+  else if (ID_STATE == isSel)
+    ID_STATE = isHotSel;
   if (idFolder != nullptr) idFolder->ReDraw();
 }
 
 void TItemData::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
-  if (ID_STATE == isHotSel) ID_STATE = isSel;
-  else if (ID_STATE == isHot) ID_STATE = isNormal;
+  if (ID_STATE == isHotSel)
+    ID_STATE = isSel;
+  else if (ID_STATE == isHot)
+    ID_STATE = isNormal;
   // Only the sub-item under the mouse can be hot, so it is the one that leaves.
   if (FItemParts) {
     if (TItemData* active = AsItem(FItemParts->Hover.Hot())) active->On_Leave(-1, -1);
@@ -165,7 +170,8 @@ void TItemData::On_Leave(int x, int y) {
 ctrl::TSmartCtrl* TItemData::On_MouseMove(TShiftState shift, int x, int y) {
   TSmartCtrl* result = TSmartCtrl::On_MouseMove(shift, x, y);
   TItemData* sub = nullptr;
-  if (ExistingSubItems() != nullptr && SubItemNotify(x, y, sub)) sub->Dispatch_MouseMove(shift, x, y);
+  if (ExistingSubItems() != nullptr && SubItemNotify(x, y, sub))
+    sub->Dispatch_MouseMove(shift, x, y);
   RecentTip(x, y);
   return result;
 }
@@ -202,10 +208,15 @@ namespace {
 
 std::string_view BackImage(TItemSate state, bool group) {
   switch (state) {
-    case isHot: case isHotCut: return group ? "GroupHotBack" : "ItemHotBack";
-    case isSel: return group ? "GroupSelBack" : "ItemSelBack";
-    case isHotSel: return group ? "GroupHotSelBack" : "ItemHotSelBack";
-    default: return group ? "GroupNormalBack" : "ItemNormalBack";
+    case isHot:
+    case isHotCut:
+      return group ? "GroupHotBack" : "ItemHotBack";
+    case isSel:
+      return group ? "GroupSelBack" : "ItemSelBack";
+    case isHotSel:
+      return group ? "GroupHotSelBack" : "ItemHotSelBack";
+    default:
+      return group ? "GroupNormalBack" : "ItemNormalBack";
   }
 }
 
@@ -271,7 +282,8 @@ void LayOut(TCaptionLayout& layout, std::string_view caption, const gfx::TRect& 
   // The last line that shows takes the rest of the caption, cut with an ellipsis.
   layout.Shown = layout.Full;
   std::string rest;
-  for (size_t i = size_t(fit - 1); i < layout.Full.tdLines.size(); ++i) rest += layout.Full.tdLines[i];
+  for (size_t i = size_t(fit - 1); i < layout.Full.tdLines.size(); ++i)
+    rest += layout.Full.tdLines[i];
   layout.Shown.tdLines.resize(size_t(fit));
   layout.Shown.tdLines.back() = gfx::EllipsizedText(layout.Font, rest, rect.Width());
 }
@@ -285,8 +297,9 @@ void TItemData::DrawCaption(gfx::TBitmap32& target, const gfx::TRect& rect) {
   TCaptionLayout& layout = *parts.Caption;
   const gfx::TRect& laid = layout.Full.tdRect;
   // Laid out again only when the rectangle's size, the caption or the font changes.
-  if (laid.Width() != rect.Width() || laid.Height() != rect.Height() || layout.Font != target.Font() ||
-      layout.Full.tdText.size() != 1 || layout.Full.tdText[0] != ID_CAPTION())
+  if (laid.Width() != rect.Width() || laid.Height() != rect.Height() ||
+      layout.Font != target.Font() || layout.Full.tdText.size() != 1 ||
+      layout.Full.tdText[0] != ID_CAPTION())
     LayOut(layout, ID_CAPTION(), rect, target);
   ctrl::TTextParams params;
   params.VCenter = true;
@@ -323,8 +336,9 @@ void TItemData::SetCaptionLength(size_t length) {
 void TItemData::CreateCaption() {
   const std::string& name = ID_FILE_DATA.FD_NAME;
   std::shared_ptr<const config::TOptions> hold;
-  SetCaptionLength(ItemOptions(hold).Browsing.HideFileExtension ? CaptionLengthWithoutExtension(name)
-                                                                 : name.size());
+  SetCaptionLength(ItemOptions(hold).Browsing.HideFileExtension
+                       ? CaptionLengthWithoutExtension(name)
+                       : name.size());
   if (idFolder != nullptr) idFolder->ReDraw();
 }
 
@@ -336,16 +350,21 @@ TIconRequest TItemData::IconRequest() const {
 
 std::string TItemData::GetGroupID(TGroupMode groupMode) const {
   switch (groupMode) {
-    case gmNone: return "default";
+    case gmNone:
+      return "default";
     case gmName: {
       const std::string& name = ID_FILE_DATA.FD_NAME;
       // The first character is the first code point, so a name never splits inside one.
       return base::AsciiUpperCase(gfx::CodePointPrefix(name, 1));
     }
-    case gmExt: return base::AsciiUpperCase(ID_FILE_DATA.FD_EXT.Text());
-    case gmPath: return base::AsciiUpperCase(ID_FILE_DATA.FD_PATH());
-    case gmSmart: return "Others";
-    default: return "<NA>";
+    case gmExt:
+      return base::AsciiUpperCase(ID_FILE_DATA.FD_EXT.Text());
+    case gmPath:
+      return base::AsciiUpperCase(ID_FILE_DATA.FD_PATH());
+    case gmSmart:
+      return "Others";
+    default:
+      return "<NA>";
   }
 }
 
@@ -401,7 +420,8 @@ TFileIcon* TItemData::IconToDraw(std::string_view iconID) {
   return icon;
 }
 
-void TItemData::DrawIcon(std::string_view iconID, gfx::TBitmap32& target, int x, int y, int w, int h) {
+void TItemData::DrawIcon(std::string_view iconID, gfx::TBitmap32& target, int x, int y, int w,
+                         int h) {
   TFileIcon* icon = IconToDraw(iconID);
   if (icon == nullptr) return;
   icon->Draw(target, x, y, w, h);
@@ -419,7 +439,8 @@ void TItemData::DrawIcon(std::string_view iconID, gfx::TBitmap32& target, const 
 void TItemData::ResetIcons() {
   if (FItemParts == nullptr) return;
   for (const auto& icon : FItemParts->Icons) {
-    if (icon->fiResizing || icon->fiDoneReset || !icon->fiSourceData || !icon->fiSourceData->sdLoaded)
+    if (icon->fiResizing || icon->fiDoneReset || !icon->fiSourceData ||
+        !icon->fiSourceData->sdLoaded)
       continue;
     icon->fiReseting = true;
     icon->fiDoneReset = true;
@@ -436,8 +457,7 @@ void TItemData::ReleaseViewParts() {
   // The handles go too: the decoded pictures stay in the shared cache, and a handle is made
   // again when the tile shows.
   FItemParts->Icons.clear();
-  if (FItemParts->SubItems.empty() && FItemParts->Hover.Idle())
-    FItemParts.reset();
+  if (FItemParts->SubItems.empty() && FItemParts->Hover.Idle()) FItemParts.reset();
 }
 
 // ---- Sub-items --------------------------------------------------------------------------------
@@ -448,7 +468,9 @@ void TItemData::SubItemsReordered() {
   if (FItemParts) FItemParts->SortedPrefix = 0;
 }
 
-size_t TItemData::SortedPrefix() const { return FItemParts ? std::min(FItemParts->SortedPrefix, FItemParts->SubItems.size()) : 0; }
+size_t TItemData::SortedPrefix() const {
+  return FItemParts ? std::min(FItemParts->SortedPrefix, FItemParts->SubItems.size()) : 0;
+}
 
 const TItemData::TItemList* TItemData::ExistingSubItems() const {
   return FItemParts != nullptr ? &FItemParts->SubItems : nullptr;
@@ -569,7 +591,8 @@ gfx::TRect TItemData::ItemRect() const {
 
 bool TItemData::Showing() const {
   const TFolderHost* holder = Holder();
-  return holder != nullptr && ID_VISIBLE && SC_POS.Y <= holder->HostHeight() && SC_POS.Y + ID_HEIGHT >= 0;
+  return holder != nullptr && ID_VISIBLE && SC_POS.Y <= holder->HostHeight() &&
+         SC_POS.Y + ID_HEIGHT >= 0;
 }
 
 // ---- Changes on disk ----------------------------------------------------------------------------
@@ -587,7 +610,8 @@ bool TItemData::Rename(const std::string& name) {
   }
   const std::string oldName = data.FD_NAME;
   data.FD_NAME = name;
-  data.FD_EXT = TSharedText(data.FD_DIRECTORY ? std::string(".folder") : config::NameExtension(name));
+  data.FD_EXT =
+      TSharedText(data.FD_DIRECTORY ? std::string(".folder") : config::NameExtension(name));
   CreateCaption();
   if (idFolder != nullptr) idFolder->ItemRenamed(*this, oldName);
   return true;

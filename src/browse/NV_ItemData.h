@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "base/Prefetch.h"
-#include "ctrl/NV_SmartCtrl.h"
-#include "config/NV_Settings.h"
 #include "browse/NV_FileData.h"
 #include "browse/NV_FolderHost.h"
 #include "browse/NV_ItemTypes.h"
 #include "browse/NV_SharedText.h"
+#include "config/NV_Settings.h"
+#include "ctrl/NV_SmartCtrl.h"
 #include "gfx/Bitmap32.h"
 #include "gfx/Geometry.h"
 
@@ -171,9 +171,9 @@ class TItemData : public ctrl::TSmartCtrl {
   bool idHasPointer = false;
   bool idSortAscending = true;
   TSortMode idSortMode = smName;
-  TGroupData* idGroupData = nullptr;  // owns this item
+  TGroupData* idGroupData = nullptr;   // owns this item
   TVirtualFolder* idFolder = nullptr;  // owns the group
-  int32_t idPointer = -1;  // the item's place in its folder's flat list
+  int32_t idPointer = -1;              // the item's place in its folder's flat list
   // Where the folder keeps the item's name key while a listing comes in; it stays put when the
   // flat list is rebuilt, so a million keys are never moved about with their entries.
   uint32_t idSortKey = kNoSortKey;

@@ -17,15 +17,23 @@ struct TItemPicture {
 };
 
 constexpr TItemPicture kItemPictures[] = {
-    {"ItemNormalBack", "FileHolder", "Image(Item.Normal)", "ControlThemePath:\\Items\\ItemNormalBack.png"},
+    {"ItemNormalBack", "FileHolder", "Image(Item.Normal)",
+     "ControlThemePath:\\Items\\ItemNormalBack.png"},
     {"ItemHotBack", "FileHolder", "Image(Item.Hot)", "ControlThemePath:\\Items\\ItemHotBack.png"},
-    {"ItemSelBack", "FileHolder", "Image(Item.Selected)", "ControlThemePath:\\Items\\ItemSelBack.png"},
-    {"ItemHotSelBack", "FileHolder", "Image(Item.HotSelected)", "ControlThemePath:\\Items\\ItemHotSelBack.png"},
-    {"GroupNormalBack", "FileHolder", "Image(Group.Normal)", "ControlThemePath:\\Items\\GroupNormalBack.png"},
-    {"GroupHotBack", "FileHolder", "Image(Group.Hot)", "ControlThemePath:\\Items\\GroupHotBack.png"},
-    {"GroupSelBack", "FileHolder", "Image(Group.Selected)", "ControlThemePath:\\Items\\GroupSelBack.png"},
-    {"GroupHotSelBack", "FileHolder", "Image(Group.HotSelected)", "ControlThemePath:\\Items\\GroupHotSelBack.png"},
-    {"SelectTipBack", "SelectTip", "Image(Background)", "ControlThemePath:\\SelectTip\\Background.png"},
+    {"ItemSelBack", "FileHolder", "Image(Item.Selected)",
+     "ControlThemePath:\\Items\\ItemSelBack.png"},
+    {"ItemHotSelBack", "FileHolder", "Image(Item.HotSelected)",
+     "ControlThemePath:\\Items\\ItemHotSelBack.png"},
+    {"GroupNormalBack", "FileHolder", "Image(Group.Normal)",
+     "ControlThemePath:\\Items\\GroupNormalBack.png"},
+    {"GroupHotBack", "FileHolder", "Image(Group.Hot)",
+     "ControlThemePath:\\Items\\GroupHotBack.png"},
+    {"GroupSelBack", "FileHolder", "Image(Group.Selected)",
+     "ControlThemePath:\\Items\\GroupSelBack.png"},
+    {"GroupHotSelBack", "FileHolder", "Image(Group.HotSelected)",
+     "ControlThemePath:\\Items\\GroupHotSelBack.png"},
+    {"SelectTipBack", "SelectTip", "Image(Background)",
+     "ControlThemePath:\\SelectTip\\Background.png"},
 };
 
 constexpr const char* kThemeData = "ControlTheme:\\";
@@ -41,7 +49,8 @@ void LoadItemPictures(ctrl::TSkinBuffer& skin) {
   skin.LoadFont("Tip.Text.Normal", kThemeData, "SelectTip", "Text.Normal",
                 "Name(Calibri), Color($000000), Size(11), Bold(1)");
   // The mark of a recent entry is drawn as it is.
-  skin.LoadImage("ItemNew", config::ResolvePath("ControlThemePath:\\Items\\ItemNew.png"), config::TResizeParams{});
+  skin.LoadImage("ItemNew", config::ResolvePath("ControlThemePath:\\Items\\ItemNew.png"),
+                 config::TResizeParams{});
 }
 
 }  // namespace data

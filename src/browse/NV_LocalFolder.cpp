@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <thread>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "base/Path.h"
@@ -55,7 +55,8 @@ class TSeenIdentities {
   };
   static bool Place(std::vector<TSlot>& slots, TSlot id) {
     const size_t mask = slots.size() - 1;
-    for (size_t at = size_t((id.Inode * 0x9E3779B97F4A7C15ull) ^ id.Device) & mask;; at = (at + 1) & mask) {
+    for (size_t at = size_t((id.Inode * 0x9E3779B97F4A7C15ull) ^ id.Device) & mask;;
+         at = (at + 1) & mask) {
       if (slots[at].Inode == 0) return slots[at] = id, true;
       if (slots[at].Inode == id.Inode && slots[at].Device == id.Device) return false;
     }
@@ -82,7 +83,8 @@ void SortBatch(std::vector<TListedEntry>& batch) {
   batch = std::move(sorted);
 }
 
-using THandOver = std::function<void(std::vector<TListedEntry>&&, std::shared_ptr<const TSnapshot>)>;
+using THandOver =
+    std::function<void(std::vector<TListedEntry>&&, std::shared_ptr<const TSnapshot>)>;
 
 // Turns a listing's raw batches into entries (file data, the names' sort keys, name order) on a
 // thread of its own while the listing reads on: the keys cost about as much as reading the
@@ -163,7 +165,8 @@ class TEntryMaker {
 
 }  // namespace
 
-TLocalFolder::TLocalFolder(TFolderHost* dataHolder, std::string path) : TVirtualFolder(dataHolder, std::move(path)) {
+TLocalFolder::TLocalFolder(TFolderHost* dataHolder, std::string path)
+    : TVirtualFolder(dataHolder, std::move(path)) {
   vfPathType = ptLocal;
   vfIconThreadCnt = 2;
 }
@@ -194,11 +197,14 @@ void TLocalFolder::StartListing() {
   FMergedEntries = 0;
   auto inbox = std::make_shared<TListingInbox>();
   const tasks::TGeneration::TTicket ticket = FListing.Begin();
-  const std::function<void()> drain = ListingStep([inbox](TLocalFolder& folder) { folder.DrainListing(inbox); });
+  const std::function<void()> drain =
+      ListingStep([inbox](TLocalFolder& folder) { folder.DrainListing(inbox); });
   // vfChanged stays: the next Open lists again.
-  const std::function<void()> stop = ListingStep([](TLocalFolder& folder) { folder.vfWorking = false; });
+  const std::function<void()> stop =
+      ListingStep([](TLocalFolder& folder) { folder.vfWorking = false; });
   auto post = [drain, stop](bool stopped) { platform::Post(stopped ? stop : drain); };
-  auto handOver = [inbox, post](std::vector<TListedEntry>&& batch, std::shared_ptr<const TSnapshot> listed) {
+  auto handOver = [inbox, post](std::vector<TListedEntry>&& batch,
+                                std::shared_ptr<const TSnapshot> listed) {
     const bool ask = inbox->WithLock([&](TListingMail& mail) {
       if (!batch.empty()) mail.Batches.push_back(std::move(batch));
       mail.Done = listed != nullptr;
@@ -249,7 +255,8 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
   if (!now && !WorthMerging(*inbox)) {
     // Merged when enough has arrived (the next hand-over asks again) or when the wait is over.
     FMergeTimer.SetRepeat(false);
-    FMergeTimer.SetHandler(ListingStep([inbox](TLocalFolder& folder) { folder.DrainListing(inbox, true); }));
+    FMergeTimer.SetHandler(
+        ListingStep([inbox](TLocalFolder& folder) { folder.DrainListing(inbox, true); }));
     FMergeTimer.SetInterval(kMergeWaitMs);
     if (!FMergeTimer.Enabled()) FMergeTimer.Start();
     return;
@@ -262,9 +269,11 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
   bool more = false;
   inbox->WithLock([&](TListingMail& mail) {
     size_t taken = 0, count = 0;
-    while (taken < mail.Batches.size() && (taken == 0 || count + mail.Batches[taken].size() <= kMergeEntries))
+    while (taken < mail.Batches.size() &&
+           (taken == 0 || count + mail.Batches[taken].size() <= kMergeEntries))
       count += mail.Batches[taken++].size();
-    std::move(mail.Batches.begin(), mail.Batches.begin() + ptrdiff_t(taken), std::back_inserter(batches));
+    std::move(mail.Batches.begin(), mail.Batches.begin() + ptrdiff_t(taken),
+              std::back_inserter(batches));
     mail.Batches.erase(mail.Batches.begin(), mail.Batches.begin() + ptrdiff_t(taken));
     more = !mail.Batches.empty();
     done = mail.Done && !more;
@@ -282,11 +291,13 @@ void TLocalFolder::DrainListing(const std::shared_ptr<TListingInbox>& inbox, boo
     ReDraw();
   }
   if (!more && !done) return;
-  if (done) FListedSnapshot = inbox->WithLock([](TListingMail& mail) { return std::move(mail.Listed); });
+  if (done)
+    FListedSnapshot = inbox->WithLock([](TListingMail& mail) { return std::move(mail.Listed); });
   // The rest, or the finish step, in a step of its own: the loop serves input and painting
   // between the two.
   if (done)
-    platform::Post(ListingStep([](TLocalFolder& folder) { folder.FinishListing(folder.FMergedBatches > 0); }));
+    platform::Post(
+        ListingStep([](TLocalFolder& folder) { folder.FinishListing(folder.FMergedBatches > 0); }));
   else
     platform::Post(ListingStep([inbox](TLocalFolder& folder) { folder.DrainListing(inbox); }));
 }
@@ -354,7 +365,9 @@ void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
   for (const TEventData& event : events) {
     switch (event.EventType) {
       case etRenamed:
-      case etChanged: refresh(event.Path1, event.Path2); break;
+      case etChanged:
+        refresh(event.Path1, event.Path2);
+        break;
       case etCreated:
         // A path already shown is never shown twice: it is refreshed instead.
         if (Item_ByPath(event.Path1) != nullptr)
@@ -364,7 +377,8 @@ void TLocalFolder::OnMonitorNotify(const TEventList& events, bool& updated) {
         break;
       case etDeleted:
       case etMediaInserted:
-      case etMediaRemoved: break;
+      case etMediaRemoved:
+        break;
     }
   }
   if (!created.empty()) {
@@ -388,28 +402,35 @@ void TLocalFolder::ShowContextMenu(int x, int y, platform::TContextMenuActions a
   platform::TheShell().ContextMenu(vfPath, names, screen.X, screen.Y, std::move(actions));
 }
 
-TRemoteFolder::TRemoteFolder(TFolderHost* dataHolder, std::string path) : TLocalFolder(dataHolder, std::move(path)) {
+TRemoteFolder::TRemoteFolder(TFolderHost* dataHolder, std::string path)
+    : TLocalFolder(dataHolder, std::move(path)) {
   vfPathType = ptRemote;
   vfIconThreadCnt = 2;
 }
 
-TCDFolder::TCDFolder(TFolderHost* dataHolder, std::string path) : TLocalFolder(dataHolder, std::move(path)) {
+TCDFolder::TCDFolder(TFolderHost* dataHolder, std::string path)
+    : TLocalFolder(dataHolder, std::move(path)) {
   vfPathType = ptCDRom;
   vfIconThreadCnt = 1;
 }
 
-TRemovableFolder::TRemovableFolder(TFolderHost* dataHolder, std::string path) : TLocalFolder(dataHolder, std::move(path)) {
+TRemovableFolder::TRemovableFolder(TFolderHost* dataHolder, std::string path)
+    : TLocalFolder(dataHolder, std::move(path)) {
   vfPathType = ptRemovable;
   vfIconThreadCnt = 1;
 }
 
 std::unique_ptr<TLocalFolder> MakeLocalFolder(TFolderHost* dataHolder, const std::string& path) {
   switch (platform::TheVolumes().VolumeOf(path).Kind) {
-    case platform::TVolumeKind::vkNetwork: return std::make_unique<TRemoteFolder>(dataHolder, path);
-    case platform::TVolumeKind::vkOptical: return std::make_unique<TCDFolder>(dataHolder, path);
-    case platform::TVolumeKind::vkRemovable: return std::make_unique<TRemovableFolder>(dataHolder, path);
+    case platform::TVolumeKind::vkNetwork:
+      return std::make_unique<TRemoteFolder>(dataHolder, path);
+    case platform::TVolumeKind::vkOptical:
+      return std::make_unique<TCDFolder>(dataHolder, path);
+    case platform::TVolumeKind::vkRemovable:
+      return std::make_unique<TRemovableFolder>(dataHolder, path);
     case platform::TVolumeKind::vkFixed:
-    case platform::TVolumeKind::vkRam: break;
+    case platform::TVolumeKind::vkRam:
+      break;
   }
   return std::make_unique<TLocalFolder>(dataHolder, path);
 }

@@ -13,7 +13,9 @@
 
 namespace data {
 
-int CompareFileNames(std::string_view a, std::string_view b) { return platform::CompareFileNames(a, b); }
+int CompareFileNames(std::string_view a, std::string_view b) {
+  return platform::CompareFileNames(a, b);
+}
 
 std::string NameSortKey(std::string_view name) { return platform::FileNameSortKey(name); }
 
@@ -29,7 +31,8 @@ uint64_t KeyBytes(std::string_view key, size_t from) {
     }
   }
   uint64_t bytes = 0;
-  for (size_t i = from; i < from + 8; ++i) bytes = (bytes << 8) | (i < key.size() ? uint8_t(key[i]) : 0);
+  for (size_t i = from; i < from + 8; ++i)
+    bytes = (bytes << 8) | (i < key.size() ? uint8_t(key[i]) : 0);
   return bytes;
 }
 
@@ -42,7 +45,9 @@ struct TWindow {
   uint32_t At;
 };
 
-bool WindowLess(const TWindow& a, const TWindow& b) { return a.High != b.High ? a.High < b.High : a.Low < b.Low; }
+bool WindowLess(const TWindow& a, const TWindow& b) {
+  return a.High != b.High ? a.High < b.High : a.Low < b.Low;
+}
 bool SameWindow(const TWindow& a, const TWindow& b) { return a.High == b.High && a.Low == b.Low; }
 
 unsigned WindowByte(const TWindow& w, int byte) {
@@ -77,7 +82,8 @@ class TNameSorter {
       for (size_t r = 0; r < open.size(); ++r) {
         TWindow* first = FRecords.get() + open[r].At;
         if (depth > 0 && ends[r]) {  // a key ends within the last window: compared in full
-          std::sort(first, first + open[r].Count, [this](const TWindow& a, const TWindow& b) { return FullLess(a.At, b.At); });
+          std::sort(first, first + open[r].Count,
+                    [this](const TWindow& a, const TWindow& b) { return FullLess(a.At, b.At); });
         } else {
           SortRun(ptrdiff_t(open[r].At), ptrdiff_t(open[r].Count), 0, false);
           byWindow.push_back(open[r]);
@@ -169,7 +175,8 @@ class TNameSorter {
     while (count > kShortRun && byte < kWindowBytes) {
       std::array<size_t, 256> sizes{};
       for (const TWindow* w = from; w != last; ++w) ++sizes[WindowByte(*w, byte)];
-      if (sizes[WindowByte(*from, byte)] == size_t(count)) {  // all alike here: skip what they share
+      if (sizes[WindowByte(*from, byte)] ==
+          size_t(count)) {  // all alike here: skip what they share
         byte = SharedBytes(from, last);
         continue;
       }
@@ -192,7 +199,8 @@ class TNameSorter {
   // How many leading bytes of their windows the records of a run share, in one pass.
   static int SharedBytes(const TWindow* first, const TWindow* last) {
     uint64_t high = 0, low = 0;
-    for (const TWindow* w = first; w != last; ++w) high |= w->High ^ first->High, low |= w->Low ^ first->Low;
+    for (const TWindow* w = first; w != last; ++w)
+      high |= w->High ^ first->High, low |= w->Low ^ first->Low;
     if (high != 0) return std::countl_zero(high) / 8;
     return 8 + (low != 0 ? std::countl_zero(low) / 8 : 8);
   }
@@ -203,10 +211,12 @@ class TNameSorter {
 namespace {
 
 // The places First..Last of Named in name order (reversed when not ascending).
-std::vector<uint32_t> OrderOfRange(const std::vector<TNamedKey>& named, uint32_t first, uint32_t last, bool ascending,
-                                   uint32_t knownSorted = 0) {
+std::vector<uint32_t> OrderOfRange(const std::vector<TNamedKey>& named, uint32_t first,
+                                   uint32_t last, bool ascending, uint32_t knownSorted = 0) {
   const TNameSorter whole(named);
-  auto before = [&](uint32_t a, uint32_t b) { return ascending ? whole.FullLess(a, b) : whole.FullLess(b, a); };
+  auto before = [&](uint32_t a, uint32_t b) {
+    return ascending ? whole.FullLess(a, b) : whole.FullLess(b, a);
+  };
   // A run in order already (a listing added in name order) is only checked.
   uint32_t sorted = std::min(last, first + std::max<uint32_t>(1, knownSorted));
   while (sorted < last && !before(sorted, sorted - 1)) ++sorted;
@@ -227,7 +237,10 @@ std::vector<uint32_t> OrderOfRange(const std::vector<TNamedKey>& named, uint32_t
       uint32_t to = from, past = sorted;  // the first place of the start that Entry goes before
       while (to < past) {
         const uint32_t middle = to + (past - to) / 2;
-        if (before(entry, middle)) past = middle; else to = middle + 1;
+        if (before(entry, middle))
+          past = middle;
+        else
+          to = middle + 1;
       }
       for (; from < to; ++from) order[at++] = from;
       order[at++] = entry;
@@ -248,12 +261,15 @@ std::vector<uint32_t> OrderOfRange(const std::vector<TNamedKey>& named, uint32_t
 
 }  // namespace
 
-std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending, size_t knownSorted) {
+std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending,
+                                size_t knownSorted) {
   if (named.empty()) return {};
-  return OrderOfRange(named, 0, uint32_t(named.size()), ascending, uint32_t(std::min(knownSorted, named.size())));
+  return OrderOfRange(named, 0, uint32_t(named.size()), ascending,
+                      uint32_t(std::min(knownSorted, named.size())));
 }
 
-void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys, size_t knownSorted) {
+void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys,
+                size_t knownSorted) {
   auto placed = [&](const TItemData& item) { return item.idSortKey < keys.size(); };
   // Entries without a slot get keys of their own, kept where growing never moves them (the
   // views point into them).

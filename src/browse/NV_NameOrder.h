@@ -27,12 +27,14 @@ struct TNamedKey {
 };
 // The places of Named in name order (reversed when not ascending). A list in order already is
 // only checked.
-std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending, size_t knownSorted = 0);
+std::vector<uint32_t> NameOrder(const std::vector<TNamedKey>& named, bool ascending,
+                                size_t knownSorted = 0);
 
 // Sorts items by name. Keys holds the keys of entries at their idSortKey; an entry without one
 // gets it made here, and stored there when it has a slot.
 // With KnownSorted the first entries are trusted to be in order already (the start of a listing
 // merged before): only the entries after them are put in place.
-void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys, size_t knownSorted = 0);
+void SortByName(TItemData::TItemList& items, bool ascending, std::vector<std::string>& keys,
+                size_t knownSorted = 0);
 
 }  // namespace data

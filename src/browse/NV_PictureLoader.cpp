@@ -72,17 +72,19 @@ bool DesktopIcon(const TPictureSources& sources, const std::string& file, int wi
   return true;
 }
 
-using TIconDecoder = gfx::TPictureResult (*)(const uint8_t* data, size_t size, int wantWidth, int wantHeight,
-                                             gfx::TBitmap32& bitmap, const gfx::TDecodeLimits& limits);
+using TIconDecoder = gfx::TPictureResult (*)(const uint8_t* data, size_t size, int wantWidth,
+                                             int wantHeight, gfx::TBitmap32& bitmap,
+                                             const gfx::TDecodeLimits& limits);
 
 // A program's icon or an icon file: the best image for the request, at its own size, or the
 // fallback of its row.
-TPictureLoad LoadIcon(const std::string& file, int64_t maxBytes, TIconDecoder decode, std::string_view fallback,
-                      gfx::TBitmap32& target, int width, int height) {
+TPictureLoad LoadIcon(const std::string& file, int64_t maxBytes, TIconDecoder decode,
+                      std::string_view fallback, gfx::TBitmap32& target, int width, int height) {
   std::vector<uint8_t> bytes;
   gfx::TBitmap32 icon;
   if (!base::ReadWholeFile(file, bytes, maxBytes) ||
-      !decode(bytes.data(), bytes.size(), width, height, icon, gfx::TDecodeLimits{}) || icon.Empty())
+      !decode(bytes.data(), bytes.size(), width, height, icon, gfx::TDecodeLimits{}) ||
+      icon.Empty())
     return Fallback(fallback, target);
   target = std::move(icon);
   return TPictureLoad::plPicture;
@@ -92,7 +94,8 @@ TPictureLoad LoadIcon(const std::string& file, int64_t maxBytes, TIconDecoder de
 int JpegScaleFor(int headerWidth, int headerHeight, int width, int height) {
   headerWidth = std::max(headerWidth, 1);
   headerHeight = std::max(headerHeight, 1);
-  const int ratio = std::max(0, std::min(headerHeight / std::max(width, 1), headerWidth / std::max(height, 1)));
+  const int ratio =
+      std::max(0, std::min(headerHeight / std::max(width, 1), headerWidth / std::max(height, 1)));
   if (ratio == 0) return 0;
   if (ratio <= 2) return 1;
   if (ratio <= 4) return 2;
@@ -106,7 +109,8 @@ bool DecodeJpegFile(const std::string& file, int width, int height, gfx::TBitmap
   std::vector<uint8_t> bytes;
   if (!base::ReadWholeFile(file, bytes, gfx::TDecodeLimits{}.MaxFileBytes)) return false;
   int headerWidth = 0, headerHeight = 0;
-  if (!gfx::JpegHeaderSize(bytes.data(), bytes.size(), headerWidth, headerHeight)) headerWidth = headerHeight = 0;
+  if (!gfx::JpegHeaderSize(bytes.data(), bytes.size(), headerWidth, headerHeight))
+    headerWidth = headerHeight = 0;
   gfx::TBitmap32 decoded;
   const int scale = JpegScaleFor(headerWidth, headerHeight, width, height);
   if (!gfx::DecodeJpeg(bytes.data(), bytes.size(), decoded, 1 << scale)) return false;
@@ -140,8 +144,8 @@ using TDecoder = bool (*)(const std::string& file, int width, int height, gfx::T
 // back to it; a file that fails is recorded and shows the fallback from then on. The file is
 // described before it is decoded, so a picture of a file that changed meanwhile is never kept
 // under the new file's time.
-TPictureLoad LoadPictureFile(const TPictureSources& sources, const std::string& file, int width, int height,
-                             TDecoder decode, gfx::TBitmap32& target) {
+TPictureLoad LoadPictureFile(const TPictureSources& sources, const std::string& file, int width,
+                             int height, TDecoder decode, gfx::TBitmap32& target) {
   const int thumbSize = std::max(width, height);
   TThumbnailCache* thumbnails = thumbSize >= kThumbnailRequest ? sources.Thumbnails : nullptr;
   TThumbnailSource source;
@@ -171,8 +175,8 @@ bool IsSymbolicLink(const std::string& file) {
 
 // Everything without a decoder of its own: the desktop's icon for programs and launchers, the
 // theme's picture of the extension, the content type's icon, the opening program's icon.
-TPictureLoad LoadOtherFile(const TPictureSources& sources, const std::string& file, const std::string& ext,
-                           gfx::TBitmap32& target, int width, int height) {
+TPictureLoad LoadOtherFile(const TPictureSources& sources, const std::string& file,
+                           const std::string& ext, gfx::TBitmap32& target, int width, int height) {
   if (IsProgramPath(file) && DesktopIcon(sources, file, width, height, target))
     return TPictureLoad::plPicture;
   if (ext.size() > 1) {
@@ -197,7 +201,8 @@ gfx::TPictureResult LoadPng(std::string_view path, gfx::TBitmap32& target) {
   std::vector<uint8_t> bytes;
   const std::string file = config::ResolvePath(path);
   gfx::TDecodeLimits limits;
-  if (gfx::TPictureResult read = gfx::ReadWholeFile(file, bytes, limits.MaxFileBytes); !read) return read;
+  if (gfx::TPictureResult read = gfx::ReadWholeFile(file, bytes, limits.MaxFileBytes); !read)
+    return read;
   gfx::TBitmap32 picture;
   gfx::TPictureResult decoded = gfx::DecodePng(bytes.data(), bytes.size(), picture, limits);
   if (decoded) target = std::move(picture);
@@ -215,8 +220,8 @@ int JpegScale(std::string_view path, int width, int height) {
   return JpegScaleFor(headerWidth, headerHeight, width, height);
 }
 
-TPictureLoad LoadPicture(std::string_view path, gfx::TBitmap32& target, int width, bool skipBitmapFiles,
-                         int height, const TPictureSources& sources) {
+TPictureLoad LoadPicture(std::string_view path, gfx::TBitmap32& target, int width,
+                         bool skipBitmapFiles, int height, const TPictureSources& sources) {
   std::string file = config::ResolvePath(path);
   std::string ext = config::NameExtension(file);
   // A symbolic link shows what it leads to; a launcher keeps the desktop's icon of its own.
@@ -228,13 +233,16 @@ TPictureLoad LoadPicture(std::string_view path, gfx::TBitmap32& target, int widt
   }
   // A folder shows the theme's folder picture, whatever its name looks like.
   if (platform::Fs::DirectoryExists(file)) ext = ".folder";
-  if (ext == ".exe") return LoadIcon(file, kMaxProgramBytes, gfx::DecodeExeIcon, kUnknownExe, target, width, height);
-  if (ext == ".ico") return LoadIcon(file, kMaxIconFileBytes, gfx::DecodeIco, kUnknownIco, target, width, height);
+  if (ext == ".exe")
+    return LoadIcon(file, kMaxProgramBytes, gfx::DecodeExeIcon, kUnknownExe, target, width, height);
+  if (ext == ".ico")
+    return LoadIcon(file, kMaxIconFileBytes, gfx::DecodeIco, kUnknownIco, target, width, height);
   if (ext == ".bmp" || ext == ".nvb") {
     if (skipBitmapFiles) return TPictureLoad::plFailed;
     return LoadPictureFile(sources, file, width, height, DecodeBitmapFile, target);
   }
-  if (ext == ".jpg" || ext == ".jpeg") return LoadPictureFile(sources, file, width, height, DecodeJpegFile, target);
+  if (ext == ".jpg" || ext == ".jpeg")
+    return LoadPictureFile(sources, file, width, height, DecodeJpegFile, target);
   if (ext == ".png") return LoadPictureFile(sources, file, width, height, DecodePngFile, target);
   return LoadOtherFile(sources, file, ext, target, width, height);
 }

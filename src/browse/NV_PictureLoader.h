@@ -49,8 +49,8 @@ struct TPictureSources {
   platform::Icons* Icons = nullptr;
 };
 
-TPictureLoad LoadPicture(std::string_view path, gfx::TBitmap32& target, int width, bool skipBitmapFiles,
-                         int height, const TPictureSources& sources = {});
+TPictureLoad LoadPicture(std::string_view path, gfx::TBitmap32& target, int width,
+                         bool skipBitmapFiles, int height, const TPictureSources& sources = {});
 
 // Decodes the PNG file Path (a macro path) into Target; Target is left as it was on failure.
 gfx::TPictureResult LoadPng(std::string_view path, gfx::TBitmap32& target);

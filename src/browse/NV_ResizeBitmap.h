@@ -10,7 +10,8 @@ namespace data {
 // The size a Width x Height source takes in a request kept in proportion: the longer side
 // decides (a wide source takes Width, any other takes Height), and the other side follows;
 // a computed side of 1 or less becomes SmallestSide.
-gfx::TPoint ProportionalSize(int sourceWidth, int sourceHeight, int width, int height, int smallestSide);
+gfx::TPoint ProportionalSize(int sourceWidth, int sourceHeight, int width, int height,
+                             int smallestSide);
 
 // Puts Source into Target scaled for Width x Height with the fast resampler:
 //   - a source of exactly that size is copied;
@@ -20,6 +21,7 @@ gfx::TPoint ProportionalSize(int sourceWidth, int sourceHeight, int width, int h
 //     or less becomes 20, so a sliver of a picture still shows as something.
 // Returns false, with Target emptied, when nothing could be made (an empty source, a side
 // below 1 that was asked for, or a size beyond what a bitmap holds).
-bool ResizeBitmap(const gfx::TBitmap32& source, gfx::TBitmap32& target, int width, bool keepAspect, int height);
+bool ResizeBitmap(const gfx::TBitmap32& source, gfx::TBitmap32& target, int width, bool keepAspect,
+                  int height);
 
 }  // namespace data

@@ -22,10 +22,13 @@ bool TSourceData::FindScaled(int width, int height, uint64_t version, gfx::TBitm
   return false;
 }
 
-void TSourceData::KeepScaled(int width, int height, uint64_t version, const gfx::TBitmap32& picture) {
+void TSourceData::KeepScaled(int width, int height, uint64_t version,
+                             const gfx::TBitmap32& picture) {
   // A file's own picture belongs to one tile: nothing to share.
   if (PathKeyed() || picture.Empty()) return;
-  std::erase_if(FScaled, [&](const TScaled& s) { return (s.Width == width && s.Height == height) || s.Version != version; });
+  std::erase_if(FScaled, [&](const TScaled& s) {
+    return (s.Width == width && s.Height == height) || s.Version != version;
+  });
   if (FScaled.size() >= kScaledSizes) FScaled.erase(FScaled.begin());
   FScaled.push_back({width, height, version, picture});
 }

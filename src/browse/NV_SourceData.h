@@ -34,9 +34,9 @@ class TSourceData {
   tasks::Locked<TOwners> sdOwners;
   // The decoded picture, 32-bit with alpha.
   tasks::Locked<gfx::TBitmap32> sdImage;
-  std::atomic<bool> sdLoaded{false};   // sdImage holds the decoded picture
-  std::atomic<bool> sdLoading{true};   // not ready yet: nothing is drawn from it
-  std::atomic<bool> sdError{false};    // decoding failed; it is not tried again
+  std::atomic<bool> sdLoaded{false};  // sdImage holds the decoded picture
+  std::atomic<bool> sdLoading{true};  // not ready yet: nothing is drawn from it
+  std::atomic<bool> sdError{false};   // decoding failed; it is not tried again
 
   // A picture read from a file: only these count against the cache's memory budget.
   bool PathKeyed() const { return IsPathKey(sdID); }

@@ -81,7 +81,8 @@ TThumbnailCache::TThumbnailCache(std::string root) : FRoot(base::WithoutTrailing
 
 std::string TThumbnailCache::DefaultRoot() {
   const char* cache = std::getenv("XDG_CACHE_HOME");
-  if (cache && cache[0] == '/') return base::JoinPath(base::WithoutTrailingSlash(cache), "thumbnails");
+  if (cache && cache[0] == '/')
+    return base::JoinPath(base::WithoutTrailingSlash(cache), "thumbnails");
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/')
     return base::JoinPath(base::WithoutTrailingSlash(home), ".cache/thumbnails");
@@ -170,7 +171,8 @@ bool TThumbnailCache::WriteEntry(const std::string& file, const TThumbnailSource
   return bool(base::WriteFileAtomically(file, bytes, 0600));
 }
 
-bool TThumbnailCache::Store(const std::string& path, int size, const gfx::TBitmap32& picture) const {
+bool TThumbnailCache::Store(const std::string& path, int size,
+                            const gfx::TBitmap32& picture) const {
   return Store(Describe(path), size, picture);
 }
 

@@ -32,7 +32,7 @@ struct TThumbnailFolder {
 // A file as it was when it was looked at, the state its thumbnail is checked against.
 struct TThumbnailSource {
   std::string Path;
-  std::string Uri;  // empty: nothing that can have a thumbnail is there
+  std::string Uri;    // empty: nothing that can have a thumbnail is there
   int64_t MTime = 0;  // whole seconds, as thumbnails record it
   int64_t MTimeNanos = 0;
   int64_t Size = 0;

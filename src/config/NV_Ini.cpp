@@ -418,7 +418,8 @@ class TParsedFiles {
 };
 
 TParsedFiles& ParsedFiles() {
-  static auto* files = new TParsedFiles;  // never destroyed: workers may read while the program ends
+  static auto* files =
+      new TParsedFiles;  // never destroyed: workers may read while the program ends
   return *files;
 }
 

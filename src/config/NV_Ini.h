@@ -96,5 +96,4 @@ enum class TIniCreate {
 bool IniWriteString(const std::string& path, std::string_view section, std::string_view key,
                     std::string_view value, TIniCreate create = TIniCreate::icNever);
 
-
 }  // namespace config

@@ -123,7 +123,8 @@ bool SaveWindowPlacement(const TWindowPlacement& placement) {
   return window.SaveToIni("SettingsFile:\\", "Norvo", "Window");
 }
 
-std::optional<bool> TryWriteOption(std::string_view key, std::string_view param, std::string_view value) {
+std::optional<bool> TryWriteOption(std::string_view key, std::string_view param,
+                                   std::string_view value) {
   bool theme = IsThemeName(key, param);
   auto stored = [&] { return Key(key).GetParam(param, ""); };
   std::string before = theme ? stored() : std::string();

@@ -197,7 +197,8 @@ bool WriteOption(std::string_view key, std::string_view param, std::string_view 
 // WriteOption for callers that must tell the user when nothing was stored: nothing when the
 // settings file is missing or could not be written (it is left as it was, and the options are
 // not reloaded); otherwise whether the change needs a restart.
-std::optional<bool> TryWriteOption(std::string_view key, std::string_view param, std::string_view value);
+std::optional<bool> TryWriteOption(std::string_view key, std::string_view param,
+                                   std::string_view value);
 inline bool WriteOption(std::string_view key, std::string_view param, const char* value) {
   return WriteOption(key, param, std::string_view(value));
 }

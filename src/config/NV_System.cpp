@@ -22,7 +22,8 @@ std::string ExistingPathIgnoringCase(std::string_view path) {
   if (!dir) return {};
   std::string best;
   while (dirent* entry = readdir(dir))
-    if (base::SameTextAscii(entry->d_name, name) && (best.empty() || best > entry->d_name)) best = entry->d_name;
+    if (base::SameTextAscii(entry->d_name, name) && (best.empty() || best > entry->d_name))
+      best = entry->d_name;
   closedir(dir);
   return best.empty() ? std::string() : exact.substr(0, slash + 1) + best;
 }
@@ -98,7 +99,8 @@ std::string NameExtension(std::string_view name) {
 std::string PathExtension(std::string_view path) {
   std::string resolved = ResolvePath(path);
   // A path ending in "/" names a folder by its text alone: it has no extension.
-  std::string ext = resolved.ends_with('/') ? std::string() : NameExtension(base::BaseName(resolved));
+  std::string ext =
+      resolved.ends_with('/') ? std::string() : NameExtension(base::BaseName(resolved));
   if (!ext.empty()) return ext;
   if (platform::Fs::DirectoryExists(resolved)) return ".folder";
   return platform::Fs::Exists(resolved) ? "" : ".unknown";

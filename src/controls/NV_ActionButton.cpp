@@ -15,8 +15,8 @@ namespace controls {
 namespace {
 
 constexpr int kDragImageSize = 48;
-constexpr int kTextGap = 5;     // between the icon and the caption
-constexpr int kTextRight = 2;   // the caption stops short of the right edge
+constexpr int kTextGap = 5;    // between the icon and the caption
+constexpr int kTextRight = 2;  // the caption stops short of the right edge
 constexpr int kAutoPadding = 10;
 
 bool IsPngName(std::string_view text) { return text.find(".png") != std::string_view::npos; }
@@ -69,15 +69,21 @@ void TActionButton::SetParams(std::string_view params) {
   ctrl::TCtrlParams& values = *Parts().Parameters;
   const std::string command = text.GetParam("CMD", "");
   const std::string localized = config::Localized("Buttons", command, command);
-  values.SetParam("Caption", std::string_view(text.ParamExists("Caption") ? text.GetParam("Caption", "") : localized),
-                  false);
+  values.SetParam(
+      "Caption",
+      std::string_view(text.ParamExists("Caption") ? text.GetParam("Caption", "") : localized),
+      false);
   const std::string dialog = values.GetParam("Dialog", "", false);
-  values.SetParam("Dialog", std::string_view(text.GetParam("Dialog", std::string_view(dialog))), true);
+  values.SetParam("Dialog", std::string_view(text.GetParam("Dialog", std::string_view(dialog))),
+                  true);
   values.SetParam("Image", std::string_view(text.GetParam("Image", "")), true);
   const std::string style = text.GetParam("Style", "");
-  if (style == "None") AB_STYLE = dsNone;
-  else if (style == "Icon") AB_STYLE = dsIcon;
-  else if (style == "Tile") AB_STYLE = dsTile;
+  if (style == "None")
+    AB_STYLE = dsNone;
+  else if (style == "Icon")
+    AB_STYLE = dsIcon;
+  else if (style == "Tile")
+    AB_STYLE = dsTile;
   LoadImage();
 }
 
@@ -93,9 +99,11 @@ void TActionButton::LoadImage() {
 std::string TActionButton::ThemeIconPath(const TIconSource& source) {
   std::string file = "ButtonsTheme:\\" + source.Command + ".png";
   if (IsPngName(source.Image)) {
-    const bool isPath = source.Image.find('\\') != std::string::npos || source.Image.find('/') != std::string::npos;
+    const bool isPath =
+        source.Image.find('\\') != std::string::npos || source.Image.find('/') != std::string::npos;
     const std::string candidate = isPath ? source.Image : "ButtonsTheme:\\" + source.Image;
-    if (config::PathExists(config::ResolvePath(candidate), config::TPathKind::pkFile)) file = candidate;
+    if (config::PathExists(config::ResolvePath(candidate), config::TPathKind::pkFile))
+      file = candidate;
   }
   return file;
 }
@@ -110,7 +118,9 @@ TActionButton::TIconSource TActionButton::IconSource(const ctrl::TThemeRequest& 
   return {request.Value("CMD"), request.Value("Image"), request.Value("P1")};
 }
 
-void TActionButton::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) { LoadImage_Task(request, theme); }
+void TActionButton::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+  LoadImage_Task(request, theme);
+}
 
 void TActionButton::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   config::TResizeParams stretch;
@@ -143,7 +153,8 @@ void TActionButton::On_Arrange() {
     const int top = r.Top() + (r.Height() - side) / 2;
     AB_RECT_ICON.SetRect(AB_RECT_ICON.Left(), top, AB_RECT_ICON.Right(), top + side, false);
   }
-  AB_RECT_TEXT.SetRect(AB_RECT_ICON.Right() + kTextGap, r.Top(), r.Right() - kTextRight, r.Bottom(), false);
+  AB_RECT_TEXT.SetRect(AB_RECT_ICON.Right() + kTextGap, r.Top(), r.Right() - kTextRight, r.Bottom(),
+                       false);
 }
 
 const gfx::TFont32* TActionButton::OwnerFont(std::string_view id) const {
@@ -168,10 +179,17 @@ void TActionButton::On_Paint(gfx::TBitmap32& target) {
     const char* image = nullptr;
     const char* font = nullptr;
     switch (AB_State) {
-      case bsNormal: ownFont = AB_FONT_N, image = "ButtonNormal", font = "FontButtonNormal"; break;
-      case bsHot: ownFont = AB_FONT_H, image = "ButtonHot", font = "FontButtonHot"; break;
-      case bsSelected: ownFont = AB_FONT_S, image = "ButtonSelected", font = "FontButtonSelected"; break;
-      case bsPressed: break;
+      case bsNormal:
+        ownFont = AB_FONT_N, image = "ButtonNormal", font = "FontButtonNormal";
+        break;
+      case bsHot:
+        ownFont = AB_FONT_H, image = "ButtonHot", font = "FontButtonHot";
+        break;
+      case bsSelected:
+        ownFont = AB_FONT_S, image = "ButtonSelected", font = "FontButtonSelected";
+        break;
+      case bsPressed:
+        break;
     }
     if (image != nullptr) {
       if (ownFont != nullptr) target.Font() = *ownFont;
@@ -189,8 +207,11 @@ void TActionButton::On_Paint(gfx::TBitmap32& target) {
       On_DrawImage(target, icon.Left, icon.Top, icon.Right - icon.Left, icon.Bottom - icon.Top);
       On_DrawText(target, AB_RECT_TEXT.AsRect(), Caption());
       break;
-    case dsResizeParams: On_DrawImage(target, SC_POS.X, SC_POS.Y, SC_WIDTH, SC_HEIGHT); break;
-    case dsNone: break;
+    case dsResizeParams:
+      On_DrawImage(target, SC_POS.X, SC_POS.Y, SC_WIDTH, SC_HEIGHT);
+      break;
+    case dsNone:
+      break;
   }
 }
 
@@ -199,12 +220,14 @@ void TActionButton::On_DrawImage(gfx::TBitmap32& dest, int x, int y, int width, 
   AB_SKIN->DrawImage(kIconID, dest, x, y, width, height, true);
 }
 
-void TActionButton::On_DrawText(gfx::TBitmap32& dest, const gfx::TRect& rect, const std::string& text) {
+void TActionButton::On_DrawText(gfx::TBitmap32& dest, const gfx::TRect& rect,
+                                const std::string& text) {
   if (!SC_VISIBLE || rect.Right - rect.Left <= 3) return;
   gfx::TTextFormat format;
   format.VCenter = true;
   format.EndEllipsis = true;
-  if (Parts().Parameters->GetParam("Caption.Center", false, false)) format.Align = gfx::TTextAlign::taCenter;
+  if (Parts().Parameters->GetParam("Caption.Center", false, false))
+    format.Align = gfx::TTextAlign::taCenter;
   gfx::TextRect(dest, rect, text, format);
 }
 
@@ -220,8 +243,10 @@ void TActionButton::On_DrawDragImage(gfx::TBitmap32& image) {
 void TActionButton::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
   AB_State = bsHot;
-  if (data::TViewLink* view = Context().Commands) view->InvalidateGL();
-  else ReDraw();
+  if (data::TViewLink* view = Context().Commands)
+    view->InvalidateGL();
+  else
+    ReDraw();
 }
 
 void TActionButton::On_Leave(int x, int y) {
@@ -230,7 +255,8 @@ void TActionButton::On_Leave(int x, int y) {
   ReDraw();
 }
 
-ctrl::TSmartCtrl* TActionButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TActionButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                            int x, int y) {
   ctrl::TSmartCtrl* handled = TSmartCtrl::On_MouseUp(button, shift, x, y);
   if (abToggle) abSelected ? DeSelect() : Select();
   if (button == ctrl::TMouseButton::mbRight && handled == nullptr) {

@@ -24,8 +24,8 @@ using enum TDrawStyle;
 
 class TActionButton;
 // An observer of a button's clicks; what it returns is what the click returns.
-using TOn_MouseUp = std::function<ctrl::TSmartCtrl*(TActionButton& button, ctrl::TMouseButton mouseButton,
-                                                    ctrl::TShiftState shift, int x, int y)>;
+using TOn_MouseUp = std::function<ctrl::TSmartCtrl*(
+    TActionButton& button, ctrl::TMouseButton mouseButton, ctrl::TShiftState shift, int x, int y)>;
 
 class TActionButton : public ctrl::TSmartCtrl {
   NV_CTRL_CLASS(TActionButton, TSmartCtrl)
@@ -40,7 +40,8 @@ class TActionButton : public ctrl::TSmartCtrl {
   void On_Enter(int x, int y) override;
   void On_Leave(int x, int y) override;
   void On_Arrange() override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   void On_DrawDragImage(gfx::TBitmap32& image) override;
   void On_SetWidth(int& value) override;
   void FillThemeRequest(ctrl::TThemeRequest& request) const override;

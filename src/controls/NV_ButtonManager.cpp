@@ -7,12 +7,12 @@
 #include "controls/NV_CommandButtons.h"
 #include "controls/NV_DriveStrip.h"
 #include "controls/NV_ExecButton.h"
+#include "controls/NV_MenuManager.h"
 #include "controls/NV_RecentTabButtons.h"
 #include "controls/NV_RecycleBinButton.h"
-#include "controls/NV_MenuManager.h"
 #include "controls/NV_SmartEdit.h"
-#include "controls/NV_TemplateButtons.h"
 #include "controls/NV_SmartWindow.h"
+#include "controls/NV_TemplateButtons.h"
 #include "ctrl/NV_ControlFactory.h"
 #include "ctrl/NV_ControlList.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -32,8 +32,8 @@ constexpr const char* kDrivesView = "QDrive:\\";
 
 // Runs Left on a left click and Middle on a middle click, on the view's commands.
 TClickAction OnView(TViewCall left, TViewCall middle = {}) {
-  return [left = std::move(left), middle = std::move(middle)](TActionButton&, const ctrl::TViewContext& context,
-                                                              TMouseButton mouse, int, int) {
+  return [left = std::move(left), middle = std::move(middle)](
+             TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
     data::TViewLink* view = context.Commands;
     if (view == nullptr) return;
     if (mouse == TMouseButton::mbLeft && left) left(*view);
@@ -41,14 +41,16 @@ TClickAction OnView(TViewCall left, TViewCall middle = {}) {
   };
 }
 
-TCommandRow Forward(std::string name, std::string className, TViewCall left, TViewCall middle = {}) {
+TCommandRow Forward(std::string name, std::string className, TViewCall left,
+                    TViewCall middle = {}) {
   TCommandSpec spec{className, OnView(std::move(left), std::move(middle))};
   return {std::move(name), className, [spec] { return TCommandButton::Make(spec); }};
 }
 
 TCommandRow Row(std::string name, TCommandSpec spec, bool onBars = true) {
   std::string className = spec.ClassName;
-  return {std::move(name), std::move(className), [spec] { return TCommandButton::Make(spec); }, onBars};
+  return {std::move(name), std::move(className), [spec] { return TCommandButton::Make(spec); },
+          onBars};
 }
 
 // The control that made Button (its tab, editor or window; for a menu entry, what the menu was
@@ -68,33 +70,39 @@ std::string GroupingWord(std::string value) {
 
 std::string DocumentsTarget(const TActionButton& button) {
   const std::string p1 = button.Param("P1");
-  if (!p1.empty() && config::PathExists(config::ResolvePath(p1), config::TPathKind::pkAny)) return p1;
+  if (!p1.empty() && config::PathExists(config::ResolvePath(p1), config::TPathKind::pkAny))
+    return p1;
   return config::ResolvePath("MyDocuments:\\");
 }
 
-void ClearDefaultPath(TActionButton& button) { button.Parts().Parameters->SetParam("ctrl:DefaultPath", "", false); }
+void ClearDefaultPath(TActionButton& button) {
+  button.Parts().Parameters->SetParam("ctrl:DefaultPath", "", false);
+}
 
 TCommandSpec PlacesComputer() {
-  TCommandSpec spec{"TBGoToMyPc", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    data::TViewLink* view = context.Commands;
-    if (view == nullptr) return;
-    if (mouse == TMouseButton::mbLeft) view->GoToPath(kDrivesView);
-    if (mouse == TMouseButton::mbMiddle) view->AddFileTab(kDrivesView, true);
-    ClearDefaultPath(button);
-  }};
+  TCommandSpec spec{"TBGoToMyPc", [](TActionButton& button, const ctrl::TViewContext& context,
+                                     TMouseButton mouse, int, int) {
+                      data::TViewLink* view = context.Commands;
+                      if (view == nullptr) return;
+                      if (mouse == TMouseButton::mbLeft) view->GoToPath(kDrivesView);
+                      if (mouse == TMouseButton::mbMiddle) view->AddFileTab(kDrivesView, true);
+                      ClearDefaultPath(button);
+                    }};
   spec.ActOnDragCtrl = true;
   spec.DefaultCaption = "My Computer";
   return spec;
 }
 
 TCommandSpec PlacesDocuments() {
-  TCommandSpec spec{"TBGoToMyDocs", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    data::TViewLink* view = context.Commands;
-    if (view == nullptr) return;
-    if (mouse == TMouseButton::mbLeft) view->GoToPath(DocumentsTarget(button));
-    if (mouse == TMouseButton::mbMiddle) view->AddFileTab(DocumentsTarget(button), true);
-    ClearDefaultPath(button);
-  }};
+  TCommandSpec spec{"TBGoToMyDocs", [](TActionButton& button, const ctrl::TViewContext& context,
+                                       TMouseButton mouse, int, int) {
+                      data::TViewLink* view = context.Commands;
+                      if (view == nullptr) return;
+                      if (mouse == TMouseButton::mbLeft) view->GoToPath(DocumentsTarget(button));
+                      if (mouse == TMouseButton::mbMiddle)
+                        view->AddFileTab(DocumentsTarget(button), true);
+                      ClearDefaultPath(button);
+                    }};
   spec.ActOnDragCtrl = true;
   spec.DefaultCaption = "My Documents";
   return spec;
@@ -107,92 +115,109 @@ TCommandSpec Navigation(std::string className, TViewCall call) {
 }
 
 TCommandSpec RecycleEmpty() {
-  return {"TBRecycleEmpty", [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    if (mouse == TMouseButton::mbLeft) {
-      const std::string text = config::Localized("Messages", "RecycleBin.EmptyConfirm",
-                                                 "Delete every item in the recycle bin for good?");
-      if (platform::TheDialogs().MessageBox(text, config::Localized("Buttons", "RecycleBin.Empty", "Empty Recycle Bin"),
-                                            platform::TMsgButtons::mbYesNo, platform::TMsgKind::mkQuestion) ==
-          platform::TMsgResult::mrYes) {
-        std::string error;
-        if (!platform::TheTrash().Empty(error) && !error.empty())
-          platform::TheDialogs().MessageBox(error, "Norvo", platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
-      }
-    }
-    if (ctrl::TCtrlManager* manager = context.Controls) {
-      for (const ctrl::Weak<ctrl::TSmartCtrl>& each : manager->CM_LIST->Snapshot())
-        if (ctrl::TSmartCtrl* control = each.Get()) control->Update();
-      manager->Notify("FolderChanged");
-    }
-  }};
+  return {"TBRecycleEmpty",
+          [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+            if (mouse == TMouseButton::mbLeft) {
+              const std::string text =
+                  config::Localized("Messages", "RecycleBin.EmptyConfirm",
+                                    "Delete every item in the recycle bin for good?");
+              if (platform::TheDialogs().MessageBox(
+                      text, config::Localized("Buttons", "RecycleBin.Empty", "Empty Recycle Bin"),
+                      platform::TMsgButtons::mbYesNo,
+                      platform::TMsgKind::mkQuestion) == platform::TMsgResult::mrYes) {
+                std::string error;
+                if (!platform::TheTrash().Empty(error) && !error.empty())
+                  platform::TheDialogs().MessageBox(error, "Norvo", platform::TMsgButtons::mbOk,
+                                                    platform::TMsgKind::mkError);
+              }
+            }
+            if (ctrl::TCtrlManager* manager = context.Controls) {
+              for (const ctrl::Weak<ctrl::TSmartCtrl>& each : manager->CM_LIST->Snapshot())
+                if (ctrl::TSmartCtrl* control = each.Get()) control->Update();
+              manager->Notify("FolderChanged");
+            }
+          }};
 }
 
 TCommandSpec ItemRename() {
-  return {"TBItemRename", [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    data::TViewLink* view = context.Commands;
-    if (view == nullptr) return;
-    if (mouse == TMouseButton::mbLeft) view->FilesRename(false);
-    if (mouse != TMouseButton::mbMiddle) return;
-    view->FilesRename(true);
-    if (ctrl::TCtrlManager* manager = context.Controls) manager->Notify("MenuPopDown");
-  }};
+  return {"TBItemRename",
+          [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+            data::TViewLink* view = context.Commands;
+            if (view == nullptr) return;
+            if (mouse == TMouseButton::mbLeft) view->FilesRename(false);
+            if (mouse != TMouseButton::mbMiddle) return;
+            view->FilesRename(true);
+            if (ctrl::TCtrlManager* manager = context.Controls) manager->Notify("MenuPopDown");
+          }};
 }
 
 TCommandSpec ItemGroup() {
-  TCommandSpec spec{"TBItemGroup", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    data::TViewLink* view = context.Commands;
-    const std::string by = button.Param("P1");
-    if (view != nullptr && mouse == TMouseButton::mbLeft) view->GroupItems(GroupingWord(by.empty() ? "Name" : by));
-  }};
+  TCommandSpec spec{"TBItemGroup", [](TActionButton& button, const ctrl::TViewContext& context,
+                                      TMouseButton mouse, int, int) {
+                      data::TViewLink* view = context.Commands;
+                      const std::string by = button.Param("P1");
+                      if (view != nullptr && mouse == TMouseButton::mbLeft)
+                        view->GroupItems(GroupingWord(by.empty() ? "Name" : by));
+                    }};
   spec.DefaultMenu = "ItemGroup";
   return spec;
 }
 
 TCommandSpec SystemMenu() {
-  return {"TBItemSysMenu", [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int x, int y) {
-    data::TViewLink* view = context.Commands;
-    if (view != nullptr && mouse == TMouseButton::mbLeft) view->SystemMenu(x, y);
-  }};
+  return {"TBItemSysMenu",
+          [](TActionButton&, const ctrl::TViewContext& context, TMouseButton mouse, int x, int y) {
+            data::TViewLink* view = context.Commands;
+            if (view != nullptr && mouse == TMouseButton::mbLeft) view->SystemMenu(x, y);
+          }};
 }
 
 TCommandSpec TabClose() {
-  return {"TBTabClose", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    data::TViewLink* view = context.Commands;
-    if (view == nullptr || mouse != TMouseButton::mbLeft) return;
-    std::string id;
-    if (ctrl::TSmartCtrl* parent = ParentOf(button)) id = parent->SC_ID;
-    else if (data::TDataHolder* active = ActiveTab(context)) id = active->SC_ID;
-    if (!id.empty()) view->RemHolder(id, "");
-  }};
+  return {"TBTabClose", [](TActionButton& button, const ctrl::TViewContext& context,
+                           TMouseButton mouse, int, int) {
+            data::TViewLink* view = context.Commands;
+            if (view == nullptr || mouse != TMouseButton::mbLeft) return;
+            std::string id;
+            if (ctrl::TSmartCtrl* parent = ParentOf(button))
+              id = parent->SC_ID;
+            else if (data::TDataHolder* active = ActiveTab(context))
+              id = active->SC_ID;
+            if (!id.empty()) view->RemHolder(id, "");
+          }};
 }
 
 TCommandSpec TabClone() {
-  return {"TBTabClone", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    data::TViewLink* view = context.Commands;
-    ctrl::TSmartCtrl* parent = ParentOf(button);
-    if (view != nullptr && parent != nullptr && mouse == TMouseButton::mbLeft) view->DuplicateHolder(parent->SC_ID);
-  }};
+  return {"TBTabClone", [](TActionButton& button, const ctrl::TViewContext& context,
+                           TMouseButton mouse, int, int) {
+            data::TViewLink* view = context.Commands;
+            ctrl::TSmartCtrl* parent = ParentOf(button);
+            if (view != nullptr && parent != nullptr && mouse == TMouseButton::mbLeft)
+              view->DuplicateHolder(parent->SC_ID);
+          }};
 }
 
 TCommandSpec ShowMenu() {
-  return {"TBShowMenu", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    ctrl::TSmartCtrl* parent = ParentOf(button);
-    if (parent == nullptr || mouse != TMouseButton::mbLeft) return;
-    const ctrl::TParamValue* menu = parent->Parts().Parameters->FindParam("Menu");
-    if (menu != nullptr && !menu->pvString.empty()) PopUpMenu(context, parent, {menu->pvString});
-  }};
+  return {"TBShowMenu", [](TActionButton& button, const ctrl::TViewContext& context,
+                           TMouseButton mouse, int, int) {
+            ctrl::TSmartCtrl* parent = ParentOf(button);
+            if (parent == nullptr || mouse != TMouseButton::mbLeft) return;
+            const ctrl::TParamValue* menu = parent->Parts().Parameters->FindParam("Menu");
+            if (menu != nullptr && !menu->pvString.empty())
+              PopUpMenu(context, parent, {menu->pvString});
+          }};
 }
 
 TCommandSpec MainMenu() {
-  return {"TBNorvoMenu", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    if (mouse == TMouseButton::mbLeft) PopUpMenu(context, &button, {"MainMenu"});
-  }};
+  return {"TBNorvoMenu", [](TActionButton& button, const ctrl::TViewContext& context,
+                            TMouseButton mouse, int, int) {
+            if (mouse == TMouseButton::mbLeft) PopUpMenu(context, &button, {"MainMenu"});
+          }};
 }
 
 TCommandSpec About() {
-  return {"TBNorvoAbout", [](TActionButton&, const ctrl::TViewContext& context, TMouseButton, int, int) {
-    if (data::TViewLink* view = context.Commands) view->ShowAboutDialog();
-  }};
+  return {"TBNorvoAbout",
+          [](TActionButton&, const ctrl::TViewContext& context, TMouseButton, int, int) {
+            if (data::TViewLink* view = context.Commands) view->ShowAboutDialog();
+          }};
 }
 
 // Its caption names the control it edits: the command's text, a blank, "P1".
@@ -202,18 +227,24 @@ class TControlSettingsButton : public TCommandButton {
   void SetParams(std::string_view params) override {
     TCommandButton::SetParams(params);
     if (!config::TParamString(std::string(params)).ParamExists("Caption"))
-      SetCaption(config::Localized("Buttons", "Control.Settings", "Settings of") + " " + Param("P1"));
+      SetCaption(config::Localized("Buttons", "Control.Settings", "Settings of") + " " +
+                 Param("P1"));
   }
 };
 
 TCommandRow ControlSettings() {
-  TCommandSpec spec{"TBControlSettings", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    data::TViewLink* view = context.Commands;
-    const std::string control = button.Param("P1");
-    if (view != nullptr && mouse == TMouseButton::mbLeft && !control.empty()) view->ShowBarItemsDialog(control);
-  }};
-  return {"Control.Settings", spec.ClassName,
-          [spec] { return std::unique_ptr<TActionButton>(ctrl::TSmartCtrl::Create<TControlSettingsButton>(spec)); }};
+  TCommandSpec spec{
+      "TBControlSettings",
+      [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+        data::TViewLink* view = context.Commands;
+        const std::string control = button.Param("P1");
+        if (view != nullptr && mouse == TMouseButton::mbLeft && !control.empty())
+          view->ShowBarItemsDialog(control);
+      }};
+  return {"Control.Settings", spec.ClassName, [spec] {
+            return std::unique_ptr<TActionButton>(
+                ctrl::TSmartCtrl::Create<TControlSettingsButton>(spec));
+          }};
 }
 
 TCommandSpec Nothing(std::string className) { return {std::move(className), {}}; }
@@ -221,31 +252,39 @@ TCommandSpec Nothing(std::string className) { return {std::move(className), {}};
 // A command whose class has logic of its own.
 template <typename TButton>
 TCommandRow Class(std::string name, bool onBars = true) {
-  return {std::move(name), TButton::StaticClassName(), [] { return ctrl::TSmartCtrl::Create<TButton>(); }, onBars};
+  return {std::move(name), TButton::StaticClassName(),
+          [] { return ctrl::TSmartCtrl::Create<TButton>(); }, onBars};
 }
 
 TCommandSpec RecentTabsClear() {
-  return {"TBRecentTabsClear", [](TActionButton&, const ctrl::TViewContext&, TMouseButton mouse, int, int) {
-    if (mouse == TMouseButton::mbLeft) ClearRecentTabs();
-  }};
+  return {"TBRecentTabsClear",
+          [](TActionButton&, const ctrl::TViewContext&, TMouseButton mouse, int, int) {
+            if (mouse == TMouseButton::mbLeft) ClearRecentTabs();
+          }};
 }
 
 // A command on the line editor that owns the button (its menu's entries).
 TCommandSpec TextCommand(std::string className, std::function<void(TSmartEdit& edit)> command) {
-  return {std::move(className), [command](TActionButton& button, const ctrl::TViewContext&, TMouseButton mouse, int, int) {
-    auto* edit = dynamic_cast<TSmartEdit*>(ParentOf(button));
-    if (edit != nullptr && edit->ClassIs<TSmartEdit>() && mouse == TMouseButton::mbLeft) command(*edit);
-  }};
+  return {std::move(className), [command](TActionButton& button, const ctrl::TViewContext&,
+                                          TMouseButton mouse, int, int) {
+            auto* edit = dynamic_cast<TSmartEdit*>(ParentOf(button));
+            if (edit != nullptr && edit->ClassIs<TSmartEdit>() && mouse == TMouseButton::mbLeft)
+              command(*edit);
+          }};
 }
 
 // The one entry of a bar's Ctrl + right-click menu: P1 names the bar, P2 the item it removes.
 TCommandSpec RemoveItem() {
-  TCommandSpec spec{"TBControlRemoveItem", [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
-    ctrl::TCtrlManager* manager = context.Controls;
-    if (manager == nullptr || mouse != TMouseButton::mbLeft) return;
-    manager->Notify(ctrl::TEventObject("Control.RemoveItem", std::vector<std::string>{button.Param("P1"), button.Param("P2")}));
-    manager->Resize();
-  }};
+  TCommandSpec spec{
+      "TBControlRemoveItem",
+      [](TActionButton& button, const ctrl::TViewContext& context, TMouseButton mouse, int, int) {
+        ctrl::TCtrlManager* manager = context.Controls;
+        if (manager == nullptr || mouse != TMouseButton::mbLeft) return;
+        manager->Notify(
+            ctrl::TEventObject("Control.RemoveItem",
+                               std::vector<std::string>{button.Param("P1"), button.Param("P2")}));
+        manager->Resize();
+      }};
   spec.DefaultCaption = "RemoveItem";
   return spec;
 }
@@ -293,7 +332,8 @@ std::vector<TCommandRow> MakeCommandTable() {
       Row("Norvo.About", About()),
       Row("Text.Copy", TextCommand("TBTextCopy", [](TSmartEdit& edit) { edit.CopyToClipboard(); })),
       Row("Text.Cut", TextCommand("TBTextCut", [](TSmartEdit& edit) { edit.CutToClipboard(); })),
-      Row("Text.Paste", TextCommand("TBTextPaste", [](TSmartEdit& edit) { edit.PasteFromClipboard(); })),
+      Row("Text.Paste",
+          TextCommand("TBTextPaste", [](TSmartEdit& edit) { edit.PasteFromClipboard(); })),
       Row("Text.Delete", TextCommand("TBTextDelete", [](TSmartEdit& edit) { edit.ClearText(); })),
       Forward("Customize.Folder", "TBShowFolderCustomize", [](V& v) { v.DialogFolder(); }),
       Class<TBRecentTabItem>("Recent.Tabs.Item", false),
@@ -304,10 +344,14 @@ std::vector<TCommandRow> MakeCommandTable() {
       Class<TBCreateNew>("Create.New", false),
       Class<TBDrives>("Drives", false),
       Class<TBCreateTemplate>("Create.Template", false),
-      Row("Int.Window.Close", TCommandSpec{"TBWindowClose", [](TActionButton& button, const ctrl::TViewContext&, TMouseButton, int, int) {
-            // Any mouse button closes the window that owns the button.
-            if (auto* window = dynamic_cast<TSmartWindow*>(ParentOf(button))) window->Close();
-          }}, false),
+      Row("Int.Window.Close",
+          TCommandSpec{
+              "TBWindowClose",
+              [](TActionButton& button, const ctrl::TViewContext&, TMouseButton, int, int) {
+                // Any mouse button closes the window that owns the button.
+                if (auto* window = dynamic_cast<TSmartWindow*>(ParentOf(button))) window->Close();
+              }},
+          false),
   };
 }
 
@@ -318,12 +362,14 @@ const std::vector<TCommandRow>& TButtonManager::CommandTable() {
   return table;
 }
 
-std::unique_ptr<TActionButton> TButtonManager::CreateButton(ctrl::TSmartCtrl* sender, std::string_view params) {
+std::unique_ptr<TActionButton> TButtonManager::CreateButton(ctrl::TSmartCtrl* sender,
+                                                            std::string_view params) {
   const config::TParamString text{std::string(params)};
   const std::string command = text.GetParam("CMD", "");
   if (command.empty()) return nullptr;
   std::unique_ptr<TActionButton> button;
-  if (config::PathExists(config::ResolvePath(command), config::TPathKind::pkAny)) button = ctrl::TSmartCtrl::Create<TExecButton>();
+  if (config::PathExists(config::ResolvePath(command), config::TPathKind::pkAny))
+    button = ctrl::TSmartCtrl::Create<TExecButton>();
   for (const TCommandRow& row : CommandTable())
     if (row.Name == command) button = row.Make();
   if (!button) return nullptr;
@@ -333,7 +379,8 @@ std::unique_ptr<TActionButton> TButtonManager::CreateButton(ctrl::TSmartCtrl* se
   return button;
 }
 
-bool TButtonManager::CreateButton(ctrl::TSmartCtrl* sender, std::string_view params, ctrl::TControlList& list) {
+bool TButtonManager::CreateButton(ctrl::TSmartCtrl* sender, std::string_view params,
+                                  ctrl::TControlList& list) {
   std::unique_ptr<TActionButton> button = CreateButton(sender, params);
   return button && list.AddControl(std::move(button)) != nullptr;
 }
@@ -348,7 +395,8 @@ std::vector<std::string> BarCommandNames() {
 }
 
 void RegisterButtonMakers(ctrl::TControlFactory& factory) {
-  factory.SetFallback([](ctrl::TSmartCtrl* sender, const config::TParamString& params) -> std::unique_ptr<ctrl::TSmartCtrl> {
+  factory.SetFallback([](ctrl::TSmartCtrl* sender,
+                         const config::TParamString& params) -> std::unique_ptr<ctrl::TSmartCtrl> {
     return TButtonManager::CreateButton(sender, params.PS_STRING);
   });
 }

@@ -1,6 +1,7 @@
 // The button factory: a command name chooses the button class, from one table of commands
-// that is data (CommandTable(), written out in NV_ButtonManager.cpp; a new command is one row). A command that is no name of the table but an existing file or
-// folder makes a launcher. Names are compared exactly, case and all.
+// that is data (CommandTable(), written out in NV_ButtonManager.cpp; a new command is one row). A
+// command that is no name of the table but an existing file or folder makes a launcher. Names are
+// compared exactly, case and all.
 #pragma once
 
 #include <functional>
@@ -34,8 +35,10 @@ class TButtonManager {
  public:
   // The button for Params ("CMD" chooses the class), its parent Sender; none for an empty or
   // unknown command.
-  static std::unique_ptr<TActionButton> CreateButton(ctrl::TSmartCtrl* sender, std::string_view params);
-  static bool CreateButton(ctrl::TSmartCtrl* sender, std::string_view params, ctrl::TControlList& list);
+  static std::unique_ptr<TActionButton> CreateButton(ctrl::TSmartCtrl* sender,
+                                                     std::string_view params);
+  static bool CreateButton(ctrl::TSmartCtrl* sender, std::string_view params,
+                           ctrl::TControlList& list);
 
   // Every command, in table order.
   static const std::vector<TCommandRow>& CommandTable();

@@ -18,7 +18,9 @@ int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
 // Distance * 255 / Radius rounded half up, as the platform's integer multiply-divide does for
 // positive numbers.
-int MulDiv255(int distance, int radius) { return int((int64_t(distance) * 255 + radius / 2) / radius); }
+int MulDiv255(int distance, int radius) {
+  return int((int64_t(distance) * 255 + radius / 2) / radius);
+}
 
 uint8_t Channel(double unit) { return uint8_t(std::clamp(RoundHalfEven(unit * 255), 0, 255)); }
 
@@ -35,19 +37,32 @@ gfx::TColor HsvToColor(const THsv& hsv) {
     const double f = hue / 60 - sector;
     const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (sector) {
-      case 0: r = v, g = t, b = p; break;
-      case 1: r = q, g = v, b = p; break;
-      case 2: r = p, g = v, b = t; break;
-      case 3: r = p, g = q, b = v; break;
-      case 4: r = t, g = p, b = v; break;
-      default: r = v, g = p, b = q; break;
+      case 0:
+        r = v, g = t, b = p;
+        break;
+      case 1:
+        r = q, g = v, b = p;
+        break;
+      case 2:
+        r = p, g = v, b = t;
+        break;
+      case 3:
+        r = p, g = q, b = v;
+        break;
+      case 4:
+        r = t, g = p, b = v;
+        break;
+      default:
+        r = v, g = p, b = q;
+        break;
     }
   }
   return gfx::TColor(Channel(r) + 256 * Channel(g) + 65536 * Channel(b));
 }
 
 THsv ColorToHsv(gfx::TColor color) {
-  const double r = (color & 0xFF) / 255.0, g = ((color >> 8) & 0xFF) / 255.0, b = ((color >> 16) & 0xFF) / 255.0;
+  const double r = (color & 0xFF) / 255.0, g = ((color >> 8) & 0xFF) / 255.0,
+               b = ((color >> 16) & 0xFF) / 255.0;
   const double max = std::max({r, g, b}), min = std::min({r, g, b}), delta = max - min;
   THsv hsv;
   hsv.Value = max;
@@ -89,7 +104,9 @@ void TColorPicker::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TTheme
 }
 
 int TColorPicker::Value() const { return Parts().Parameters->GetParam("Color.Value", 255, false); }
-bool TColorPicker::Selecting() const { return Parts().Parameters->GetParam("Selecting", false, false); }
+bool TColorPicker::Selecting() const {
+  return Parts().Parameters->GetParam("Selecting", false, false);
+}
 
 gfx::TColor TColorPicker::ColorAt(int x, int y) const {
   // The centre lies on the diagonal of the width, also for a picker that is not square.
@@ -110,7 +127,8 @@ void TColorPicker::Pick(TColorPickEvent event, int x, int y) {
   if (fOnColorPick) fOnColorPick(event, LastColor, x, y);
 }
 
-ctrl::TSmartCtrl* TColorPicker::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState, int x, int y) {
+ctrl::TSmartCtrl* TColorPicker::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState, int x,
+                                             int y) {
   if (button == ctrl::TMouseButton::mbLeft) Parts().Parameters->SetParam("Selecting", true, false);
   Pick(cpStart, x, y);
   return this;

@@ -17,7 +17,8 @@ enum class TColorPickEvent { cpStart, cpChange, cpEnd };
 using enum TColorPickEvent;
 
 // Color is $00BBGGRR; X and Y are main-view pixels of the pointer.
-using TOnColorPick = std::function<void(TColorPickEvent colorPickEvent, gfx::TColor color, int x, int y)>;
+using TOnColorPick =
+    std::function<void(TColorPickEvent colorPickEvent, gfx::TColor color, int x, int y)>;
 
 // Hue in degrees (0 up to 360), saturation and value from 0 to 1.
 struct THsv {
@@ -43,9 +44,11 @@ class TColorPicker : public ctrl::TSmartCtrl {
 
   void On_Create() override;
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
-  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                 int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   void On_Enter(int x, int y) override;
   void On_Leave(int x, int y) override;
 
@@ -64,7 +67,6 @@ class TColorPicker : public ctrl::TSmartCtrl {
 
  private:
   void Pick(TColorPickEvent event, int x, int y);
-
 };
 
 }  // namespace controls

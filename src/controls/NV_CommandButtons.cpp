@@ -9,7 +9,8 @@ namespace controls {
 
 bool FileDragRunning(const ctrl::TViewContext& context) {
   ctrl::TCtrlManager* manager = context.Controls;
-  return manager != nullptr && manager->Dragging() && manager->DragData && manager->DragData->ddType == ctrl::dtFiles;
+  return manager != nullptr && manager->Dragging() && manager->DragData &&
+         manager->DragData->ddType == ctrl::dtFiles;
 }
 
 data::THolderManager* Holders(const ctrl::TViewContext& context) {
@@ -30,10 +31,12 @@ void TCommandButton::SetParams(std::string_view params) {
   const config::TParamString text{std::string(params)};
   if (!FSpec.DefaultCaption.empty() && !text.ParamExists("Caption"))
     SetCaption(config::Localized("Buttons", Command(), FSpec.DefaultCaption));
-  if (!FSpec.DefaultMenu.empty() && Param("Menu").empty()) Parts().Parameters->SetParam("Menu", FSpec.DefaultMenu.c_str(), true);
+  if (!FSpec.DefaultMenu.empty() && Param("Menu").empty())
+    Parts().Parameters->SetParam("Menu", FSpec.DefaultMenu.c_str(), true);
 }
 
-ctrl::TSmartCtrl* TCommandButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TCommandButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                             int x, int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
   if (life.Get() != nullptr && FSpec.Action) FSpec.Action(*this, Context(), button, x, y);
@@ -48,7 +51,8 @@ void TCommandButton::On_Enter(int x, int y) {
 
 void TCommandButton::On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   TActionButton::On_GlobalKeyDown(key, shift);
-  if (FSpec.ActOnDragCtrl && FSpec.Action && shift.Ctrl() && AB_State == bsHot && FileDragRunning(Context()))
+  if (FSpec.ActOnDragCtrl && FSpec.Action && shift.Ctrl() && AB_State == bsHot &&
+      FileDragRunning(Context()))
     FSpec.Action(*this, Context(), ctrl::TMouseButton::mbLeft, SC_POS.X, SC_POS.Y);
 }
 

@@ -40,7 +40,8 @@ class TCommandButton : public TActionButton {
   const char* ClassName() const override { return FClassName.c_str(); }
   const char* ClassParentName() const override { return TActionButton::StaticClassName(); }
 
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   void On_Enter(int x, int y) override;
   void On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
 
@@ -49,7 +50,8 @@ class TCommandButton : public TActionButton {
   static std::unique_ptr<TActionButton> Make(TCommandSpec spec);
 
  protected:
-  explicit TCommandButton(TCommandSpec spec) : FSpec(std::move(spec)), FClassName(FSpec.ClassName) {}
+  explicit TCommandButton(TCommandSpec spec)
+      : FSpec(std::move(spec)), FClassName(FSpec.ClassName) {}
 
  private:
   const TCommandSpec FSpec;

@@ -66,7 +66,8 @@ void TBDrives::LoadItems() {
   // The options as they are now; the worker keeps this snapshot.
   const std::shared_ptr<const config::TOptions> options = config::Options();
   tasks::RunThenReply(
-      task, [options](tasks::TSmartTask&) { return OrderedRoots(*options); }, ctrl::Weak<TBDrives>(this), FLoads,
+      task, [options](tasks::TSmartTask&) { return OrderedRoots(*options); },
+      ctrl::Weak<TBDrives>(this), FLoads,
       [](TBDrives& strip, std::vector<std::string>&& roots) {
         ctrl::TDispatchScope scope;
         strip.AddDrives(roots);
@@ -92,7 +93,8 @@ void TBDrives::AddDrives(const std::vector<std::string>& roots) {
 void TBDrives::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   TActionButton::LoadImage_Task(request, theme);
   config::TResizeParams params;
-  config::LoadResizeParams(request.ThemeData(), "PathBar", "Image(Item.Back2)", "DrawMode(stretch)", params);
+  config::LoadResizeParams(request.ThemeData(), "PathBar", "Image(Item.Back2)", "DrawMode(stretch)",
+                           params);
   theme.LoadImage(kHotBack, "ControlThemePath:\\PathBar\\ItemBack2.png", params);
   theme.LoadFont(kNormalFont, request.ThemeData(), "PathBar", kNormalFont, kNormalFontDefault);
   theme.LoadFont(kHotFont, request.ThemeData(), "PathBar", kHotFont, kHotFontDefault);
@@ -122,10 +124,11 @@ void TBDrives::On_Paint(gfx::TBitmap32& target) {
     if (drive == nullptr || !drive->SC_VISIBLE) continue;
     const bool marked = drive->AB_State == bsHot || IsCurrent(*drive);
     if (marked)
-      AB_SKIN->DrawImage(kHotBack, target, drive->SC_POS.X + 2, drive->SC_POS.Y + 2, drive->SC_WIDTH - 4,
-                         drive->SC_HEIGHT - 6, true);
+      AB_SKIN->DrawImage(kHotBack, target, drive->SC_POS.X + 2, drive->SC_POS.Y + 2,
+                         drive->SC_WIDTH - 4, drive->SC_HEIGHT - 6, true);
     AB_SKIN->AssignFont(marked ? kHotFont : kNormalFont, target);
-    drive->On_DrawImage(target, drive->SC_POS.X, drive->SC_POS.Y, drive->SC_HEIGHT, drive->SC_HEIGHT);
+    drive->On_DrawImage(target, drive->SC_POS.X, drive->SC_POS.Y, drive->SC_HEIGHT,
+                        drive->SC_HEIGHT);
     const gfx::TRect caption{drive->SC_POS.X + drive->SC_HEIGHT + 8, drive->SC_POS.Y + 4,
                              drive->SC_POS.X + drive->SC_WIDTH, drive->SC_POS.Y + drive->SC_HEIGHT};
     gfx::TTextFormat format;
@@ -138,12 +141,14 @@ void TBDrives::On_Update() {
   TActionButton::On_Update();
   std::string current;
   if (data::TDataHolder* tab = ActiveTab(Context()))
-    if (data::TVirtualFolder* folder = tab->ActiveFolder(); folder != nullptr && folder->Path().starts_with('/'))
+    if (data::TVirtualFolder* folder = tab->ActiveFolder();
+        folder != nullptr && folder->Path().starts_with('/'))
       current = platform::TheVolumes().VolumeOf(folder->Path()).Root;
   for (int i = 0; i < ItemsList().Count(); ++i)
     if (TActionButton* drive = AsButton(ItemsList().Control(i))) {
       drive->AB_State = bsNormal;
-      const bool isCurrent = !current.empty() && base::WithTrailingSlash(drive->Command()) == base::WithTrailingSlash(current);
+      const bool isCurrent = !current.empty() && base::WithTrailingSlash(drive->Command()) ==
+                                                     base::WithTrailingSlash(current);
       drive->Parts().Parameters->SetParam("CurrentDrive", isCurrent, false);
     }
   ReDraw();
@@ -163,7 +168,8 @@ void TBDrives::Item_Enter(ctrl::TSmartCtrl* item, int x, int y) {
   TActionButton::Item_Enter(item, x, y);
   TActionButton* drive = AsButton(item);
   if (drive == nullptr) return;
-  if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(item, drive->SC_POS.X, podTop, drive->Caption());
+  if (TSmartTip* tip = TopSmartTip(Context()))
+    tip->PopUp(item, drive->SC_POS.X, podTop, drive->Caption());
   SetCaption(drive->Caption());
   ReDraw();
 }

@@ -24,11 +24,16 @@ constexpr int kPictureSize = 128;
 // The theme picture of a drive of Kind.
 const char* DrivePicture(platform::TVolumeKind kind) {
   switch (kind) {
-    case platform::TVolumeKind::vkOptical: return "FilesThemePath:\\cdrom.png";
-    case platform::TVolumeKind::vkRam: return "FilesThemePath:\\ramdisk.png";
-    case platform::TVolumeKind::vkNetwork: return "FilesThemePath:\\remote.png";
-    case platform::TVolumeKind::vkRemovable: return "FilesThemePath:\\removable.png";
-    default: return "FilesThemePath:\\harddrive.png";
+    case platform::TVolumeKind::vkOptical:
+      return "FilesThemePath:\\cdrom.png";
+    case platform::TVolumeKind::vkRam:
+      return "FilesThemePath:\\ramdisk.png";
+    case platform::TVolumeKind::vkNetwork:
+      return "FilesThemePath:\\remote.png";
+    case platform::TVolumeKind::vkRemovable:
+      return "FilesThemePath:\\removable.png";
+    default:
+      return "FilesThemePath:\\harddrive.png";
   }
 }
 
@@ -37,11 +42,14 @@ std::string DriveCaption(const platform::TVolumeInfo& volume) {
   switch (volume.Kind) {
     case platform::TVolumeKind::vkOptical:
       return volume.Label.empty() ? text("DriveCdRom", "DriveCdRom") : volume.Label;
-    case platform::TVolumeKind::vkRam: return text("DriveRamDisk", "DriveRamDisk");
-    case platform::TVolumeKind::vkNetwork: return text("DriveRemote", "DriveRemote");
+    case platform::TVolumeKind::vkRam:
+      return text("DriveRamDisk", "DriveRamDisk");
+    case platform::TVolumeKind::vkNetwork:
+      return text("DriveRemote", "DriveRemote");
     case platform::TVolumeKind::vkRemovable:
       return volume.Label.empty() ? text("DriveRemovable", "DriveRemovable") : volume.Label;
-    default: return text("DriveFixed", "LocalDrive");
+    default:
+      return text("DriveFixed", "LocalDrive");
   }
 }
 
@@ -70,13 +78,16 @@ void TExecButton::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThem
   proportional.ResizeType = config::TResizeMode::rmStretchProp;
   if (config::PathExists(path, config::TPathKind::pkFolder)) {
     const bool root = config::IsDriveRoot(path);
-    theme.LoadImage(kIconID, root ? DrivePicture(platform::TheVolumes().VolumeOf(path).Kind) : "FilesThemePath:\\folder.png",
+    theme.LoadImage(kIconID,
+                    root ? DrivePicture(platform::TheVolumes().VolumeOf(path).Kind)
+                         : "FilesThemePath:\\folder.png",
                     proportional);
     return;
   }
   gfx::TBitmap32 picture;
   if (config::PathExists(path, config::TPathKind::pkFile) &&
-      data::LoadPicture(path, picture, kPictureSize, false, kPictureSize) != data::TPictureLoad::plFailed)
+      data::LoadPicture(path, picture, kPictureSize, false, kPictureSize) !=
+          data::TPictureLoad::plFailed)
     theme.AddImage(kIconID, std::move(picture), proportional);
 }
 
@@ -85,7 +96,8 @@ namespace {
 // A launch that failed says so; the user clicked and expects something to happen.
 void ReportFailedStart(const std::string& path, const std::string& error) {
   platform::TheDialogs().MessageBox(
-      config::Localized("Messages", "CanNotStart", "Can not start: ") + path + (error.empty() ? "" : "\n" + error),
+      config::Localized("Messages", "CanNotStart", "Can not start: ") + path +
+          (error.empty() ? "" : "\n" + error),
       "Norvo", platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
 }
 
@@ -102,17 +114,20 @@ void TExecButton::OpenFile(const std::string& path) const {
     data::TViewLink* view = Context().Commands;
     if (view != nullptr && view->OpenSelected(path, Param("P1"))) return;
     const std::string p2 = Param("P2");
-    Start(path, p2.empty() ? std::vector<std::string>{} : std::vector<std::string>{p2}, base::ParentOf(path));
+    Start(path, p2.empty() ? std::vector<std::string>{} : std::vector<std::string>{p2},
+          base::ParentOf(path));
     return;
   }
   std::string error;
   if (!platform::TheShell().Open(path, error)) ReportFailedStart(path, error);
 }
 
-ctrl::TSmartCtrl* TExecButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TExecButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                          int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
-  if (life.Get() == nullptr || (button != ctrl::TMouseButton::mbLeft && button != ctrl::TMouseButton::mbMiddle))
+  if (life.Get() == nullptr ||
+      (button != ctrl::TMouseButton::mbLeft && button != ctrl::TMouseButton::mbMiddle))
     return handled;
   const std::string path = Target();
   if (config::PathExists(path, config::TPathKind::pkFile)) {
@@ -124,8 +139,8 @@ ctrl::TSmartCtrl* TExecButton::On_MouseUp(ctrl::TMouseButton button, ctrl::TShif
   return handled;
 }
 
-ctrl::TSmartCtrl* TExecButton::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
-                                       ctrl::TDragData& dragData) {
+ctrl::TSmartCtrl* TExecButton::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                       int y, ctrl::TDragData& dragData) {
   TActionButton::On_Drop(button, shift, x, y, dragData);
   if (dragData.ddType != ctrl::dtFiles || dragData.ddFiles.empty()) return nullptr;
   const std::string path = Target();
@@ -133,11 +148,13 @@ ctrl::TSmartCtrl* TExecButton::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
   if (config::PathExists(path, config::TPathKind::pkFolder)) {
     // A launcher copies what is dropped on it, unless Shift asks for a move; a folder never goes
     // into itself.
-    if (data::DropEffectFor(dragData.ddFiles, path) == platform::TDropEffect::deNone) return nullptr;
+    if (data::DropEffectFor(dragData.ddFiles, path) == platform::TDropEffect::deNone)
+      return nullptr;
     const platform::TDropEffect effect =
         dragData.ddShift.Shift() ? platform::TDropEffect::deMove : platform::TDropEffect::deCopy;
     platform::TFileOpRequest request;
-    request.Kind = effect == platform::TDropEffect::deMove ? platform::TFileOpKind::okMove : platform::TFileOpKind::okCopy;
+    request.Kind = effect == platform::TDropEffect::deMove ? platform::TFileOpKind::okMove
+                                                           : platform::TFileOpKind::okCopy;
     request.Sources = dragData.ddFiles;
     request.TargetFolder = path;
     platform::TheFileOps().Start(std::move(request));

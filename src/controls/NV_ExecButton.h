@@ -15,7 +15,8 @@ class TExecButton : public TActionButton {
 
  public:
   void SetParams(std::string_view params) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
   void On_GlobalKeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
@@ -32,7 +33,8 @@ class TExecButton : public TActionButton {
   TExecButton() = default;
 
  private:
-  void Start(const std::string& path, const std::vector<std::string>& args, const std::string& workDir) const;
+  void Start(const std::string& path, const std::vector<std::string>& args,
+             const std::string& workDir) const;
   void OpenFile(const std::string& path) const;
 };
 

@@ -41,7 +41,8 @@ void TExtManager::AddEntries(TMenuHolder& holder, ctrl::TSmartCtrl* sender, std:
   if (type == nullptr || std::find(seen.begin(), seen.end(), type) != seen.end()) return;
   seen.push_back(type);
   if (!type->ED_TYPE.empty()) AddEntries(holder, sender, type->ED_TYPE, seen);
-  for (const TExtItemData& item : type->ED_MENU_ITEMS) AddMenuEntry(*FContext, holder, sender, item.MI_PARAMS);
+  for (const TExtItemData& item : type->ED_MENU_ITEMS)
+    AddMenuEntry(*FContext, holder, sender, item.MI_PARAMS);
 }
 
 std::unique_ptr<TMenuHolder> TExtManager::GetMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu,
@@ -60,12 +61,13 @@ std::unique_ptr<TMenuHolder> TExtManager::GetMenu(ctrl::TSmartCtrl* sender, TSma
   return holder;
 }
 
-void TExtManager::PopUpMenu(TSmartMenu* menu, int x, const std::vector<std::string>& keys, int y) const {
+void TExtManager::PopUpMenu(TSmartMenu* menu, int x, const std::vector<std::string>& keys,
+                            int y) const {
   PopUpMenu(nullptr, menu, x, keys, y);
 }
 
-void TExtManager::PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu, int x, const std::vector<std::string>& keys,
-                            int y) const {
+void TExtManager::PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu, int x,
+                            const std::vector<std::string>& keys, int y) const {
   if (menu == nullptr) return;
   menu->PopUp(x, y, GetMenu(sender, menu, keys));
 }

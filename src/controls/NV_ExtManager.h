@@ -16,7 +16,7 @@
 namespace ctrl {
 class TSmartCtrl;
 class TViewContext;
-}
+}  // namespace ctrl
 
 namespace controls {
 
@@ -52,7 +52,8 @@ class TExtManager {
   std::unique_ptr<TMenuHolder> GetMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu,
                                        const std::vector<std::string>& keys) const;
   void PopUpMenu(TSmartMenu* menu, int x, const std::vector<std::string>& keys, int y) const;
-  void PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu, int x, const std::vector<std::string>& keys, int y) const;
+  void PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu, int x,
+                 const std::vector<std::string>& keys, int y) const;
 
   const std::vector<TExtData>& EM_LIST() const { return FTypes; }
 

@@ -2,15 +2,17 @@
 
 #include "config/NV_LocaleManager.h"
 #include "config/NV_ParamString.h"
-#include "holders/NV_HolderControls.h"
 #include "holders/NV_DataHolder.h"
+#include "holders/NV_HolderControls.h"
 #include "holders/NV_HolderManager.h"
 
 namespace controls {
 
 namespace {
 
-std::string UnfocusedCaption() { return config::Localized("QuickFilter", "UnfocusedCaption", "Quick filter"); }
+std::string UnfocusedCaption() {
+  return config::Localized("QuickFilter", "UnfocusedCaption", "Quick filter");
+}
 
 }  // namespace
 
@@ -28,7 +30,8 @@ void TFilterEdit::SetParams(std::string_view params) {
 
 void TFilterEdit::QFilter() {
   auto* holders = data::RoleOf<data::THolderManager>(Context().Holders);
-  if (data::TDataHolder* holder = holders != nullptr ? holders->ActiveHolder() : nullptr) holder->QuickFilter(SE_TEXT);
+  if (data::TDataHolder* holder = holders != nullptr ? holders->ActiveHolder() : nullptr)
+    holder->QuickFilter(SE_TEXT);
 }
 
 }  // namespace controls

@@ -50,7 +50,9 @@ std::string TFontPicker::FontName(int idx) const {
   return item != nullptr ? item->FontName : std::string();
 }
 
-std::string TFontPicker::LastFont() const { return Parts().Parameters->GetParam("LastFont", "", false); }
+std::string TFontPicker::LastFont() const {
+  return Parts().Parameters->GetParam("LastFont", "", false);
+}
 
 void TFontPicker::Arrange() {
   for (int i = 0; i < Count(); ++i) {
@@ -87,7 +89,9 @@ void TFontPicker::SelectFont(int idx) {
 void TFontPicker::Item_Paint(ctrl::TSmartCtrl* smartCtrl, gfx::TBitmap32& board) {
   const auto* item = dynamic_cast<const TFontItem*>(smartCtrl);
   // Only names wholly inside the picker: a row cut in half would show half a face.
-  if (item == nullptr || item->SC_POS.Y < SC_POS.Y || item->SC_POS.Y + item->SC_HEIGHT > SC_POS.Y + SC_HEIGHT) return;
+  if (item == nullptr || item->SC_POS.Y < SC_POS.Y ||
+      item->SC_POS.Y + item->SC_HEIGHT > SC_POS.Y + SC_HEIGHT)
+    return;
   const gfx::TFont32 saved = board.Font();
   board.Font() = gfx::TFont32{item->FontName, kNameSize, 0, false, false};
   gfx::TTextFormat format;
@@ -99,7 +103,8 @@ void TFontPicker::Item_Paint(ctrl::TSmartCtrl* smartCtrl, gfx::TBitmap32& board)
   board.Font() = saved;
 }
 
-ctrl::TSmartCtrl* TFontPicker::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TFontPicker::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                            int x, int y) {
   TSmartCtrl::On_MouseDown(button, shift, x, y);
   // The base hit-test made the row under the pointer the hot child.
   auto* item = dynamic_cast<TFontItem*>(Parts().scHover.Hot());

@@ -18,7 +18,8 @@ class TFontPicker;
 enum class TFontEvent { feClick, feScroll };
 using enum TFontEvent;
 
-using TOnFontPick = std::function<void(TFontPicker& fontPicker, TFontEvent fontEvent, const std::string& fontName)>;
+using TOnFontPick =
+    std::function<void(TFontPicker& fontPicker, TFontEvent fontEvent, const std::string& fontName)>;
 
 // One row of the font list; its parent paints it.
 class TFontItem : public ctrl::TSmartCtrl {
@@ -48,7 +49,8 @@ class TFontPicker : public ctrl::TSmartCtrl {
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   // The base painting draws the background, then each row here.
   void Item_Paint(ctrl::TSmartCtrl* smartCtrl, gfx::TBitmap32& board) override;
-  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                 int y) override;
   ctrl::TSmartCtrl* On_MouseWheel(ctrl::TWheelMessage& msg) override;
   void On_Arrange() override;
 
@@ -75,7 +77,6 @@ class TFontPicker : public ctrl::TSmartCtrl {
 
  private:
   void Report(const std::string& name);
-
 };
 
 }  // namespace controls

@@ -26,12 +26,15 @@ bool IsThumbnailPicture(const std::string& folder, const platform::Fs::TFileEntr
 // The picture of File at thumbnail size; an empty picture when it cannot be shown.
 gfx::TBitmap32 DecodeThumbnail(const std::string& file, data::TThumbnailCache& cache) {
   gfx::TBitmap32 picture;
-  const bool decoded = platform::Guarded([&] {
-    const data::TPictureSources sources{&cache, nullptr};
-    const int size = TImageView::kThumbSize;
-    if (data::LoadPicture(file, picture, size, false, size, sources) != data::TPictureLoad::plPicture)
-      picture = gfx::TBitmap32();
-  }, platform::TFailureReaction::frNone);
+  const bool decoded = platform::Guarded(
+      [&] {
+        const data::TPictureSources sources{&cache, nullptr};
+        const int size = TImageView::kThumbSize;
+        if (data::LoadPicture(file, picture, size, false, size, sources) !=
+            data::TPictureLoad::plPicture)
+          picture = gfx::TBitmap32();
+      },
+      platform::TFailureReaction::frNone);
   if (!decoded) picture = gfx::TBitmap32();
   return picture;
 }
@@ -42,14 +45,15 @@ gfx::TBitmap32 DecodeThumbnail(const std::string& file, data::TThumbnailCache& c
 
 void TThumbData::On_Arrange() {
   TSmartCtrl::On_Arrange();
-  tdRect.SetRect(SC_POS.X + (SC_WIDTH - tdImage.Width()) / 2, SC_POS.Y + (SC_HEIGHT - tdImage.Height()) / 2,
-                 tdImage.Width(), tdImage.Height());
+  tdRect.SetRect(SC_POS.X + (SC_WIDTH - tdImage.Width()) / 2,
+                 SC_POS.Y + (SC_HEIGHT - tdImage.Height()) / 2, tdImage.Width(), tdImage.Height());
 }
 
 // ---- Layout -------------------------------------------------------------------------------------
 
-std::vector<TFlowPlace> TImageView::FlowLayout(const std::vector<gfx::TPoint>& sizes, gfx::TPoint viewPos,
-                                               int viewW, int viewH, int spacing, int scrollPos, int& scrollMax) {
+std::vector<TFlowPlace> TImageView::FlowLayout(const std::vector<gfx::TPoint>& sizes,
+                                               gfx::TPoint viewPos, int viewW, int viewH,
+                                               int spacing, int scrollPos, int& scrollMax) {
   std::vector<TFlowPlace> places(sizes.size());
   if (sizes.empty()) return places;
   size_t rowStart = 0;
@@ -82,7 +86,8 @@ void TImageView::Arrange() {
   std::vector<gfx::TPoint> sizes;
   for (int i = 0; i < Count(); ++i)
     if (const TThumbData* thumb = Thumb(i)) sizes.push_back({thumb->SC_WIDTH, thumb->SC_HEIGHT});
-  if (int(sizes.size()) != Count()) return;  // a thumbnail is on its way out: the next arrangement places them
+  if (int(sizes.size()) != Count())
+    return;  // a thumbnail is on its way out: the next arrangement places them
   const int spacing = Parts().Parameters->GetParam("ItemSpacing", 15, false);
   const std::vector<TFlowPlace> places =
       FlowLayout(sizes, SC_POS, SC_WIDTH, SC_HEIGHT, spacing, ivScrollPos, ivScrollMax);
@@ -123,8 +128,9 @@ void TImageView::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeRe
     const char* Entry;
     const char* Key;
     const char* File;
-  } pictures[] = {{"Thumb.Back", "Image(Thumb.Back)", "ControlThemePath:\\ThumbViewer\\ThumbBack.png"},
-                  {"Thumb.Hot", "Image(Thumb.Hot)", "ControlThemePath:\\ThumbViewer\\ThumbHot.png"}};
+  } pictures[] = {
+      {"Thumb.Back", "Image(Thumb.Back)", "ControlThemePath:\\ThumbViewer\\ThumbBack.png"},
+      {"Thumb.Hot", "Image(Thumb.Hot)", "ControlThemePath:\\ThumbViewer\\ThumbHot.png"}};
   for (const auto& each : pictures) {
     config::TResizeParams params;
     config::LoadResizeParams(request.ThemeData(), kSection, each.Key, "", params);
@@ -132,7 +138,8 @@ void TImageView::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeRe
   }
 }
 
-// ---- Thumbnails -----------------------------------------------------------------------------------
+// ---- Thumbnails
+// -----------------------------------------------------------------------------------
 
 int TImageView::Count() const { return ivThumbList != nullptr ? ivThumbList->Count() : 0; }
 
@@ -176,8 +183,11 @@ void TImageView::BuildThumbs(std::string_view path) {
     platform::Fs::List(folder, [&](const platform::Fs::TFileEntry& entry) {
       if (!pass.Active()) return false;
       if (IsThumbnailPicture(folder, entry)) {
-        auto picture = std::make_shared<gfx::TBitmap32>(DecodeThumbnail(folder + entry.Name, cache));
-        handOver([file = folder + entry.Name, picture](TImageView& view) { view.AddThumb(file, std::move(*picture)); });
+        auto picture =
+            std::make_shared<gfx::TBitmap32>(DecodeThumbnail(folder + entry.Name, cache));
+        handOver([file = folder + entry.Name, picture](TImageView& view) {
+          view.AddThumb(file, std::move(*picture));
+        });
       }
       return pass.Active();
     });
@@ -186,11 +196,13 @@ void TImageView::BuildThumbs(std::string_view path) {
   task.Start();
 }
 
-// ---- Painting -------------------------------------------------------------------------------------
+// ---- Painting
+// -------------------------------------------------------------------------------------
 
 void TImageView::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
-  if (ivCanvas.Width() != SC_WIDTH || ivCanvas.Height() != SC_HEIGHT) ivCanvas.SetSize(SC_WIDTH, SC_HEIGHT);
+  if (ivCanvas.Width() != SC_WIDTH || ivCanvas.Height() != SC_HEIGHT)
+    ivCanvas.SetSize(SC_WIDTH, SC_HEIGHT);
   ivCanvas.SetDrawMode(gfx::TDrawMode::dmBlend);
   ivCanvas.Clear(gfx::clTransparent32);
   for (int i = 0; i < Count(); ++i) {
@@ -199,29 +211,35 @@ void TImageView::On_Paint(gfx::TBitmap32& target) {
     const int top = thumb->SC_POS.Y, bottom = thumb->SC_POS.Y + thumb->SC_HEIGHT;
     if (top > SC_POS.Y + SC_HEIGHT || bottom < SC_POS.Y) continue;
     const gfx::TRect picture = thumb->tdRect.AsRect().Offset(-SC_POS.X, -SC_POS.Y);
-    OwnSkin().DrawImage(thumb->SC_STATE == ctrl::csHot ? "Thumb.Hot" : "Thumb.Back", ivCanvas, picture, false);
+    OwnSkin().DrawImage(thumb->SC_STATE == ctrl::csHot ? "Thumb.Hot" : "Thumb.Back", ivCanvas,
+                        picture, false);
     thumb->tdImage.DrawTo(ivCanvas, picture.Left, picture.Top);
   }
   ivCanvas.DrawTo(target, SC_POS.X, SC_POS.Y);
 }
 
-// ---- Input ------------------------------------------------------------------------------------------
+// ---- Input
+// ------------------------------------------------------------------------------------------
 
 TThumbData* TImageView::ThumbHit() const {
   // The base hit-test made the thumbnail under the pointer the hot child.
   return dynamic_cast<TThumbData*>(Parts().scHover.Hot());
 }
 
-ctrl::TSmartCtrl* TImageView::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TImageView::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                           int x, int y) {
   TSmartCtrl::On_MouseDown(button, shift, x, y);
-  if (TThumbData* thumb = ThumbHit(); thumb != nullptr && button == ctrl::TMouseButton::mbLeft && fOnSelectImage)
+  if (TThumbData* thumb = ThumbHit();
+      thumb != nullptr && button == ctrl::TMouseButton::mbLeft && fOnSelectImage)
     fOnSelectImage(thumb->tdPath);
   return this;
 }
 
-ctrl::TSmartCtrl* TImageView::On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TImageView::On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                             int x, int y) {
   TSmartCtrl::On_MouseDouble(button, shift, x, y);
-  if (TThumbData* thumb = ThumbHit(); thumb != nullptr && button == ctrl::TMouseButton::mbLeft && fOnDoubleClickImage)
+  if (TThumbData* thumb = ThumbHit();
+      thumb != nullptr && button == ctrl::TMouseButton::mbLeft && fOnDoubleClickImage)
     fOnDoubleClickImage(thumb->tdPath);
   return this;
 }
@@ -251,7 +269,8 @@ void TImageView::GlideStep() {
   }
 }
 
-// ---- Showing ----------------------------------------------------------------------------------------
+// ---- Showing
+// ----------------------------------------------------------------------------------------
 
 void TImageView::On_Show() {
   TSmartCtrl::On_Show();

@@ -54,18 +54,19 @@ class TImageView : public ctrl::TSmartCtrl {
 
  public:
   static constexpr int kThumbSize = 96;
-  static constexpr int kGlideStart = 20;   // pixels of the first glide step; each next one less
+  static constexpr int kGlideStart = 20;  // pixels of the first glide step; each next one less
   static constexpr int kGlideStepMs = 10;
-  static constexpr int kFadeStep = 15;     // master alpha added per frame
-  static constexpr int kFadeEnd = 240;     // the fade's last alpha: 17 frames from 0
+  static constexpr int kFadeStep = 15;  // master alpha added per frame
+  static constexpr int kFadeEnd = 240;  // the fade's last alpha: 17 frames from 0
   static constexpr int kFadeFrameMs = 10;
 
   // The flow layout of thumbnails of the given sizes (X width, Y height) in a view at ViewPos,
   // ViewW x ViewH, with Spacing between and around them, scrolled by ScrollPos. ScrollMax gets
   // how far the content reaches below the view (negative when everything fits); without
   // thumbnails it is left as it is.
-  static std::vector<TFlowPlace> FlowLayout(const std::vector<gfx::TPoint>& sizes, gfx::TPoint viewPos, int viewW,
-                                            int viewH, int spacing, int scrollPos, int& scrollMax);
+  static std::vector<TFlowPlace> FlowLayout(const std::vector<gfx::TPoint>& sizes,
+                                            gfx::TPoint viewPos, int viewW, int viewH, int spacing,
+                                            int scrollPos, int& scrollMax);
   // The scroll position after one glide step of Step pixels in the wheel's direction Delta,
   // held to 0 and to ScrollMax (0 when negative).
   static int GlidePosition(int scrollPos, int step, int delta, int scrollMax);
@@ -75,8 +76,10 @@ class TImageView : public ctrl::TSmartCtrl {
   void On_Create() override;
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_Paint(gfx::TBitmap32& target) override;
-  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                 int y) override;
+  ctrl::TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                   int y) override;
   ctrl::TSmartCtrl* On_MouseWheel(ctrl::TWheelMessage& msg) override;
   void On_Show() override;
   void On_Hide() override;

@@ -28,7 +28,8 @@ void ResizeView(const ctrl::TViewContext& context) {
 
 TItemBar::~TItemBar() = default;
 
-// ---- Creation, theme and items -------------------------------------------------------------------
+// ---- Creation, theme and items
+// -------------------------------------------------------------------
 
 void TItemBar::On_Create() {
   TSmartCtrl::On_Create();
@@ -41,7 +42,8 @@ void TItemBar::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResu
   const std::string& section = request.ID;  // the bar's own, given at creation
   theme.LoadStandardBackground(section, "ControlThemePath:\\" + section + "\\ControlBack.png");
   config::TResizeParams params;
-  config::LoadResizeParams(request.ThemeData(), section, "Image(Item.Back)", "DrawMode(stretch)", params);
+  config::LoadResizeParams(request.ThemeData(), section, "Image(Item.Back)", "DrawMode(stretch)",
+                           params);
   theme.LoadImage("ButtonHot", "ControlThemePath:\\" + section + "\\ItemBack.png", params);
 }
 
@@ -52,18 +54,21 @@ void TItemBar::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   TSmartCtrl::On_LoadThemeEnd(theme);
   // The bar's size follows its offsets, which come with the theme on a worker, often after the
   // view was arranged: the view makes room for the bar again.
-  if (offsets != std::array<int, 4>{parts.SC_OFFSET_LEFT, parts.SC_OFFSET_TOP, parts.SC_OFFSET_RIGHT,
-                                    parts.SC_OFFSET_BOTTOM})
+  if (offsets != std::array<int, 4>{parts.SC_OFFSET_LEFT, parts.SC_OFFSET_TOP,
+                                    parts.SC_OFFSET_RIGHT, parts.SC_OFFSET_BOTTOM})
     ResizeView(Context());
 }
 
 void TItemBar::LoadItems() {
-  if (!FStrip) FStrip = std::make_unique<TItemStrip>(
-        *this, [this]() -> const ctrl::TViewContext& { return Context(); }, Items(), ItemsSection(), Vertical());
+  if (!FStrip)
+    FStrip = std::make_unique<TItemStrip>(
+        *this, [this]() -> const ctrl::TViewContext& { return Context(); }, Items(), ItemsSection(),
+        Vertical());
   FStrip->Load();
 }
 
-ctrl::TSmartCtrl* TItemBar::Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list, int idx) {
+ctrl::TSmartCtrl* TItemBar::Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item,
+                                     ctrl::TControlList& list, int idx) {
   ctrl::TSmartCtrl* added = TSmartCtrl::Item_Add(std::move(item), list, idx);
   if (TActionButton* button = IsButton(added) ? AsButton(added) : nullptr) {
     button->SetStyle(dsIcon);
@@ -120,13 +125,17 @@ void TItemBar::PlaceGroups(const std::function<bool(const ctrl::TSmartCtrl&)>& f
     const int size = Vertical() ? item->SC_HEIGHT : item->SC_WIDTH;
     int along = 0;
     if (previous == nullptr)
-      along = trailing ? (Vertical() ? r.Bottom() : r.Right()) - size : (Vertical() ? r.Top() : r.Left());
+      along = trailing ? (Vertical() ? r.Bottom() : r.Right()) - size
+                       : (Vertical() ? r.Top() : r.Left());
     else if (trailing)
       along = (Vertical() ? previous->SC_POS.Y : previous->SC_POS.X) - spacing - size;
     else
-      along = (Vertical() ? previous->SC_POS.Y + previous->SC_HEIGHT : previous->SC_POS.X + previous->SC_WIDTH) + spacing;
+      along = (Vertical() ? previous->SC_POS.Y + previous->SC_HEIGHT
+                          : previous->SC_POS.X + previous->SC_WIDTH) +
+              spacing;
     item->SC_VISIBLE = true;
-    item->SetPosition(Vertical() ? gfx::TPoint{Across(*item), along} : gfx::TPoint{along, Across(*item)});
+    item->SetPosition(Vertical() ? gfx::TPoint{Across(*item), along}
+                                 : gfx::TPoint{along, Across(*item)});
     if (previous != nullptr && !fits(*item)) {
       item->SC_VISIBLE = false;
       continue;
@@ -159,7 +168,8 @@ void TItemBar::Item_Leave(ctrl::TSmartCtrl* item, int x, int y) {
   if (TSmartTip* tip = TopSmartTip(Context()); tip != nullptr && Options().ShowHint) tip->PopDown();
 }
 
-ctrl::TSmartCtrl* TItemBar::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TItemBar::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                       int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TSmartCtrl::On_MouseUp(button, shift, x, y);
   if (life.Get() == nullptr || button != ctrl::TMouseButton::mbRight) return handled;
@@ -184,23 +194,27 @@ void TItemBar::On_Notify(const ctrl::TEventObject& event) {
   if (!id.empty() && RemoveItem(id)) FStrip->Removed(id);
 }
 
-// ---- Drops ---------------------------------------------------------------------------------------
+// ---- Drops
+// ---------------------------------------------------------------------------------------
 
-ctrl::TSmartCtrl* TItemBar::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
-                                    ctrl::TDragData& dragData) {
+ctrl::TSmartCtrl* TItemBar::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                    int y, ctrl::TDragData& dragData) {
   ctrl::TSmartCtrl* taken = TSmartCtrl::On_Drop(button, shift, x, y, dragData);
   if (taken != nullptr || !FStrip) return taken;
   return FStrip->Drop(dragData, x, y) ? this : nullptr;
 }
 
-// ---- Sizes ----------------------------------------------------------------------------------------
+// ---- Sizes
+// ----------------------------------------------------------------------------------------
 
 void TItemBar::On_Resize(int w, int h) {
-  if (!Vertical()) SC_HEIGHT = Options().ItemSize + Parts().SC_OFFSET_TOP + Parts().SC_OFFSET_BOTTOM;
+  if (!Vertical())
+    SC_HEIGHT = Options().ItemSize + Parts().SC_OFFSET_TOP + Parts().SC_OFFSET_BOTTOM;
   TSmartCtrl::On_Resize(w, h);
 }
 
-// ---- The quick bar ----------------------------------------------------------------------------------
+// ---- The quick bar
+// ----------------------------------------------------------------------------------
 
 const config::TBarOptions& TQuickBar::Options() const { return config::Options()->QuickBar; }
 
@@ -233,11 +247,13 @@ void TQuickBar::On_Arrange() {
     if (item->SC_VISIBLE && Trailing(*item)) trailingWidth += spacing + item->SC_WIDTH;
   }
   PlaceGroups([&](const ctrl::TSmartCtrl& item) {
-    return Trailing(item) ? item.SC_POS.X >= r.Left() : r.Right() - trailingWidth >= item.SC_POS.X + item.SC_WIDTH;
+    return Trailing(item) ? item.SC_POS.X >= r.Left()
+                          : r.Right() - trailingWidth >= item.SC_POS.X + item.SC_WIDTH;
   });
 }
 
-// ---- The path bar ----------------------------------------------------------------------------------
+// ---- The path bar
+// ----------------------------------------------------------------------------------
 
 const config::TBarOptions& TPathBar::Options() const { return config::Options()->PathBar; }
 
@@ -283,7 +299,8 @@ void TPathBar::On_Arrange() {
   PlaceGroups([](const ctrl::TSmartCtrl&) { return true; });
 }
 
-// ---- The action bar -----------------------------------------------------------------------------------
+// ---- The action bar
+// -----------------------------------------------------------------------------------
 
 const config::TBarOptions& TActionBar::Options() const { return config::Options()->ActionBar; }
 
@@ -308,10 +325,12 @@ void TActionBar::On_SetHeight(int& value) {
   if (SC_CENTER) {
     int visible = 0;
     for (int i = 0; i < Items().Count(); ++i)
-      if (ctrl::TSmartCtrl* item = Items().Control(i); ctrl::TSmartCtrl::Live(item) && item->SC_VISIBLE) ++visible;
+      if (ctrl::TSmartCtrl* item = Items().Control(i);
+          ctrl::TSmartCtrl::Live(item) && item->SC_VISIBLE)
+        ++visible;
     const config::TBarOptions& options = Options();
-    value = visible * (options.ItemSize + options.ItemSpacing) + Parts().SC_OFFSET_TOP + Parts().SC_OFFSET_BOTTOM -
-            options.ItemSpacing;
+    value = visible * (options.ItemSize + options.ItemSpacing) + Parts().SC_OFFSET_TOP +
+            Parts().SC_OFFSET_BOTTOM - options.ItemSpacing;
   }
   TSmartCtrl::On_SetHeight(value);
 }

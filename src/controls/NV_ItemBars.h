@@ -28,13 +28,15 @@ class TItemBar : public ctrl::TSmartCtrl {
   void On_Enter(int x, int y) override;
   void On_Leave(int x, int y) override;
   void On_Resize(int w, int h) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
   void Item_Enter(ctrl::TSmartCtrl* item, int x, int y) override;
   void Item_Leave(ctrl::TSmartCtrl* item, int x, int y) override;
-  ctrl::TSmartCtrl* Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list, int idx) override;
+  ctrl::TSmartCtrl* Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list,
+                             int idx) override;
   void On_Notify(const ctrl::TEventObject& event) override;
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;

@@ -10,7 +10,8 @@ namespace controls {
 
 std::vector<config::TIniEntry> TItemSection::Read(std::string_view section) {
   std::vector<config::TIniEntry> lines;
-  const std::optional<config::TIniFile> file = config::LoadIniFile(config::ResolvePath("SettingsFile:\\"));
+  const std::optional<config::TIniFile> file =
+      config::LoadIniFile(config::ResolvePath("SettingsFile:\\"));
   if (!file) return lines;
   for (config::TIniEntry& entry : file->Entries())
     if (base::SameTextAscii(entry.Section, section)) lines.push_back(std::move(entry));
@@ -27,7 +28,9 @@ void TItemSection::Remember(const std::string& id, const std::string& text) {
   FItems.push_back({id, text});
 }
 
-void TItemSection::KeepUnread(const std::string& key, const std::string& text) { FUnread.push_back({key, text}); }
+void TItemSection::KeepUnread(const std::string& key, const std::string& text) {
+  FUnread.push_back({key, text});
+}
 
 void TItemSection::Forget(const std::string& id) {
   std::erase_if(FItems, [&](const TLine& line) { return line.Key == id; });

@@ -15,10 +15,14 @@ constexpr const char* kRemoveCommand = "Control.RemoveItem";
 
 std::string SideWord(ctrl::TAlignSide side) {
   switch (side) {
-    case ctrl::asRight: return "Right";
-    case ctrl::asTop: return "Top";
-    case ctrl::asBot: return "Bot";
-    default: return "Left";
+    case ctrl::asRight:
+      return "Right";
+    case ctrl::asTop:
+      return "Top";
+    case ctrl::asBot:
+      return "Bot";
+    default:
+      return "Left";
   }
 }
 
@@ -28,9 +32,13 @@ void ResizeView(const ctrl::TViewContext& context) {
 
 }  // namespace
 
-TItemStrip::TItemStrip(ctrl::TSmartCtrl& owner, TContextOf context, ctrl::TControlList& items, std::string section,
-                       bool vertical)
-    : FOwner(owner), FContext(std::move(context)), FItems(items), FVertical(vertical), FLines(std::move(section)) {}
+TItemStrip::TItemStrip(ctrl::TSmartCtrl& owner, TContextOf context, ctrl::TControlList& items,
+                       std::string section, bool vertical)
+    : FOwner(owner),
+      FContext(std::move(context)),
+      FItems(items),
+      FVertical(vertical),
+      FLines(std::move(section)) {}
 
 // ---- Loading and writing back -------------------------------------------------------------------
 
@@ -80,7 +88,8 @@ std::string TItemStrip::UnusedID(const std::string& wanted) const {
 std::vector<std::string> TItemStrip::ItemIDs() const {
   std::vector<std::string> ids;
   for (int i = 0; i < FItems.Count(); ++i)
-    if (ctrl::TSmartCtrl* item = FItems.Control(i); ctrl::TSmartCtrl::Live(item)) ids.push_back(item->SC_ID);
+    if (ctrl::TSmartCtrl* item = FItems.Control(i); ctrl::TSmartCtrl::Live(item))
+      ids.push_back(item->SC_ID);
   return ids;
 }
 
@@ -94,14 +103,16 @@ void TItemStrip::Changed() {
   FOwner.ReDraw();
 }
 
-// ---- Drags and drops ------------------------------------------------------------------------------
+// ---- Drags and drops
+// ------------------------------------------------------------------------------
 
 void TItemStrip::DragWithCtrl(ctrl::TShiftState shift, int x, int y) {
   ctrl::TCtrlManager* manager = FContext().Controls;
   if (manager == nullptr || manager->Dragging() || !shift.Ctrl() || !manager->KeyStatus ||
       !manager->KeyStatus->GetStatus(ctrl::TMouseButton::mbLeft, ctrl::ksPressed))
     return;
-  if (ctrl::TSmartCtrl* item = FOwner.ItemAtXY(FItems, x, y); item != nullptr && item->CanDrag(x, y))
+  if (ctrl::TSmartCtrl* item = FOwner.ItemAtXY(FItems, x, y);
+      item != nullptr && item->CanDrag(x, y))
     FOwner.BeginDrag(x, y, item);
 }
 
@@ -125,7 +136,7 @@ bool TItemStrip::InsertBesideNeighbour(const std::string& id, const std::string&
 
 bool TItemStrip::MoveOwnItem(ctrl::TSmartCtrl& item, int idx) {
   const int from = FItems.ControlIDX(item.SC_ID);
-  if (from < 0) return false;  // not one of the strip's items
+  if (from < 0) return false;     // not one of the strip's items
   FItems.MoveControl(from, idx);  // counts the place the item leaves
   const int place = FItems.ControlIDX(item.SC_ID);
   int neighbourPlace = place;
@@ -139,7 +150,8 @@ bool TItemStrip::Drop(ctrl::TDragData& dragData, int x, int y) {
   bool changed = false;
   if (dragData.ddType == ctrl::dtFiles) {
     if (dragData.ddFiles.empty()) return false;
-    config::TParamString launcher{"CMD()"};  // set on an empty text, the item would start with a space
+    config::TParamString launcher{
+        "CMD()"};  // set on an empty text, the item would start with a space
     launcher.SetParam("CMD", std::string_view(dragData.ddFiles.front()));
     changed = InsertBesideNeighbour(UnusedID(std::string()), launcher.PS_STRING, idx);
   } else {
@@ -148,13 +160,15 @@ bool TItemStrip::Drop(ctrl::TDragData& dragData, int x, int y) {
     if (dragData.ddSender == static_cast<void*>(&FOwner))
       changed = MoveOwnItem(*source, idx);
     else
-      changed = InsertBesideNeighbour(UnusedID(source->SC_ID), source->Parts().ParamText.PS_STRING, idx);
+      changed =
+          InsertBesideNeighbour(UnusedID(source->SC_ID), source->Parts().ParamText.PS_STRING, idx);
   }
   if (changed) Changed();
   return changed;
 }
 
-// ---- Removal ---------------------------------------------------------------------------------------
+// ---- Removal
+// ---------------------------------------------------------------------------------------
 
 bool TItemStrip::OfferRemoval(int x, int y) {
   ctrl::TSmartCtrl* item = FOwner.ItemAtXY(FItems, x, y);
@@ -170,13 +184,14 @@ bool TItemStrip::OfferRemoval(int x, int y) {
   if (!remove) return true;
   std::vector<std::unique_ptr<ctrl::TSmartCtrl>> entries;
   entries.push_back(std::move(remove));
-  menus->PopUpMenu(&FOwner, config::Localized("Menus", kRemoveCommand, "Remove Item"), std::move(entries), x, y);
+  menus->PopUpMenu(&FOwner, config::Localized("Menus", kRemoveCommand, "Remove Item"),
+                   std::move(entries), x, y);
   return true;
 }
 
 std::string TItemStrip::RemovalAsked(const ctrl::TEventObject& event) const {
-  if (event.eoID != kRemoveCommand || event.eoType != ctrl::etStringArray || event.eoStringArr.size() < 2 ||
-      event.eoStringArr[0] != FOwner.SC_ID)
+  if (event.eoID != kRemoveCommand || event.eoType != ctrl::etStringArray ||
+      event.eoStringArr.size() < 2 || event.eoStringArr[0] != FOwner.SC_ID)
     return std::string();
   return event.eoStringArr[1];
 }

@@ -34,8 +34,8 @@ class TItemStrip {
 
   // Items is a list of Owner; the strip belongs to Owner and lives no longer than it. A
   // vertical strip runs down the view: its sides are asTop and asBot, else asLeft and asRight.
-  TItemStrip(ctrl::TSmartCtrl& owner, TContextOf context, ctrl::TControlList& items, std::string section,
-             bool vertical);
+  TItemStrip(ctrl::TSmartCtrl& owner, TContextOf context, ctrl::TControlList& items,
+             std::string section, bool vertical);
 
   const std::string& Section() const { return FLines.Section(); }
   // The side items start from, and the side of the group that runs from the other end.

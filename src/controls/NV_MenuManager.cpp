@@ -17,16 +17,20 @@ bool SameEntry(ctrl::TSmartCtrl& control, const config::TParamString& params) {
   const ctrl::TCtrlParams& values = *control.Parts().Parameters;
   for (const char* id : {"CMD", "P1", "P2"}) {
     const ctrl::TParamValue* value = values.FindParam(id);
-    if ((value != nullptr ? value->pvString : std::string()) != params.GetParam(id, "")) return false;
+    if ((value != nullptr ? value->pvString : std::string()) != params.GetParam(id, ""))
+      return false;
   }
   return true;
 }
 
 }  // namespace
 
-TSmartMenu* TopSmartMenu(const ctrl::TViewContext& context) { return data::RoleOf<TSmartMenu>(context.Menu); }
+TSmartMenu* TopSmartMenu(const ctrl::TViewContext& context) {
+  return data::RoleOf<TSmartMenu>(context.Menu);
+}
 
-bool PopUpMenu(const ctrl::TViewContext& context, ctrl::TSmartCtrl* sender, const std::vector<std::string>& names) {
+bool PopUpMenu(const ctrl::TViewContext& context, ctrl::TSmartCtrl* sender,
+               const std::vector<std::string>& names) {
   TMenuManager* manager = context.Menus;
   TSmartMenu* menu = TopSmartMenu(context);
   if (manager == nullptr || menu == nullptr) return false;
@@ -38,7 +42,9 @@ void AddMenuEntry(const ctrl::TViewContext& context, TMenuHolder& holder, ctrl::
                   const config::TParamString& params) {
   if (params.GetParam("CMD", "").empty()) return;  // the "Params" line and malformed lines
   for (int i = 0; i < holder.EntryCount(); ++i)
-    if (ctrl::TSmartCtrl* entry = holder.Entry(i); ctrl::TSmartCtrl::Live(entry) && SameEntry(*entry, params)) return;
+    if (ctrl::TSmartCtrl* entry = holder.Entry(i);
+        ctrl::TSmartCtrl::Live(entry) && SameEntry(*entry, params))
+      return;
   ctrl::TCtrlManager* manager = context.Controls;
   if (manager == nullptr) return;
   if (std::unique_ptr<ctrl::TSmartCtrl> entry = manager->CreateControl(sender, params.PS_STRING))
@@ -54,8 +60,10 @@ std::vector<TDefinitionSection> ReadDefinitions(std::string_view path) {
   if (!file) return sections;
   for (const config::TIniEntry& entry : file->Entries()) {
     if (sections.empty() || sections.back().Name != entry.Section)
-      sections.push_back({entry.Section, config::TParamString{file->ReadString(entry.Section, "Params", "")}, {}});
-    sections.back().Entries.push_back({entry.Key, config::TParamString{entry.Key + " = " + entry.Value}});
+      sections.push_back(
+          {entry.Section, config::TParamString{file->ReadString(entry.Section, "Params", "")}, {}});
+    sections.back().Entries.push_back(
+        {entry.Key, config::TParamString{entry.Key + " = " + entry.Value}});
   }
   return sections;
 }
@@ -65,7 +73,8 @@ void TMenuManager::Load() {
   for (TDefinitionSection& section : ReadDefinitions("MenuFile:\\")) {
     TMenuData& menu = FMenus.emplace_back();
     menu.MD_ID = section.Name;
-    menu.MD_CAPTION = config::Localized("Menus", section.Name, section.Params.GetParam("Caption", "Menu"));
+    menu.MD_CAPTION =
+        config::Localized("Menus", section.Name, section.Params.GetParam("Caption", "Menu"));
     menu.MD_MENU_ITEMS = std::move(section.Entries);
   }
 }
@@ -85,7 +94,8 @@ std::unique_ptr<TMenuHolder> TMenuManager::GetMenu(ctrl::TSmartCtrl* sender, TSm
   for (const std::string& name : names) {
     if (const TMenuData* data = GetMenuData(name)) {
       holder->MH_CAPTION = data->MD_CAPTION;
-      for (const TMenuItemData& item : data->MD_MENU_ITEMS) AddMenuEntry(*FContext, *holder, sender, item.MI_PARAMS);
+      for (const TMenuItemData& item : data->MD_MENU_ITEMS)
+        AddMenuEntry(*FContext, *holder, sender, item.MI_PARAMS);
     }
     id += name;
   }
@@ -93,9 +103,9 @@ std::unique_ptr<TMenuHolder> TMenuManager::GetMenu(ctrl::TSmartCtrl* sender, TSm
   return holder;
 }
 
-std::unique_ptr<TMenuHolder> TMenuManager::GetMenu(ctrl::TSmartCtrl*, TSmartMenu* menu,
-                                                   std::vector<std::unique_ptr<ctrl::TSmartCtrl>> controls,
-                                                   std::string_view title) const {
+std::unique_ptr<TMenuHolder> TMenuManager::GetMenu(
+    ctrl::TSmartCtrl*, TSmartMenu* menu, std::vector<std::unique_ptr<ctrl::TSmartCtrl>> controls,
+    std::string_view title) const {
   auto holder = ctrl::TSmartCtrl::Create<TMenuHolder>();
   holder->SetID("MenuHolder:" + config::RandomDigits());
   holder->MH_CAPTION = std::string(title);
@@ -108,18 +118,21 @@ void TMenuManager::PopUpMenu(int x, int y, const std::vector<std::string>& names
   PopUpMenu(TopSmartMenu(*FContext), x, y, names);
 }
 
-void TMenuManager::PopUpMenu(TSmartMenu* menu, int x, int y, const std::vector<std::string>& names) const {
+void TMenuManager::PopUpMenu(TSmartMenu* menu, int x, int y,
+                             const std::vector<std::string>& names) const {
   if (menu == nullptr) return;
   menu->PopUp(x, y, GetMenu(nullptr, menu, names));
 }
 
-void TMenuManager::PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu, const std::vector<std::string>& names) const {
+void TMenuManager::PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu,
+                             const std::vector<std::string>& names) const {
   if (menu == nullptr) return;
   menu->PopUp(sender, GetMenu(sender, menu, names));
 }
 
 void TMenuManager::PopUpMenu(ctrl::TSmartCtrl* sender, std::string_view title,
-                             std::vector<std::unique_ptr<ctrl::TSmartCtrl>> controls, int x, int y) const {
+                             std::vector<std::unique_ptr<ctrl::TSmartCtrl>> controls, int x,
+                             int y) const {
   TSmartMenu* menu = TopSmartMenu(*FContext);
   if (menu == nullptr) return;
   menu->PopUp(x, y, GetMenu(sender, menu, std::move(controls), title));

@@ -13,7 +13,7 @@
 namespace ctrl {
 class TSmartCtrl;
 class TViewContext;
-}
+}  // namespace ctrl
 
 namespace controls {
 
@@ -66,7 +66,8 @@ class TMenuManager {
 
   void PopUpMenu(int x, int y, const std::vector<std::string>& names) const;
   void PopUpMenu(TSmartMenu* menu, int x, int y, const std::vector<std::string>& names) const;
-  void PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu, const std::vector<std::string>& names) const;
+  void PopUpMenu(ctrl::TSmartCtrl* sender, TSmartMenu* menu,
+                 const std::vector<std::string>& names) const;
   void PopUpMenu(ctrl::TSmartCtrl* sender, std::string_view title,
                  std::vector<std::unique_ptr<ctrl::TSmartCtrl>> controls, int x, int y) const;
 
@@ -82,7 +83,8 @@ TSmartMenu* TopSmartMenu(const ctrl::TViewContext& context);
 
 // Opens the named menus next to Sender in the smart menu of Context; false when nothing was
 // shown.
-bool PopUpMenu(const ctrl::TViewContext& context, ctrl::TSmartCtrl* sender, const std::vector<std::string>& names);
+bool PopUpMenu(const ctrl::TViewContext& context, ctrl::TSmartCtrl* sender,
+               const std::vector<std::string>& names);
 
 // Adds the control for Params (made with Sender by the control manager of Context) to Holder
 // unless Holder holds an entry with the same "CMD", "P1" and "P2" already; a definition that

@@ -42,16 +42,18 @@ void TPathEdit::On_Create() {
 
 void TPathEdit::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadWorkArea(request.ThemeData(), kSection, "Image(Background)");
-  for (const auto& [entry, id, file] : {std::tuple{"Image(Background)", "ControlBackNormal", "ControlBackNormal.png"},
-                                        std::tuple{"Image(Background.Edit)", "ControlBackEdit", "ControlBackEdit.png"},
-                                        std::tuple{"Image(Cursor)", "Cursor", "Cursor.png"}}) {
+  for (const auto& [entry, id, file] :
+       {std::tuple{"Image(Background)", "ControlBackNormal", "ControlBackNormal.png"},
+        std::tuple{"Image(Background.Edit)", "ControlBackEdit", "ControlBackEdit.png"},
+        std::tuple{"Image(Cursor)", "Cursor", "Cursor.png"}}) {
     config::TResizeParams params;
     config::LoadResizeParams(request.ThemeData(), kSection, entry, "DrawMode(stretch)", params);
     theme.LoadImage(id, std::string("ControlThemePath:\\PathEdit\\") + file, params);
   }
   // The selection looks as in every editor.
   config::TResizeParams select;
-  config::LoadResizeParams(request.ThemeData(), "SmartEdit", "Image(Select)", "DrawMode(stretch)", select);
+  config::LoadResizeParams(request.ThemeData(), "SmartEdit", "Image(Select)", "DrawMode(stretch)",
+                           select);
   theme.LoadImage("Select", "ControlThemePath:\\SmartEdit\\Select.png", select);
   for (const char* font : {"Text.Normal", "Text.Focused"})
     theme.LoadFont(font, request.ThemeData(), kSection, font, kDefaultFont);
@@ -100,7 +102,8 @@ void TPathEdit::On_Update() {
   if (!path.empty()) SetText(config::PathCaption(path));
 }
 
-ctrl::TSmartCtrl* TPathEdit::On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TPathEdit::On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                      int y) {
   if (PE_MODE == pm_Bread) {
     SC_FOCUSED = false;  // showing the folder takes no focus
     return this;
@@ -108,7 +111,8 @@ ctrl::TSmartCtrl* TPathEdit::On_Focus(ctrl::TMouseButton button, ctrl::TShiftSta
   return TSmartEdit::On_Focus(button, shift, x, y);
 }
 
-ctrl::TSmartCtrl* TPathEdit::On_UnFocus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TPathEdit::On_UnFocus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                        int y) {
   TSmartEdit::On_UnFocus(button, shift, x, y);
   // A press on the editor itself passes through here too: only another control ends editing.
   if (PE_MODE == pm_Edit && !Is_Control(x, y)) EndEdit();
@@ -124,7 +128,8 @@ void TPathEdit::ApplyText() {
   EndEdit();
   // Only a browsing tab goes to a typed path.
   data::TDataHolder* holder = ActiveHolder(Context());
-  if (holder != nullptr && std::string_view(holder->ClassName()) == data::TFileHolder::StaticClassName())
+  if (holder != nullptr &&
+      std::string_view(holder->ClassName()) == data::TFileHolder::StaticClassName())
     static_cast<data::TFileHolder*>(holder)->Path_GoTo(path);
 }
 
@@ -141,13 +146,15 @@ void TPathEdit::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   TSmartEdit::On_KeyDown(key, shift);
 }
 
-ctrl::TSmartCtrl* TPathEdit::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TPathEdit::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                          int y) {
   if (PE_MODE == pm_Edit) return TSmartEdit::On_MouseDown(button, shift, x, y);
   if (button == ctrl::TMouseButton::mbMiddle) BeginEdit();
   return this;
 }
 
-ctrl::TSmartCtrl* TPathEdit::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TPathEdit::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                        int y) {
   return PE_MODE == pm_Edit ? TSmartEdit::On_MouseUp(button, shift, x, y) : this;
 }
 
@@ -155,7 +162,8 @@ ctrl::TSmartCtrl* TPathEdit::On_MouseMove(ctrl::TShiftState shift, int x, int y)
   return PE_MODE == pm_Edit ? TSmartEdit::On_MouseMove(shift, x, y) : this;
 }
 
-ctrl::TSmartCtrl* TPathEdit::On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TPathEdit::On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                            int x, int y) {
   if (PE_MODE == pm_Edit) return TSmartEdit::On_MouseDouble(button, shift, x, y);
   BeginEdit();
   return this;

@@ -23,9 +23,11 @@ class TPathEdit : public TSmartEdit {
   void On_KeyPress(char32_t key) override;
   void On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
   TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                           int y) override;
   TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
-  TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                             int y) override;
   void On_Update() override;
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 

@@ -42,15 +42,18 @@ bool TBRecentTabs::ShowRecentTabs() {
   if (menus == nullptr || menu == nullptr) return false;
   std::vector<std::unique_ptr<ctrl::TSmartCtrl>> entries;
   for (const config::TIniEntry& line : TItemSection::Read(kSection))
-    if (auto entry = TButtonManager::CreateButton(this, "CMD(Recent.Tabs.Item), " + line.Value)) entries.push_back(std::move(entry));
+    if (auto entry = TButtonManager::CreateButton(this, "CMD(Recent.Tabs.Item), " + line.Value))
+      entries.push_back(std::move(entry));
   if (entries.empty()) return false;
-  menu->PopUp(this, menus->GetMenu(this, menu, std::move(entries), config::Localized("Menus", kSection, "RecentTabs")));
+  menu->PopUp(this, menus->GetMenu(this, menu, std::move(entries),
+                                   config::Localized("Menus", kSection, "RecentTabs")));
   menu->SetMenuWidth(kMenuWidth);
   if (ctrl::TCtrlManager* manager = Context().Controls) manager->Resize();
   return menu->Showing();
 }
 
-ctrl::TSmartCtrl* TBRecentTabs::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TBRecentTabs::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                           int x, int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
   if (life.Get() == nullptr) return handled;
@@ -61,7 +64,8 @@ ctrl::TSmartCtrl* TBRecentTabs::On_MouseUp(ctrl::TMouseButton button, ctrl::TShi
   return handled;
 }
 
-// ---- One closed tab ------------------------------------------------------------------------------
+// ---- One closed tab
+// ------------------------------------------------------------------------------
 
 void TBRecentTabItem::SetParams(std::string_view params) {
   TActionButton::SetParams(params);
@@ -82,7 +86,8 @@ void TBRecentTabItem::On_Arrange() {
   TActionButton::On_Arrange();
   const int side = config::Options()->SmartMenu.ItemSize;
   IconRect.SetRect(SC_POS.X, SC_POS.Y, side, side);
-  NameRect.SetRect(IconRect.Right() + kGap, IconRect.Top(), SC_POS.X + SC_WIDTH - 5, IconRect.Top() + kLineHeight, false);
+  NameRect.SetRect(IconRect.Right() + kGap, IconRect.Top(), SC_POS.X + SC_WIDTH - 5,
+                   IconRect.Top() + kLineHeight, false);
   PathRect.SetRect(NameRect.Left() + kGap, NameRect.Bottom(), NameRect.Width(), NameRect.Height());
 }
 
@@ -93,10 +98,12 @@ void TBRecentTabItem::LoadImage_Task(const ctrl::TThemeRequest&, ctrl::TThemeRes
 }
 
 void TBRecentTabItem::On_DrawImage(gfx::TBitmap32& dest, int, int, int, int) {
-  TActionButton::On_DrawImage(dest, IconRect.Left(), IconRect.Top(), IconRect.Width(), IconRect.Height());
+  TActionButton::On_DrawImage(dest, IconRect.Left(), IconRect.Top(), IconRect.Width(),
+                              IconRect.Height());
 }
 
-std::string TBRecentTabItem::PathEllipsis(const gfx::TFont32& font, const std::string& path, int maxWidth) {
+std::string TBRecentTabItem::PathEllipsis(const gfx::TFont32& font, const std::string& path,
+                                          int maxWidth) {
   if (gfx::TextWidth(font, path) <= maxWidth) return path;
   // The shortest cut (start of the kept end) that fits, found by halving; cuts fall on code
   // point starts.
@@ -108,13 +115,16 @@ std::string TBRecentTabItem::PathEllipsis(const gfx::TFont32& font, const std::s
   while (low < high) {
     const size_t middle = start((low + high) / 2);
     if (middle >= high) break;
-    if (gfx::TextWidth(font, kEllipsis + path.substr(middle)) <= maxWidth) high = middle;
-    else low = middle + 1;
+    if (gfx::TextWidth(font, kEllipsis + path.substr(middle)) <= maxWidth)
+      high = middle;
+    else
+      low = middle + 1;
   }
   return kEllipsis + path.substr(start(high));
 }
 
-void TBRecentTabItem::On_DrawText(gfx::TBitmap32& dest, const gfx::TRect&, const std::string& text) {
+void TBRecentTabItem::On_DrawText(gfx::TBitmap32& dest, const gfx::TRect&,
+                                  const std::string& text) {
   if (!SC_VISIBLE || NameRect.Width() <= 3) return;
   gfx::TTextFormat format;
   format.EndEllipsis = true;
@@ -124,7 +134,8 @@ void TBRecentTabItem::On_DrawText(gfx::TBitmap32& dest, const gfx::TRect&, const
   gfx::TextRect(dest, PathRect.AsRect(), PathEllipsis(dest.Font(), path, PathRect.Width()), format);
 }
 
-ctrl::TSmartCtrl* TBRecentTabItem::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TBRecentTabItem::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                              int x, int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
   data::TViewLink* view = Context().Commands;

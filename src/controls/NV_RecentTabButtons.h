@@ -15,7 +15,8 @@ class TBRecentTabs : public TActionButton {
  public:
   static constexpr int kMenuWidth = 450;
 
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   // Opens the menu of the recently closed tabs; false when there are none.
   bool ShowRecentTabs();
 
@@ -32,7 +33,8 @@ class TBRecentTabItem : public TActionButton {
   void SetParams(std::string_view params) override;
   void On_SetHeight(int& value) override;
   void On_Arrange() override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   void On_DrawImage(gfx::TBitmap32& dest, int x, int y, int width, int height) override;
   void On_DrawText(gfx::TBitmap32& dest, const gfx::TRect& rect, const std::string& text) override;
   void LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;

@@ -27,7 +27,8 @@ class TBGoToRecycleBin : public TActionButton {
   void On_Paint(gfx::TBitmap32& target) override;
   void On_SetSkin(ctrl::TSkinBuffer*& value) override;
   void On_Notify(const ctrl::TEventObject& event) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
   void SetParams(std::string_view params) override;

@@ -41,7 +41,9 @@ int TRenameEdit::WidthFor(const std::string& text) const {
   return std::min(width, most);
 }
 
-void TRenameEdit::PopUp(int x, int y, data::TItemData& item) { PopUp(x, y, item.ID_FILE_DATA.FD_NAME, item); }
+void TRenameEdit::PopUp(int x, int y, data::TItemData& item) {
+  PopUp(x, y, item.ID_FILE_DATA.FD_NAME, item);
+}
 
 void TRenameEdit::PopUp(int x, int y, const std::string& text, data::TItemData& item) {
   FItem = &item;
@@ -92,8 +94,10 @@ void TRenameEdit::On_KeyPress(char32_t key) {
 
 void TRenameEdit::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   if (ItemGone()) return;
-  if (key == platform::VK_RETURN) ApplyRename();
-  else if (key == platform::VK_ESCAPE) CancelRename();
+  if (key == platform::VK_RETURN)
+    ApplyRename();
+  else if (key == platform::VK_ESCAPE)
+    CancelRename();
   TSmartEdit::On_KeyDown(key, shift);
   if (SC_VISIBLE) On_Resize(SC_WIDTH, SC_HEIGHT);
 }
@@ -101,7 +105,8 @@ void TRenameEdit::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
 void TRenameEdit::On_Notify(const ctrl::TEventObject& event) {
   TSmartEdit::On_Notify(event);
   // Another folder or tab: the entry is no longer the one on screen.
-  if (SC_VISIBLE && (event.eoID == "FolderChanged" || event.eoID == "ActivatedHolder")) CancelRename();
+  if (SC_VISIBLE && (event.eoID == "FolderChanged" || event.eoID == "ActivatedHolder"))
+    CancelRename();
 }
 
 }  // namespace controls

@@ -37,7 +37,9 @@ class TRenameEdit : public TSmartEdit, public data::TRenameRole {
   void CancelRename();
 
   bool Editing() const override;
-  void PopUpFor(data::TItemData& item, int x, int y, const std::string& text) override { PopUp(x, y, text, item); }
+  void PopUpFor(data::TItemData& item, int x, int y, const std::string& text) override {
+    PopUp(x, y, text, item);
+  }
 
   data::TItemData* RenameObject() const { return FItem.Get(); }
 

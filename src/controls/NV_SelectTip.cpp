@@ -53,8 +53,10 @@ void TSelectTip::PopUp(int count, int64_t size, int x, int y) {
   ST_SELECT.SetValue(int32_t(count));
   ST_SIZE.SetValue(SizeText(size));
   const gfx::TFont32& font = TextFont();
-  const int labels = std::max(gfx::TextWidth(font, ST_SELECT.VS_PARAM.Text()), gfx::TextWidth(font, ST_SIZE.VS_PARAM.Text()));
-  const int values = std::max(gfx::TextWidth(font, ST_SELECT.VS_VALUE.Text()), gfx::TextWidth(font, ST_SIZE.VS_VALUE.Text()));
+  const int labels = std::max(gfx::TextWidth(font, ST_SELECT.VS_PARAM.Text()),
+                              gfx::TextWidth(font, ST_SIZE.VS_PARAM.Text()));
+  const int values = std::max(gfx::TextWidth(font, ST_SELECT.VS_VALUE.Text()),
+                              gfx::TextWidth(font, ST_SIZE.VS_VALUE.Text()));
   const ctrl::TCtrlParts& parts = Parts();
   ST_VALUE_POS = labels + ST_SPACING_H;
   SC_WIDTH = parts.SC_OFFSET_LEFT + labels + ST_SPACING_H + values + parts.SC_OFFSET_RIGHT;
@@ -65,7 +67,8 @@ void TSelectTip::PopUp(int count, int64_t size, int x, int y) {
   if (x <= kEdge) x = kEdge;
   if (x + SC_WIDTH >= viewW - kEdge) x = viewW - SC_WIDTH - kEdge;
   if (y <= kEdge) y = kEdge;
-  if (y + SC_HEIGHT >= viewH - parts.SC_OFFSET_BOTTOM - kEdge) y = viewH - SC_HEIGHT - parts.SC_OFFSET_BOTTOM - kEdge;
+  if (y + SC_HEIGHT >= viewH - parts.SC_OFFSET_BOTTOM - kEdge)
+    y = viewH - SC_HEIGHT - parts.SC_OFFSET_BOTTOM - kEdge;
   SetPosition({x, y});
   ST_SHOWING = true;
   SC_VISIBLE = true;

@@ -57,11 +57,13 @@ std::string WithoutControlCharacters(std::string_view text) {
 // Characters that end a word for Ctrl+Left and Ctrl+Right: blanks and the punctuation of file
 // names and paths.
 bool IsWordBreak(std::string_view piece) {
-  return piece.size() == 1 && std::string_view(" \t./\\-_,;:()[]{}").find(piece[0]) != std::string_view::npos;
+  return piece.size() == 1 &&
+         std::string_view(" \t./\\-_,;:()[]{}").find(piece[0]) != std::string_view::npos;
 }
 
-void LoadEntryImage(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme, std::string_view section, std::string_view entry,
-                    std::string_view id, std::string_view path) {
+void LoadEntryImage(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme,
+                    std::string_view section, std::string_view entry, std::string_view id,
+                    std::string_view path) {
   config::TResizeParams params;
   config::LoadResizeParams(request.ThemeData(), section, entry, kStretch, params);
   theme.LoadImage(id, path, params);
@@ -89,8 +91,10 @@ void TSmartEdit::On_Create() {
 
 void TSmartEdit::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground(kSection, "ControlThemePath:\\SmartEdit\\ControlBack.png");
-  LoadEntryImage(request, theme, kSection, "Image(Cursor)", "Cursor", "ControlThemePath:\\SmartEdit\\Cursor.png");
-  LoadEntryImage(request, theme, kSection, "Image(Select)", "Select", "ControlThemePath:\\SmartEdit\\Select.png");
+  LoadEntryImage(request, theme, kSection, "Image(Cursor)", "Cursor",
+                 "ControlThemePath:\\SmartEdit\\Cursor.png");
+  LoadEntryImage(request, theme, kSection, "Image(Select)", "Select",
+                 "ControlThemePath:\\SmartEdit\\Select.png");
   for (const char* font : {kFontNormal, kFontFocused})
     theme.LoadFont(font, request.ThemeData(), kSection, font, kDefaultFont);
 }
@@ -100,7 +104,9 @@ const gfx::TFont32& TSmartEdit::FontOf(std::string_view fontID) const {
   return data != nullptr ? data->FD_FONT : DefaultTipFont();
 }
 
-int TSmartEdit::TextWidth(std::string_view text) const { return config::TextWidthOf(text, &FontOf(kFontFocused)); }
+int TSmartEdit::TextWidth(std::string_view text) const {
+  return config::TextWidthOf(text, &FontOf(kFontFocused));
+}
 
 gfx::TRect TSmartEdit::Inner() const { return Parts().SC_RECT.AsRect(); }
 
@@ -162,19 +168,24 @@ void TSmartEdit::ScrollToCaret() {
   size_t high = FCaret;
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
-    if (TextWidth(Slice(middle, FCaret)) <= room) high = middle;
-    else low = middle + 1;
+    if (TextWidth(Slice(middle, FCaret)) <= room)
+      high = middle;
+    else
+      low = middle + 1;
   }
   FOffset = std::max(FOffset, low);
   // Text that shrank gives the room on the right back to characters scrolled out on the left.
-  while (FOffset > 0 && FLength - FOffset < kMostVisible && TextWidth(Slice(FOffset - 1, FLength)) <= room)
+  while (FOffset > 0 && FLength - FOffset < kMostVisible &&
+         TextWidth(Slice(FOffset - 1, FLength)) <= room)
     --FOffset;
   SE_OFFSET_IDX = int(FOffset) + 1;
 }
 
 int TSmartEdit::GapToX(size_t gap) const {
   const gfx::TRect r = Inner();
-  const int x = gap <= FOffset ? r.Left : r.Left + TextWidth(Slice(FOffset, std::min(gap, FOffset + kMostVisible)));
+  const int x = gap <= FOffset
+                    ? r.Left
+                    : r.Left + TextWidth(Slice(FOffset, std::min(gap, FOffset + kMostVisible)));
   return std::clamp(x - kCaretShift, r.Left, std::max(r.Left, r.Right - kCaretShift));
 }
 
@@ -204,7 +215,8 @@ void TSmartEdit::SyncSelection() {
   const gfx::TRect r = Inner();
   const size_t end = std::min(start + count, FOffset + kMostVisible);
   const int left = start <= FOffset ? r.Left : r.Left + TextWidth(Slice(FOffset, start));
-  const int right = end <= FOffset ? r.Left : std::min(r.Right, r.Left + TextWidth(Slice(FOffset, end)));
+  const int right =
+      end <= FOffset ? r.Left : std::min(r.Right, r.Left + TextWidth(Slice(FOffset, end)));
   SE_SEL_RECT.SetRect(std::min(left, r.Right), r.Top, right, r.Bottom, false);
   SE_DRAW_SEL_RECT = count > 0 && right > left;
 }
@@ -271,7 +283,8 @@ int TSmartEdit::GetCharIDX(int x, int /*y*/) {
 std::string TSmartEdit::GetText() const {
   const int room = Inner().Right - Inner().Left;
   const gfx::TFont32& font = FontOf(kFontFocused);
-  if (FVisible.Offset == FOffset && FVisible.Room == room && FVisible.Text == SE_TEXT && FVisible.Font == font)
+  if (FVisible.Offset == FOffset && FVisible.Room == room && FVisible.Text == SE_TEXT &&
+      FVisible.Font == font)
     return FVisible.Run;
   // The longest run from the first visible character that fits (widths grow to the right);
   // mostly the whole rest fits.
@@ -279,8 +292,10 @@ std::string TSmartEdit::GetText() const {
   if (TextWidth(Slice(FOffset, high)) <= room) low = high;
   while (low < high) {
     const size_t middle = low + (high - low + 1) / 2;
-    if (TextWidth(Slice(FOffset, middle)) <= room) low = middle;
-    else high = middle - 1;
+    if (TextWidth(Slice(FOffset, middle)) <= room)
+      low = middle;
+    else
+      high = middle - 1;
   }
   FVisible = {SE_TEXT, FOffset, room, font, Slice(FOffset, low)};
   return FVisible.Run;
@@ -338,8 +353,10 @@ void TSmartEdit::CopyToClipboard() {
 
 void TSmartEdit::PasteFromClipboard() {
   const std::string text = platform::TheClipboard().GetText();
-  if (text.empty()) TextChanged();
-  else TypeText(std::string_view(text));
+  if (text.empty())
+    TextChanged();
+  else
+    TypeText(std::string_view(text));
   On_Resize(SC_WIDTH, SC_HEIGHT);
 }
 
@@ -367,18 +384,25 @@ bool TSmartEdit::MoveKey(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   const bool extend = shift.Shift();
   size_t gap = FCaret;
   switch (key) {
-    case platform::VK_HOME: gap = 0; break;
-    case platform::VK_END: gap = FLength; break;
+    case platform::VK_HOME:
+      gap = 0;
+      break;
+    case platform::VK_END:
+      gap = FLength;
+      break;
     case platform::VK_LEFT:
     case platform::VK_RIGHT: {
       const bool right = key == platform::VK_RIGHT;
       if (shift.Ctrl()) gap = WordGap(FCaret, right);
       // Without Shift a selection collapses to its own edge.
-      else if (!extend && SelLength() > 0) gap = right ? SelStart() + SelLength() : SelStart();
-      else gap = right ? std::min(FLength, FCaret + 1) : (FCaret > 0 ? FCaret - 1 : 0);
+      else if (!extend && SelLength() > 0)
+        gap = right ? SelStart() + SelLength() : SelStart();
+      else
+        gap = right ? std::min(FLength, FCaret + 1) : (FCaret > 0 ? FCaret - 1 : 0);
       break;
     }
-    default: return false;
+    default:
+      return false;
   }
   MoveCaret(gap, extend);
   if (SC_FOCUSED) StartBlink();
@@ -389,11 +413,20 @@ void TSmartEdit::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   if (MoveKey(key, shift)) return;
   if (shift.Ctrl()) {
     switch (key) {
-      case 'C': CopyToClipboard(); break;
-      case 'V': PasteFromClipboard(); break;
-      case 'X': CutToClipboard(); break;
-      case 'A': SelectText(1, int(FLength), SC_POS.Y, SC_POS.X); break;
-      default: break;
+      case 'C':
+        CopyToClipboard();
+        break;
+      case 'V':
+        PasteFromClipboard();
+        break;
+      case 'X':
+        CutToClipboard();
+        break;
+      case 'A':
+        SelectText(1, int(FLength), SC_POS.Y, SC_POS.X);
+        break;
+      default:
+        break;
     }
     return ReDraw();
   }
@@ -411,8 +444,11 @@ void TSmartEdit::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
       Edited();
       break;
     }
-    case platform::VK_RETURN: ApplyText(); break;
-    default: break;
+    case platform::VK_RETURN:
+      ApplyText();
+      break;
+    default:
+      break;
   }
   ReDraw();
 }
@@ -425,7 +461,8 @@ bool Plain(ctrl::TShiftState shift) { return !shift.Ctrl() && !shift.Shift(); }
 
 }  // namespace
 
-ctrl::TSmartCtrl* TSmartEdit::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TSmartEdit::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                           int x, int y) {
   if (shift.Ctrl()) return this;
   TakeFocus();
   if (button != ctrl::TMouseButton::mbLeft) return this;
@@ -441,7 +478,8 @@ ctrl::TSmartCtrl* TSmartEdit::On_MouseDown(ctrl::TMouseButton button, ctrl::TShi
 }
 
 ctrl::TSmartCtrl* TSmartEdit::On_MouseMove(ctrl::TShiftState, int x, int y) {
-  if (SE_LEFTDOWN && !SE_TEXT.empty() && std::abs(x - SE_SEL_POS_START.X) > kSelectThreshold) SE_SELECTING = true;
+  if (SE_LEFTDOWN && !SE_TEXT.empty() && std::abs(x - SE_SEL_POS_START.X) > kSelectThreshold)
+    SE_SELECTING = true;
   if (!SE_SELECTING) return this;
   StopBlink();
   const int index = GetCharIDX(x, y);
@@ -451,7 +489,8 @@ ctrl::TSmartCtrl* TSmartEdit::On_MouseMove(ctrl::TShiftState, int x, int y) {
   return this;
 }
 
-ctrl::TSmartCtrl* TSmartEdit::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int) {
+ctrl::TSmartCtrl* TSmartEdit::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                         int) {
   PopDownTip();
   if (button == ctrl::TMouseButton::mbLeft && Plain(shift)) {
     if (SE_SELECTING && SelLength() > 0 && config::Options()->SmartEdit.MenuAutoShow)
@@ -478,8 +517,10 @@ ctrl::TSmartCtrl* TSmartEdit::On_MouseWheel(ctrl::TWheelMessage& msg) {
   DeSelectText();
   if (TextWidth(SE_TEXT) <= Inner().Right - Inner().Left) return this;
   const size_t last = FLength > 0 ? FLength - 1 : 0;
-  if (msg.WheelDelta < 0) FOffset = std::min(last, FOffset + 1);
-  else if (msg.WheelDelta > 0 && FOffset > 0) --FOffset;
+  if (msg.WheelDelta < 0)
+    FOffset = std::min(last, FOffset + 1);
+  else if (msg.WheelDelta > 0 && FOffset > 0)
+    --FOffset;
   SyncSelection();
   UpdateCursor();
   return this;
@@ -496,14 +537,16 @@ bool TSmartEdit::CanDrag() { return !SE_SELECTING && TSmartCtrl::CanDrag(); }
 
 // ---- Focus and caret ----------------------------------------------------------------------------
 
-ctrl::TSmartCtrl* TSmartEdit::On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TSmartEdit::On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                       int y) {
   TSmartCtrl::On_Focus(button, shift, x, y);
   StartBlink();
   UpdateCursor();
   return this;
 }
 
-ctrl::TSmartCtrl* TSmartEdit::On_UnFocus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TSmartEdit::On_UnFocus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                         int y) {
   TSmartCtrl::On_UnFocus(button, shift, x, y);
   SE_SELECTING = SE_LEFTDOWN = false;
   StopBlink();
@@ -518,7 +561,8 @@ void TSmartEdit::TakeFocus() {
 }
 
 void TSmartEdit::DropFocus() {
-  if (ctrl::TCtrlManager* manager = Context().Controls; manager != nullptr && manager->CM_FOCUSE.Same(this))
+  if (ctrl::TCtrlManager* manager = Context().Controls;
+      manager != nullptr && manager->CM_FOCUSE.Same(this))
     manager->CM_FOCUSE = nullptr;
   if (SC_FOCUSED) {
     SC_FOCUSED = false;
@@ -559,8 +603,10 @@ void TSmartEdit::On_Update() {
 void TSmartEdit::ShowSelectionTip(int x) {
   if (SE_SEL_TEXT.empty() || !config::Options()->SmartEdit.PreviewSelected) return;
   data::TTipRole* tip = data::RoleOf<data::TTipRole>(Context().Tip);
-  if (auto* smartTip = dynamic_cast<TSmartTip*>(tip)) smartTip->PopUp(this, x, podTopLeft, SE_SEL_TEXT);
-  else if (tip != nullptr) tip->PopUp(SE_SEL_TEXT, x, SC_POS.Y);
+  if (auto* smartTip = dynamic_cast<TSmartTip*>(tip))
+    smartTip->PopUp(this, x, podTopLeft, SE_SEL_TEXT);
+  else if (tip != nullptr)
+    tip->PopUp(SE_SEL_TEXT, x, SC_POS.Y);
 }
 
 void TSmartEdit::PopDownTip() {
@@ -570,7 +616,8 @@ void TSmartEdit::PopDownTip() {
 void TSmartEdit::PopUpMenu(int x, int y) {
   const std::string name = Parts().Parameters->GetParam("Menu", "", false);
   if (name.empty()) return;
-  if (data::TMenuRole* menu = data::RoleOf<data::TMenuRole>(Context().Menu)) menu->PopUpMenu(this, name, x, y);
+  if (data::TMenuRole* menu = data::RoleOf<data::TMenuRole>(Context().Menu))
+    menu->PopUpMenu(this, name, x, y);
 }
 
 // ---- Painting -----------------------------------------------------------------------------------
@@ -589,8 +636,9 @@ void TSmartEdit::PaintContent(gfx::TBitmap32& target, std::string_view fontID) {
   gfx::TextRect(target, r, placeholder ? SE_TEXT_NA : GetText(), format);
   if (SE_SHOW_CURRET && SC_FOCUSED)
     OwnSkin().DrawImage("Cursor", target,
-                     gfx::TRect{SE_CURRPOS.X, SE_CURRPOS.Y, SE_CURRPOS.X + kCaretWidth, SE_CURRPOS.Y + (r.Bottom - r.Top)},
-                     true);
+                        gfx::TRect{SE_CURRPOS.X, SE_CURRPOS.Y, SE_CURRPOS.X + kCaretWidth,
+                                   SE_CURRPOS.Y + (r.Bottom - r.Top)},
+                        true);
 }
 
 void TSmartEdit::On_Paint(gfx::TBitmap32& target) {

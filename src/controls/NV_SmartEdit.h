@@ -51,10 +51,12 @@ class TSmartEdit : public ctrl::TSmartCtrl {
   void On_KeyPress(char32_t key) override;
   void On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
   TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                           int y) override;
   TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   TSmartCtrl* On_MouseWheel(ctrl::TWheelMessage& msg) override;
-  TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                             int y) override;
   bool CanDrag() override;
   void On_DrawDragImage(gfx::TBitmap32& image) override;
   void On_Update() override;
@@ -120,7 +122,7 @@ class TSmartEdit : public ctrl::TSmartCtrl {
   // index, whose side is SE_CURRET_ALIGN (0 while the text is empty).
   int SE_SELIDX_FIRST = 0;
   int SE_SELIDX_LAST = 0;
-  int SE_OFFSET_IDX = 1;    // the first visible character, 1-based
+  int SE_OFFSET_IDX = 1;  // the first visible character, 1-based
   int SE_SEL_CNT = 0;
   bool SE_SELECTING = false;
   bool SE_LEFTDOWN = false;

@@ -37,7 +37,9 @@ void TMenuHolder::On_Create() {
   SC_VISIBLE = true;
 }
 
-ctrl::TSmartCtrl* TMenuHolder::AddEntry(std::unique_ptr<TSmartCtrl> entry) { return AddItem(std::move(entry)); }
+ctrl::TSmartCtrl* TMenuHolder::AddEntry(std::unique_ptr<TSmartCtrl> entry) {
+  return AddItem(std::move(entry));
+}
 
 int TMenuHolder::EntryCount() const { return MH_LIST->Count(); }
 ctrl::TSmartCtrl* TMenuHolder::Entry(int idx) const { return MH_LIST->Control(idx); }
@@ -47,7 +49,8 @@ ctrl::TSmartCtrl* TMenuHolder::Item_MouseUp(ctrl::TSmartCtrl* item, ctrl::TMouse
   ctrl::Weak<TSmartCtrl> entry(item);
   TSmartCtrl* handled = TSmartCtrl::Item_MouseUp(item, button, shift, x, y);
   // The entry's command may have closed the menu and with it this level.
-  if (TActionButton* opened = AsButton(entry.Get()); opened != nullptr && !opened->Param("Menu").empty())
+  if (TActionButton* opened = AsButton(entry.Get());
+      opened != nullptr && !opened->Param("Menu").empty())
     PopUpMenu(Context(), opened, {opened->Param("Menu")});
   return handled;
 }
@@ -85,10 +88,12 @@ void TSmartMenu::On_Create() {
 void TSmartMenu::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground("SmartMenu", "ControlThemePath:\\SmartMenu\\ControlBack.png");
   config::TResizeParams params;
-  config::LoadResizeParams(request.ThemeData(), "SmartMenu", "Image(Item.Back)", "DrawMode(stretch)", params);
+  config::LoadResizeParams(request.ThemeData(), "SmartMenu", "Image(Item.Back)",
+                           "DrawMode(stretch)", params);
   theme.LoadImage("ButtonHot", "ControlThemePath:\\SmartMenu\\ItemBack.png", params);
   params = {};
-  config::LoadResizeParams(request.ThemeData(), "SmartMenu", "Image(Item.Menu)", "DrawMode(stretch)", params);
+  config::LoadResizeParams(request.ThemeData(), "SmartMenu", "Image(Item.Menu)",
+                           "DrawMode(stretch)", params);
   theme.LoadImage("SubMenu", "ControlThemePath:\\SmartMenu\\SubMenu.png", params);
   theme.LoadFont("FontButtonNormal", request.ThemeData(), "SmartMenu", "Button.Normal", kEntryFont);
   theme.LoadFont("FontButtonHot", request.ThemeData(), "SmartMenu", "Button.Hot", kEntryFont);
@@ -103,9 +108,11 @@ void TSmartMenu::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
 
 void TSmartMenu::AddHolder(std::unique_ptr<TMenuHolder> holder) { AddItem(std::move(holder)); }
 
-void TSmartMenu::PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder, ctrl::TSmartCtrl* sender) {
+void TSmartMenu::PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder,
+                       ctrl::TSmartCtrl* sender) {
   if (!holder || holder->EntryCount() == 0) return;
-  if (TMenuHolder* shown = SM_HOLDER.Get(); shown != nullptr && shown->SC_ID == holder->SC_ID) return;
+  if (TMenuHolder* shown = SM_HOLDER.Get(); shown != nullptr && shown->SC_ID == holder->SC_ID)
+    return;
   const bool wasOpen = SM_SHOWING;
   holder->MH_MENU = this;
   SC_WIDTH = MenuOptions().MenuWidth;
@@ -119,10 +126,12 @@ void TSmartMenu::PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder, ctrl::
   smKeyEntry = -1;
   On_Arrange();
   if (sender != nullptr && ctrl::TSmartCtrl::Live(sender) && !wasOpen) {
-    TSmartCtrl* parent = sender->ExistingParts() != nullptr ? sender->ExistingParts()->SC_PARENT : nullptr;
-    const ctrl::TAlignSide align = ctrl::TSmartCtrl::Live(parent) ? parent->SC_ALIGN : sender->SC_ALIGN;
-    SC_POS = PlaceBySender(align, sender->SC_POS.X, sender->SC_POS.Y, sender->SC_WIDTH, sender->SC_HEIGHT, SC_WIDTH,
-                           SC_HEIGHT, MenuOptions().PopUpOffset);
+    TSmartCtrl* parent =
+        sender->ExistingParts() != nullptr ? sender->ExistingParts()->SC_PARENT : nullptr;
+    const ctrl::TAlignSide align =
+        ctrl::TSmartCtrl::Live(parent) ? parent->SC_ALIGN : sender->SC_ALIGN;
+    SC_POS = PlaceBySender(align, sender->SC_POS.X, sender->SC_POS.Y, sender->SC_WIDTH,
+                           sender->SC_HEIGHT, SC_WIDTH, SC_HEIGHT, MenuOptions().PopUpOffset);
   } else if (sender == nullptr) {
     SC_POS = {x, y};
   }
@@ -164,26 +173,32 @@ void TSmartMenu::PopDown() {
   SM_HOLDER_IDX = -1;
   smKeyEntry = -1;
   SM_LIST->Clear();
-  if (ctrl::TCtrlManager* manager = Context().Controls; manager != nullptr && manager->CM_FOCUSE.Get() == this)
+  if (ctrl::TCtrlManager* manager = Context().Controls;
+      manager != nullptr && manager->CM_FOCUSE.Get() == this)
     manager->CM_FOCUSE = nullptr;
   if (wasOpen) ReDraw();
 }
 
 void TSmartMenu::TryPopDown(int x, int y) {
   if (!SM_SHOWING) return;
-  const bool inside = x >= SC_POS.X && x < SC_POS.X + SC_WIDTH && y >= SC_POS.Y && y < SC_POS.Y + SC_HEIGHT;
+  const bool inside =
+      x >= SC_POS.X && x < SC_POS.X + SC_WIDTH && y >= SC_POS.Y && y < SC_POS.Y + SC_HEIGHT;
   if (!inside) PopDown();
 }
 
 // ---- Placement -------------------------------------------------------------------------------
 
-gfx::TPoint TSmartMenu::PlaceBySender(ctrl::TAlignSide align, int x, int y, int sw, int sh, int w, int h,
-                                      int offset) {
+gfx::TPoint TSmartMenu::PlaceBySender(ctrl::TAlignSide align, int x, int y, int sw, int sh, int w,
+                                      int h, int offset) {
   switch (align) {
-    case ctrl::asBot: return {x, y - h - offset};
-    case ctrl::asLeft: return {x + sw + offset, y};
-    case ctrl::asRight: return {x - w - offset, y};
-    default: return {x, y + sh + offset};
+    case ctrl::asBot:
+      return {x, y - h - offset};
+    case ctrl::asLeft:
+      return {x + sw + offset, y};
+    case ctrl::asRight:
+      return {x - w - offset, y};
+    default:
+      return {x, y + sh + offset};
   }
 }
 
@@ -219,7 +234,8 @@ void TSmartMenu::On_Arrange() {
     for (int i = 0; i < holder->EntryCount(); ++i) {
       TSmartCtrl* entry = holder->Entry(i);
       if (!ctrl::TSmartCtrl::Live(entry) || !entry->SC_VISIBLE) continue;
-      if (TActionButton* button = AsButton(entry); button != nullptr && button->ClassIs<TActionButton>()) {
+      if (TActionButton* button = AsButton(entry);
+          button != nullptr && button->ClassIs<TActionButton>()) {
         button->SetStyle(dsTile);
         button->SetSkin(&OwnSkin());
         button->SetHeight(options.ItemSize);
@@ -232,8 +248,9 @@ void TSmartMenu::On_Arrange() {
     holder->SC_HEIGHT = total;
   }
   SC_HEIGHT = topOffset + total + parts.SC_OFFSET_BOTTOM;
-  SM_RECT_TITLE.SetRect(SC_POS.X + parts.SC_OFFSET_LEFT, SC_POS.Y + kTitleTop, SC_POS.X + SC_WIDTH - parts.SC_OFFSET_RIGHT,
-                        SC_POS.Y + kTitleBottom, false);
+  SM_RECT_TITLE.SetRect(SC_POS.X + parts.SC_OFFSET_LEFT, SC_POS.Y + kTitleTop,
+                        SC_POS.X + SC_WIDTH - parts.SC_OFFSET_RIGHT, SC_POS.Y + kTitleBottom,
+                        false);
   if (TActionButton* back = Back()) {
     back->SetPosition({SM_RECT_TITLE.Left(), SM_RECT_TITLE.Top()});
     back->SC_WIDTH = kBackSize;
@@ -262,8 +279,8 @@ void TSmartMenu::On_Paint(gfx::TBitmap32& target) {
   if (SM_HOLDER_IDX > 0) {
     if (TActionButton* back = Back()) {
       back->On_Paint(target);
-      const gfx::TRect level{back->SC_POS.X + back->SC_WIDTH + 4, back->SC_POS.Y, SM_RECT_TITLE.Right(),
-                             back->SC_POS.Y + back->SC_HEIGHT};
+      const gfx::TRect level{back->SC_POS.X + back->SC_WIDTH + 4, back->SC_POS.Y,
+                             SM_RECT_TITLE.Right(), back->SC_POS.Y + back->SC_HEIGHT};
       gfx::TTextFormat levelFormat;
       gfx::TextRect(target, level, std::to_string(SM_HOLDER_IDX), levelFormat);
     }
@@ -272,21 +289,25 @@ void TSmartMenu::On_Paint(gfx::TBitmap32& target) {
     TSmartCtrl* entry = holder->Entry(i);
     if (!OpensSubMenu(entry) || !entry->SC_VISIBLE) continue;
     const int side = entry->SC_HEIGHT;
-    OwnSkin().DrawImage("SubMenu", target, entry->SC_POS.X + entry->SC_WIDTH - side, entry->SC_POS.Y, side, side, true);
+    OwnSkin().DrawImage("SubMenu", target, entry->SC_POS.X + entry->SC_WIDTH - side,
+                        entry->SC_POS.Y, side, side, true);
   }
   if (TActionButton* marked = KeyButton(); marked != nullptr && marked->AB_State != bsHot)
-    OwnSkin().DrawImage("ButtonHot", target, marked->SC_POS.X, marked->SC_POS.Y, marked->SC_WIDTH, marked->SC_HEIGHT, true);
+    OwnSkin().DrawImage("ButtonHot", target, marked->SC_POS.X, marked->SC_POS.Y, marked->SC_WIDTH,
+                        marked->SC_HEIGHT, true);
 }
 
 // ---- Input ------------------------------------------------------------------------------------
 
 bool TSmartMenu::OnBack(int x, int y) const {
   const TActionButton* back = Back();
-  return SM_HOLDER_IDX > 0 && back != nullptr && x >= back->SC_POS.X && x < back->SC_POS.X + back->SC_WIDTH &&
-         y >= back->SC_POS.Y && y < back->SC_POS.Y + back->SC_HEIGHT;
+  return SM_HOLDER_IDX > 0 && back != nullptr && x >= back->SC_POS.X &&
+         x < back->SC_POS.X + back->SC_WIDTH && y >= back->SC_POS.Y &&
+         y < back->SC_POS.Y + back->SC_HEIGHT;
 }
 
-ctrl::TSmartCtrl* TSmartMenu::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TSmartMenu::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                         int y) {
   // The back button goes back one level, whichever button clicked it, and never closes the menu.
   if (OnBack(x, y)) {
     PrevMenu();
@@ -297,8 +318,8 @@ ctrl::TSmartCtrl* TSmartMenu::On_MouseUp(ctrl::TMouseButton button, ctrl::TShift
   if (life.Get() == nullptr) return nullptr;
   TActionButton* clicked = AsButton(handled);
   // A left click on a command closes the menu; one that opened a deeper level keeps it open.
-  if (clicked != nullptr && clicked->ClassIs<TActionButton>() && button == ctrl::TMouseButton::mbLeft &&
-      clicked->Param("Menu").empty()) {
+  if (clicked != nullptr && clicked->ClassIs<TActionButton>() &&
+      button == ctrl::TMouseButton::mbLeft && clicked->Param("Menu").empty()) {
     if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify("MenuPopDown");
   }
   return handled;
@@ -335,14 +356,25 @@ void TSmartMenu::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   TSmartCtrl::On_KeyDown(key, shift);
   if (!SM_SHOWING) return;
   switch (key) {
-    case platform::VK_ESCAPE: PopDown(); break;
-    case platform::VK_UP: MoveKeyEntry(-1); break;
-    case platform::VK_DOWN: MoveKeyEntry(1); break;
+    case platform::VK_ESCAPE:
+      PopDown();
+      break;
+    case platform::VK_UP:
+      MoveKeyEntry(-1);
+      break;
+    case platform::VK_DOWN:
+      MoveKeyEntry(1);
+      break;
     case platform::VK_LEFT:
-    case platform::VK_BACK: PrevMenu(); break;
+    case platform::VK_BACK:
+      PrevMenu();
+      break;
     case platform::VK_RETURN:
-    case platform::VK_RIGHT: RunKeyEntry(); break;
-    default: break;
+    case platform::VK_RIGHT:
+      RunKeyEntry();
+      break;
+    default:
+      break;
   }
 }
 
@@ -354,7 +386,8 @@ void TSmartMenu::On_Notify(const ctrl::TEventObject& event) {
 // ---- Roles ------------------------------------------------------------------------------------
 
 void TSmartMenu::PopUpMenu(ctrl::TSmartCtrl* sender, std::string_view name, int x, int y) {
-  if (TMenuManager* manager = Context().Menus) PopUp(x, y, manager->GetMenu(sender, this, {std::string(name)}));
+  if (TMenuManager* manager = Context().Menus)
+    PopUp(x, y, manager->GetMenu(sender, this, {std::string(name)}));
 }
 
 void TSmartMenu::PopUpTypeMenu(const std::vector<std::string>& keys, int x, int y) {

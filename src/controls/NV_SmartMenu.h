@@ -24,8 +24,8 @@ class TMenuHolder : public ctrl::TSmartCtrl {
 
  public:
   void On_Create() override;
-  ctrl::TSmartCtrl* Item_MouseUp(ctrl::TSmartCtrl* item, ctrl::TMouseButton button, ctrl::TShiftState shift,
-                                 int x, int y) override;
+  ctrl::TSmartCtrl* Item_MouseUp(ctrl::TSmartCtrl* item, ctrl::TMouseButton button,
+                                 ctrl::TShiftState shift, int x, int y) override;
 
   TSmartCtrl* AddEntry(std::unique_ptr<TSmartCtrl> entry);
   int EntryCount() const;
@@ -43,18 +43,19 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   NV_CTRL_CLASS(TSmartMenu, TSmartCtrl)
 
  public:
-  static constexpr int kEdge = 5;          // the least room between the menu and the view's edge
+  static constexpr int kEdge = 5;  // the least room between the menu and the view's edge
   static constexpr int kTitleTop = 11;
   static constexpr int kTitleBottom = 30;
   static constexpr int kBackSize = 22;
-  static constexpr int kTitleInset = 35;   // the title keeps clear of the back button and level
+  static constexpr int kTitleInset = 35;  // the title keeps clear of the back button and level
 
   ~TSmartMenu() override;
 
   void On_Create() override;
   void On_Paint(gfx::TBitmap32& target) override;
   void On_Arrange() override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   void On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
   void On_Notify(const ctrl::TEventObject& event) override;
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
@@ -62,7 +63,9 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
 
   // Shows Holder as the next level: at (X, Y), or next to Sender when the menu opens for it.
   void PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder, ctrl::TSmartCtrl* sender);
-  void PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder) { PopUp(x, y, std::move(holder), nullptr); }
+  void PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder) {
+    PopUp(x, y, std::move(holder), nullptr);
+  }
   void PopUp(ctrl::TSmartCtrl* sender, std::unique_ptr<TMenuHolder> holder) {
     PopUp(0, 0, std::move(holder), sender);
   }
@@ -76,7 +79,8 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
 
   // The place of a menu W × H opened for a sender at (X, Y) sized SW × SH whose anchor is
   // aligned Align, Offset away from it.
-  static gfx::TPoint PlaceBySender(ctrl::TAlignSide align, int x, int y, int sw, int sh, int w, int h, int offset);
+  static gfx::TPoint PlaceBySender(ctrl::TAlignSide align, int x, int y, int sw, int sh, int w,
+                                   int h, int offset);
   // Position moved so a menu W × H stays inside a view ViewW × ViewH, 5 pixels from its edges;
   // when it cannot fit, its left and top edges stay visible.
   static gfx::TPoint KeepInView(gfx::TPoint position, int w, int h, int viewW, int viewH);

@@ -24,7 +24,6 @@ constexpr const char* kButtonDefault = "DrawMode(stretch), Width(22), Height(22)
 // Rounds to the nearest whole number, halves to the even one.
 int RoundHalfEven(double value) { return int(std::nearbyint(value)); }
 
-
 }  // namespace
 
 TSmartScroll::~TSmartScroll() = default;
@@ -43,7 +42,8 @@ void TSmartScroll::On_Create() {
 void TSmartScroll::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
   theme.LoadStandardBackground("SmartScroll", "ControlThemePath:\\SmartScroll\\ControlBack.png");
   config::TResizeParams params;
-  config::LoadResizeParams(request.ThemeData(), "SmartScroll", kButtonEntry, kButtonDefault, params);
+  config::LoadResizeParams(request.ThemeData(), "SmartScroll", kButtonEntry, kButtonDefault,
+                           params);
   theme.LoadImage("ScrollButton", "ControlThemePath:\\SmartScroll\\ScrollButton.png", params);
   config::TParamString entry;
   entry.LoadFromIni(request.ThemeData(), "SmartScroll", kButtonEntry, kButtonDefault);
@@ -62,8 +62,10 @@ void TSmartScroll::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
 
 data::TVirtualFolder* TSmartScroll::ActiveFolder() const {
   ctrl::TCtrlManager* manager = Context().Controls;
-  ctrl::TSmartCtrl* control = manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
-  auto* holders = TSmartCtrl::Live(control) ? dynamic_cast<data::THolderManager*>(control) : nullptr;
+  ctrl::TSmartCtrl* control =
+      manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
+  auto* holders =
+      TSmartCtrl::Live(control) ? dynamic_cast<data::THolderManager*>(control) : nullptr;
   data::TDataHolder* holder = holders != nullptr ? holders->ActiveHolder() : nullptr;
   return holder != nullptr ? holder->ActiveFolder() : nullptr;
 }
@@ -95,8 +97,10 @@ void TSmartScroll::On_Resize(int w, int h) {
 void TSmartScroll::On_Update() {
   TSmartCtrl::On_Update();
   ctrl::TCtrlManager* manager = Context().Controls;
-  ctrl::TSmartCtrl* holders = manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
-  auto* holderManager = TSmartCtrl::Live(holders) ? dynamic_cast<data::THolderManager*>(holders) : nullptr;
+  ctrl::TSmartCtrl* holders =
+      manager != nullptr ? manager->GetControlData("HolderManager") : nullptr;
+  auto* holderManager =
+      TSmartCtrl::Live(holders) ? dynamic_cast<data::THolderManager*>(holders) : nullptr;
   if (holderManager == nullptr || holderManager->ActiveHolder() == nullptr) return;
   SS_DRAW_BTN = SS_CAN_DRAW = SC_ENABLED = false;
   data::TVirtualFolder* folder = ActiveFolder();
@@ -120,11 +124,12 @@ void TSmartScroll::On_Notify(const ctrl::TEventObject& event) {
   }
 }
 
-// ---- Input -------------------------------------------------------------------------------------------
+// ---- Input
+// -------------------------------------------------------------------------------------------
 
 bool TSmartScroll::IsPan(int x, int y) const {
-  return SS_DRAW_BTN && x >= SS_PAN.SP_POS.X && x <= SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH && y >= SS_PAN.SP_POS.Y &&
-         y <= SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT;
+  return SS_DRAW_BTN && x >= SS_PAN.SP_POS.X && x <= SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH &&
+         y >= SS_PAN.SP_POS.Y && y <= SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT;
 }
 
 void TSmartScroll::SetPos(int y) {
@@ -135,11 +140,13 @@ void TSmartScroll::SetPos(int y) {
     folder->View().SetScrollPos(PixelsToPos(SS_SCROLL_RECT, y, SS_MAX));
     FSetting = false;
   }
-  if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(SS_TIP, SS_SCROLL_RECT.Left, podLeft, -1, y - tip->SC_HEIGHT / 2);
+  if (TSmartTip* tip = TopSmartTip(Context()))
+    tip->PopUp(SS_TIP, SS_SCROLL_RECT.Left, podLeft, -1, y - tip->SC_HEIGHT / 2);
   ReDraw();
 }
 
-ctrl::TSmartCtrl* TSmartScroll::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState, int x, int y) {
+ctrl::TSmartCtrl* TSmartScroll::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState, int x,
+                                             int y) {
   if (button == ctrl::TMouseButton::mbMiddle) {
     SetPos(y);
   } else if (button == ctrl::TMouseButton::mbLeft) {
@@ -178,7 +185,8 @@ void TSmartScroll::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
   SS_DRAW_BACK = false;
   SS_SCROLLING = false;
-  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("TipPopDown"));
+  if (ctrl::TCtrlManager* manager = Context().Controls)
+    manager->Notify(ctrl::TEventObject("TipPopDown"));
   ReDraw();
 }
 
@@ -186,10 +194,11 @@ void TSmartScroll::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
   if (SS_DRAW_BACK) OwnSkin().DrawImage("ControlBack", target, Parts().SC_RECT_MAIN.AsRect(), true);
   if (SS_DRAW_BTN)
-    OwnSkin().DrawImage("ScrollButton", target,
-                     gfx::TRect{SS_PAN.SP_POS.X, SS_PAN.SP_POS.Y, SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH,
-                                SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT},
-                     true);
+    OwnSkin().DrawImage(
+        "ScrollButton", target,
+        gfx::TRect{SS_PAN.SP_POS.X, SS_PAN.SP_POS.Y, SS_PAN.SP_POS.X + SS_PAN.SP_WIDTH,
+                   SS_PAN.SP_POS.Y + SS_PAN.SP_HEIGHT},
+        true);
 }
 
 }  // namespace controls

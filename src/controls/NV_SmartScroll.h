@@ -34,8 +34,10 @@ class TSmartScroll : public ctrl::TSmartCtrl {
   void On_Enter(int x, int y) override;
   void On_Leave(int x, int y) override;
   void On_Resize(int w, int h) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
+  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                 int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   void On_Update() override;
   void On_Notify(const ctrl::TEventObject& event) override;

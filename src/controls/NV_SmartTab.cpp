@@ -46,7 +46,8 @@ const gfx::TFont32* SkinFont(ctrl::TSkinBuffer& skin, std::string_view id) {
 
 TSmartTab::~TSmartTab() = default;
 
-// ---- Creation and theme -------------------------------------------------------------------------------
+// ---- Creation and theme
+// -------------------------------------------------------------------------------
 
 void TSmartTab::On_Create() {
   TSmartCtrl::On_Create();
@@ -86,14 +87,16 @@ void TSmartTab::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeRes
   image("TabHotActive", "Image(Tab.HotActive)");
   config::TResizeParams icon;
   icon.ResizeType = config::TResizeMode::rmStretchProp;
-  for (const std::string id : {"FileTab", "SearchTab", "NewTab"}) theme.LoadImage(id, kThemeFolder + id + ".png", icon);
+  for (const std::string id : {"FileTab", "SearchTab", "NewTab"})
+    theme.LoadImage(id, kThemeFolder + id + ".png", icon);
   theme.LoadFont("Tab.Normal", data, kSection, "Tab.Normal", kDarkFont);
   for (const char* font : {"Tab.Hot", "Tab.Active", "Tab.HotActive", "Button.Normal", "Button.Hot"})
     theme.LoadFont(font, data, kSection, font, kLightFont);
   image("ButtonNormal", "Image(Button.Normal)");
   image("ButtonHot", "Image(Button.Hot)");
   gfx::TRect insets;
-  config::LoadWorkArea(insets.Left, insets.Top, insets.Right, insets.Bottom, data, kSection, "Image(Button.Normal)", "");
+  config::LoadWorkArea(insets.Left, insets.Top, insets.Right, insets.Bottom, data, kSection,
+                       "Image(Button.Normal)", "");
   theme.SetRect("Button.WorkArea", insets);
 }
 
@@ -107,7 +110,8 @@ void TSmartTab::On_LoadThemeEnd(ctrl::TThemeResult& theme) {
   ReDraw();
 }
 
-// ---- Tabs -------------------------------------------------------------------------------------------
+// ---- Tabs
+// -------------------------------------------------------------------------------------------
 
 template <typename TTab>
 TTabData* TSmartTab::InsertTab(const std::string& id, ctrl::TAlignSide side) {
@@ -170,7 +174,9 @@ int TSmartTab::GetNextTabIDX() const {
   return Tabs().Count();
 }
 
-void TSmartTab::SetActive(const std::string& id, bool initial) { SetActive(GetTabIDX(id), initial); }
+void TSmartTab::SetActive(const std::string& id, bool initial) {
+  SetActive(GetTabIDX(id), initial);
+}
 
 void TSmartTab::SetActive(int idx, bool initial) {
   if (Tabs().Count() == 0) return;
@@ -191,7 +197,8 @@ void TSmartTab::SetActive(int idx, bool initial) {
 
 TTabData* TSmartTab::Initial() const { return static_cast<TTabData*>(ST_INITIAL.Get()); }
 
-// ---- Layout ---------------------------------------------------------------------------------------------
+// ---- Layout
+// ---------------------------------------------------------------------------------------------
 
 std::optional<std::vector<int>> TSmartTab::TabWidths(const std::vector<bool>& small, int areaWidth,
                                                      const config::TSmartTabsOptions& options) {
@@ -201,7 +208,8 @@ std::optional<std::vector<int>> TSmartTab::TabWidths(const std::vector<bool>& sm
   const int available = areaWidth - options.TabSpacing * count;
   if (available < 0) return std::nullopt;
   std::vector<int> widths(count, options.TabWidthMax);
-  if (options.TabWidthMax * normalCount + options.TabWidthMin * smallCount > available && normalCount > 0) {
+  if (options.TabWidthMax * normalCount + options.TabWidthMin * smallCount > available &&
+      normalCount > 0) {
     // Too many for the widest tabs: the normal tabs share the room, the first ones a pixel more.
     const int room = available - options.TabWidthMin * smallCount;
     const int width = std::max(room / normalCount, 0);
@@ -223,7 +231,8 @@ void TSmartTab::CalculateSize() {
   std::vector<bool> small;
   for (int i = 0; i < Tabs().Count(); ++i)
     if (TTabData* tab = GetTabData(i)) small.push_back(Small(*tab));
-  const std::optional<std::vector<int>> widths = TabWidths(small, ST_TABS_RECT.Width(), TabOptions());
+  const std::optional<std::vector<int>> widths =
+      TabWidths(small, ST_TABS_RECT.Width(), TabOptions());
   if (!widths) return;
   size_t next = 0;
   for (int i = 0; i < Tabs().Count(); ++i)
@@ -245,7 +254,8 @@ void TSmartTab::ArrangeTabs() {
     TTabData*& previous = right ? lastRight : lastLeft;
     int x = right ? ST_TABS_RECT.Right() - tab->SC_WIDTH : ST_TABS_RECT.Left();
     if (previous != nullptr)
-      x = right ? previous->SC_POS.X - spacing - tab->SC_WIDTH : previous->SC_POS.X + previous->SC_WIDTH + spacing;
+      x = right ? previous->SC_POS.X - spacing - tab->SC_WIDTH
+                : previous->SC_POS.X + previous->SC_WIDTH + spacing;
     tab->SetPosition({x, ST_TABS_RECT.Top()});
     previous = tab;
   }
@@ -255,7 +265,8 @@ void TSmartTab::PrepareButton(ctrl::TSmartCtrl& item) {
   TActionButton* button = AsButton(&item);
   if (button == nullptr) return;
   const config::TSmartTabsOptions& options = TabOptions();
-  const bool iconOnly = item.SC_ALIGN == ctrl::asRight ? options.SmallButtonsRight : options.SmallButtonsLeft;
+  const bool iconOnly =
+      item.SC_ALIGN == ctrl::asRight ? options.SmallButtonsRight : options.SmallButtonsLeft;
   button->SetStyle(iconOnly ? dsIcon : dsTile);
   button->SetSkin(&OwnSkin());
   ctrl::TCtrlParts& p = button->Parts();
@@ -279,8 +290,10 @@ void TSmartTab::ArrangeBtns() {
     if (!ctrl::TSmartCtrl::Live(item) || !item->SC_VISIBLE) continue;
     if (TActionButton* button = AsButton(item)) {
       PrepareButton(*button);
-      const int tile = config::TextWidthOf(button->Caption(), captionFont) + work.Height() + kButtonPadding;
-      button->SC_WIDTH = button->AB_STYLE == dsIcon ? work.Height() : std::min(tile, options.ButtonWidthMax);
+      const int tile =
+          config::TextWidthOf(button->Caption(), captionFont) + work.Height() + kButtonPadding;
+      button->SC_WIDTH =
+          button->AB_STYLE == dsIcon ? work.Height() : std::min(tile, options.ButtonWidthMax);
       button->SC_HEIGHT = work.Height();
     }
     const bool right = item->SC_ALIGN == ctrl::asRight;
@@ -297,7 +310,8 @@ void TSmartTab::ArrangeBtns() {
     (right ? rightTaken : leftTaken) += item->SC_WIDTH + options.ButtonSpacing;
   }
   ST_TABS_RECT.SetRect(work.Left() + leftTaken + options.ButtonToTabSpacing, work.Top(),
-                       work.Right() - rightTaken - options.ButtonToTabSpacing, work.Bottom(), false);
+                       work.Right() - rightTaken - options.ButtonToTabSpacing, work.Bottom(),
+                       false);
 }
 
 void TSmartTab::On_Arrange() {
@@ -317,15 +331,19 @@ void TSmartTab::On_SetHeight(int& value) {
   TSmartCtrl::On_SetHeight(value);
 }
 
-ctrl::TSmartCtrl* TSmartTab::Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list, int idx) {
+ctrl::TSmartCtrl* TSmartTab::Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item,
+                                      ctrl::TControlList& list, int idx) {
   ctrl::TSmartCtrl* added = TSmartCtrl::Item_Add(std::move(item), list, idx);
   if (added == nullptr) return nullptr;
-  if (&list == &Buttons()) PrepareButton(*added);
-  else added->SetSkin(&OwnSkin());
+  if (&list == &Buttons())
+    PrepareButton(*added);
+  else
+    added->SetSkin(&OwnSkin());
   return added;
 }
 
-// ---- Events -----------------------------------------------------------------------------------------------
+// ---- Events
+// -----------------------------------------------------------------------------------------------
 
 void TSmartTab::On_Notify(const ctrl::TEventObject& event) {
   TSmartCtrl::On_Notify(event);
@@ -340,14 +358,16 @@ void TSmartTab::On_Notify(const ctrl::TEventObject& event) {
   FStrip->Removed(id);
 }
 
-// ---- Mouse on tabs ------------------------------------------------------------------------------------------
+// ---- Mouse on tabs
+// ------------------------------------------------------------------------------------------
 
 void TSmartTab::ActivateHolder(const std::string& id, bool preview) {
-  if (auto* holders = data::RoleOf<data::THolderManager>(Context().Holders)) holders->ActivateHolder(id, preview);
+  if (auto* holders = data::RoleOf<data::THolderManager>(Context().Holders))
+    holders->ActivateHolder(id, preview);
 }
 
-ctrl::TSmartCtrl* TSmartTab::Item_MouseDown(ctrl::TSmartCtrl* item, ctrl::TMouseButton button, ctrl::TShiftState shift,
-                                            int x, int y) {
+ctrl::TSmartCtrl* TSmartTab::Item_MouseDown(ctrl::TSmartCtrl* item, ctrl::TMouseButton button,
+                                            ctrl::TShiftState shift, int x, int y) {
   ctrl::Weak<ctrl::TSmartCtrl> life(item);
   ctrl::TSmartCtrl* handled = TSmartCtrl::Item_MouseDown(item, button, shift, x, y);
   if (auto* tab = dynamic_cast<TTabData*>(life.Get())) TabMouseDown(*tab, button);
@@ -372,13 +392,16 @@ void TSmartTab::TabMouseDown(TTabData& tab, ctrl::TMouseButton button) {
       if (tab.HoldsHolder()) ST_INITIAL = &tab;
       PopUpMenu(Context(), &tab, tab.MenuNames());
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-// ---- Mouse on the strip: menus and drags ------------------------------------------------------------------
+// ---- Mouse on the strip: menus and drags
+// ------------------------------------------------------------------
 
-ctrl::TSmartCtrl* TSmartTab::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TSmartTab::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                        int y) {
   ctrl::Weak<ctrl::TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TSmartCtrl::On_MouseUp(button, shift, x, y);
   if (!life.Live() || button != ctrl::TMouseButton::mbRight) return handled;
@@ -400,7 +423,8 @@ ctrl::TSmartCtrl* TSmartTab::On_MouseMove(ctrl::TShiftState shift, int x, int y)
   return handled;
 }
 
-// ---- Hover preview and tips ---------------------------------------------------------------------------------
+// ---- Hover preview and tips
+// ---------------------------------------------------------------------------------
 
 void TSmartTab::On_Enter(int x, int y) {
   TSmartCtrl::On_Enter(x, y);
@@ -419,9 +443,7 @@ void TSmartTab::OnHoverTimer() {
   ItemNotify(false);
 }
 
-void TSmartTab::ForgetHotItem() {
-  Parts().scHover.Forget();
-}
+void TSmartTab::ForgetHotItem() { Parts().scHover.Forget(); }
 
 void TSmartTab::On_Leave(int x, int y) {
   TSmartCtrl::On_Leave(x, y);
@@ -429,15 +451,18 @@ void TSmartTab::On_Leave(int x, int y) {
   stWaitHover = true;
   stTimer.Stop();
   const config::TSmartTabsOptions& options = TabOptions();
-  if (TTabData* initial = Initial(); options.TabPreview && !options.StickTabPreview && initial != nullptr && !Dragging(Context()))
+  if (TTabData* initial = Initial();
+      options.TabPreview && !options.StickTabPreview && initial != nullptr && !Dragging(Context()))
     ActivateHolder(initial->SC_ID, false);
   Broadcast(Context(), "TipPopDown");
   ForgetHotItem();
 }
 
 void TSmartTab::PreviewTab(TTabData& tab) {
-  if (dynamic_cast<TFileTab*>(&tab) != nullptr) ActivateHolder(tab.SC_ID, true);
-  else if (dynamic_cast<TSearchTab*>(&tab) != nullptr) ActivateHolder(tab.SC_ID, false);
+  if (dynamic_cast<TFileTab*>(&tab) != nullptr)
+    ActivateHolder(tab.SC_ID, true);
+  else if (dynamic_cast<TSearchTab*>(&tab) != nullptr)
+    ActivateHolder(tab.SC_ID, false);
 }
 
 void TSmartTab::Item_Enter(ctrl::TSmartCtrl* item, int x, int y) {
@@ -457,18 +482,22 @@ void TSmartTab::Item_Leave(ctrl::TSmartCtrl* item, int x, int y) {
   if (TSmartTip* tip = TopSmartTip(Context())) tip->PopDown();
 }
 
-// ---- Buttons: loading and drops ------------------------------------------------------------------------
+// ---- Buttons: loading and drops
+// ------------------------------------------------------------------------
 
 void TSmartTab::LoadItems() {
-  if (!FStrip) FStrip = std::make_unique<TItemStrip>(
-        *this, [this]() -> const ctrl::TViewContext& { return Context(); }, Buttons(), kItemsSection, false);
+  if (!FStrip)
+    FStrip = std::make_unique<TItemStrip>(
+        *this, [this]() -> const ctrl::TViewContext& { return Context(); }, Buttons(),
+        kItemsSection, false);
   FStrip->Load();
 }
 
-ctrl::TSmartCtrl* TSmartTab::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
-                                     ctrl::TDragData& dragData) {
+ctrl::TSmartCtrl* TSmartTab::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                     int y, ctrl::TDragData& dragData) {
   // A button takes what is dropped on it; tabs take nothing, so a drop on them lands on the strip.
-  if (ItemAtXY(Buttons(), x, y) != nullptr || !FStrip) return TSmartCtrl::On_Drop(button, shift, x, y, dragData);
+  if (ItemAtXY(Buttons(), x, y) != nullptr || !FStrip)
+    return TSmartCtrl::On_Drop(button, shift, x, y, dragData);
   EndDrag();
   return FStrip->Drop(dragData, x, y) ? this : nullptr;
 }

@@ -50,7 +50,8 @@ class TSmartTab : public ctrl::TSmartCtrl {
   void On_Resize(int w, int h) override;
   void On_Arrange() override;
   void On_SetHeight(int& value) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
@@ -59,9 +60,10 @@ class TSmartTab : public ctrl::TSmartCtrl {
   void On_Notify(const ctrl::TEventObject& event) override;
   void Item_Enter(ctrl::TSmartCtrl* item, int x, int y) override;
   void Item_Leave(ctrl::TSmartCtrl* item, int x, int y) override;
-  ctrl::TSmartCtrl* Item_MouseDown(ctrl::TSmartCtrl* item, ctrl::TMouseButton button, ctrl::TShiftState shift,
-                                   int x, int y) override;
-  ctrl::TSmartCtrl* Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list, int idx) override;
+  ctrl::TSmartCtrl* Item_MouseDown(ctrl::TSmartCtrl* item, ctrl::TMouseButton button,
+                                   ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* Item_Add(std::unique_ptr<ctrl::TSmartCtrl> item, ctrl::TControlList& list,
+                             int idx) override;
 
   // ---- Tabs ------------------------------------------------------------------------------
   void AddFileTab(const std::string& id);

@@ -24,7 +24,9 @@ gfx::TRect InsetsOf(const ctrl::TSmartCtrl& control) {
 
 }  // namespace
 
-TSmartTip* TopSmartTip(const ctrl::TViewContext& context) { return data::RoleOf<TSmartTip>(context.Tip); }
+TSmartTip* TopSmartTip(const ctrl::TViewContext& context) {
+  return data::RoleOf<TSmartTip>(context.Tip);
+}
 
 int ViewWidth(const ctrl::TViewContext& context) {
   return context.Controls != nullptr ? context.Controls->CM_PARENT_W : 0;
@@ -72,16 +74,26 @@ const gfx::TFont32* TSmartTip::TextFont() {
   return data != nullptr ? &data->FD_FONT : &DefaultTipFont();
 }
 
-gfx::TRect TSmartTip::Place(int x, int y, TPopUpDirection direction, int anchorWidth, int textW, int textH,
-                            const gfx::TRect& insets, int distance, int viewWidth) {
+gfx::TRect TSmartTip::Place(int x, int y, TPopUpDirection direction, int anchorWidth, int textW,
+                            int textH, const gfx::TRect& insets, int distance, int viewWidth) {
   const int w = textW + insets.Left + insets.Right;
   const int h = textH + insets.Top + insets.Bottom;
   switch (direction) {
-    case podBott: y += distance; break;
-    case podTop: y -= h + distance; break;
-    case podLeft: x -= w + distance; break;
-    case podRight: x += distance; break;
-    case podTopLeft: y -= h + distance; break;
+    case podBott:
+      y += distance;
+      break;
+    case podTop:
+      y -= h + distance;
+      break;
+    case podLeft:
+      x -= w + distance;
+      break;
+    case podRight:
+      x += distance;
+      break;
+    case podTopLeft:
+      y -= h + distance;
+      break;
   }
   if ((direction == podBott || direction == podTop) && anchorWidth >= 0) x += (anchorWidth - w) / 2;
   if (x <= kEdge) x = kEdge;
@@ -89,7 +101,8 @@ gfx::TRect TSmartTip::Place(int x, int y, TPopUpDirection direction, int anchorW
   return {x, y, x + w, y + h};
 }
 
-void TSmartTip::PopUp(const std::string& text, int x, TPopUpDirection direction, int anchorWidth, int y) {
+void TSmartTip::PopUp(const std::string& text, int x, TPopUpDirection direction, int anchorWidth,
+                      int y) {
   ST_TEXT = text.empty() ? kEmptyText : text;
   const gfx::TFont32* font = TextFont();
   const gfx::TRect box = Place(x, y, direction, anchorWidth, config::TextWidthOf(text, font),
@@ -107,19 +120,25 @@ void TSmartTip::PopUp(ctrl::TSmartCtrl* sender, const std::string& text) {
   if (TSmartCtrl::Live(sender)) PopUp(sender, sender->SC_POS.X, text, sender->SC_POS.Y);
 }
 
-void TSmartTip::PopUp(ctrl::TSmartCtrl* sender, int x, TPopUpDirection direction, const std::string& text) {
+void TSmartTip::PopUp(ctrl::TSmartCtrl* sender, int x, TPopUpDirection direction,
+                      const std::string& text) {
   if (TSmartCtrl::Live(sender)) PopUp(text, x, direction, -1, sender->SC_POS.Y);
 }
 
 void TSmartTip::PopUp(ctrl::TSmartCtrl* sender, int x, const std::string& text, int y) {
   if (!TSmartCtrl::Live(sender)) return;
-  const TSmartCtrl* parent = sender->ExistingParts() != nullptr ? sender->ExistingParts()->SC_PARENT : nullptr;
+  const TSmartCtrl* parent =
+      sender->ExistingParts() != nullptr ? sender->ExistingParts()->SC_PARENT : nullptr;
   const ctrl::TAlignSide align = TSmartCtrl::Live(parent) ? parent->SC_ALIGN : sender->SC_ALIGN;
   switch (align) {
-    case ctrl::asBot: return PopUp(text, x, podTop, sender->SC_WIDTH, sender->SC_POS.Y);
-    case ctrl::asLeft: return PopUp(text, sender->SC_POS.X + sender->SC_WIDTH, podRight, -1, y);
-    case ctrl::asRight: return PopUp(text, sender->SC_POS.X, podLeft, -1, y);
-    default: return PopUp(text, x, podBott, sender->SC_WIDTH, sender->SC_POS.Y + sender->SC_HEIGHT);
+    case ctrl::asBot:
+      return PopUp(text, x, podTop, sender->SC_WIDTH, sender->SC_POS.Y);
+    case ctrl::asLeft:
+      return PopUp(text, sender->SC_POS.X + sender->SC_WIDTH, podRight, -1, y);
+    case ctrl::asRight:
+      return PopUp(text, sender->SC_POS.X, podLeft, -1, y);
+    default:
+      return PopUp(text, x, podBott, sender->SC_WIDTH, sender->SC_POS.Y + sender->SC_HEIGHT);
   }
 }
 

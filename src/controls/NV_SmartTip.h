@@ -44,8 +44,8 @@ class TSmartTip : public ctrl::TSmartCtrl, public data::TTipRole {
   // The box the tip would take for Text at (X, Y) in Direction, in a view Width wide, with
   // Distance between it and the anchor; TextW and TextH are the text's size, Insets the
   // theme's work area.
-  static gfx::TRect Place(int x, int y, TPopUpDirection direction, int anchorWidth, int textW, int textH,
-                          const gfx::TRect& insets, int distance, int viewWidth);
+  static gfx::TRect Place(int x, int y, TPopUpDirection direction, int anchorWidth, int textW,
+                          int textH, const gfx::TRect& insets, int distance, int viewWidth);
 
   bool ST_SHOWING = false;
   std::string ST_TEXT = kEmptyText;

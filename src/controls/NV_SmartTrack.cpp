@@ -28,10 +28,12 @@ void LoadPicture(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme, 
 
 bool LeftButtonHeld(const ctrl::TViewContext& context) {
   const ctrl::TCtrlManager* manager = context.Controls;
-  return manager != nullptr && manager->KeyStatus->GetStatus(ctrl::TMouseButton::mbLeft, ctrl::ksPressed);
+  return manager != nullptr &&
+         manager->KeyStatus->GetStatus(ctrl::TMouseButton::mbLeft, ctrl::ksPressed);
 }
 
-// ---- The arithmetic ------------------------------------------------------------------------------
+// ---- The arithmetic
+// ------------------------------------------------------------------------------
 
 int TSmartTrack::SliderOffset(int c, int start, int length, int scrollMin, int scrollMax) {
   int p = c - start - kButtonLength / 2;
@@ -59,7 +61,8 @@ int TSmartTrack::FullTravelValue(int pos, int length, int scrollMin, int scrollM
   return int(scrollMin + RoundHalfEven(double(span) * std::clamp(pos, 0, travel) / travel));
 }
 
-// ---- Creation and theme --------------------------------------------------------------------------
+// ---- Creation and theme
+// --------------------------------------------------------------------------
 
 TSmartTrack::~TSmartTrack() = default;
 
@@ -79,13 +82,17 @@ void TSmartTrack::FillThemeRequest(ctrl::TThemeRequest& request) const {
 }
 
 void TSmartTrack::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
-  const char* background = request.Value("Mode") == "Vertical" ? "Image(Background.Vertical)" : "Image(Background.Horizontal)";
-  theme.LoadWorkArea(request.ThemeData(), kSection, background, "Left(0), Top(0), Right(0), Bottom(0)");
-  for (const char* name : {"Background.Horizontal", "Button.Horizontal", "Button.Vertical", "Background.Vertical"})
+  const char* background = request.Value("Mode") == "Vertical" ? "Image(Background.Vertical)"
+                                                               : "Image(Background.Horizontal)";
+  theme.LoadWorkArea(request.ThemeData(), kSection, background,
+                     "Left(0), Top(0), Right(0), Bottom(0)");
+  for (const char* name :
+       {"Background.Horizontal", "Button.Horizontal", "Button.Vertical", "Background.Vertical"})
     LoadPicture(request, theme, name);
 }
 
-// ---- State ------------------------------------------------------------------------------------------
+// ---- State
+// ------------------------------------------------------------------------------------------
 
 std::optional<int> TSmartTrack::OptionalParam(std::string_view id) const {
   const ctrl::TParamValue* value = Params().FindParam(id);
@@ -93,14 +100,18 @@ std::optional<int> TSmartTrack::OptionalParam(std::string_view id) const {
   return value->pvInteger;
 }
 
-bool TSmartTrack::Vertical() const { return Params().GetParam("Mode", "Horizontal", false) == "Vertical"; }
+bool TSmartTrack::Vertical() const {
+  return Params().GetParam("Mode", "Horizontal", false) == "Vertical";
+}
 bool TSmartTrack::Sliding() const { return Params().GetParam("Sliding", false, false); }
 int TSmartTrack::GetPosition() const { return OptionalParam("Slider.Pos").value_or(0); }
 int TSmartTrack::GetPercent() const { return OptionalParam("Slider.Percent").value_or(0); }
 
 void TSmartTrack::SetSliding(bool value) { Params().SetParam("Sliding", value, false); }
 
-void TSmartTrack::SetFullTravel(bool value) { Params().SetParam("Slider.FullTravel", value, false); }
+void TSmartTrack::SetFullTravel(bool value) {
+  Params().SetParam("Slider.FullTravel", value, false);
+}
 
 void TSmartTrack::SetPos(int c) {
   const gfx::TRect track = Parts().SC_RECT.AsRect();
@@ -171,7 +182,8 @@ void TSmartTrack::On_AreaArrange(ctrl::TCtrlArea& area) {
   }
 }
 
-// ---- Painting and input ---------------------------------------------------------------------------
+// ---- Painting and input
+// ---------------------------------------------------------------------------
 
 void TSmartTrack::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
@@ -179,10 +191,11 @@ void TSmartTrack::On_Paint(gfx::TBitmap32& target) {
   ctrl::TCtrlArea* button = nullptr;
   if (!Area_Find(kArea, button)) return;
   const bool vertical = Vertical();
-  OwnSkin().DrawImage(vertical ? "Background.Vertical" : "Background.Horizontal", target, SC_POS.X, SC_POS.Y, SC_WIDTH,
-                   SC_HEIGHT, true);
-  OwnSkin().DrawImage(vertical ? "Button.Vertical" : "Button.Horizontal", target, button->caLeft, button->caTop,
-                   vertical ? SC_WIDTH : kButtonLength, vertical ? kButtonLength : SC_HEIGHT, true);
+  OwnSkin().DrawImage(vertical ? "Background.Vertical" : "Background.Horizontal", target, SC_POS.X,
+                      SC_POS.Y, SC_WIDTH, SC_HEIGHT, true);
+  OwnSkin().DrawImage(vertical ? "Button.Vertical" : "Button.Horizontal", target, button->caLeft,
+                      button->caTop, vertical ? SC_WIDTH : kButtonLength,
+                      vertical ? kButtonLength : SC_HEIGHT, true);
 }
 
 void TSmartTrack::Report(TTrackEvent event, int x, int y) {

@@ -53,9 +53,11 @@ class TSmartTrack : public ctrl::TSmartCtrl {
   void FillThemeRequest(ctrl::TThemeRequest& request) const override;
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_Paint(gfx::TBitmap32& target) override;
-  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                 int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   void On_Enter(int x, int y) override;
   void On_Leave(int x, int y) override;
   void On_AreaArrange(ctrl::TCtrlArea& area) override;
@@ -86,7 +88,6 @@ class TSmartTrack : public ctrl::TSmartCtrl {
   void SetSliding(bool value);
   void Report(TTrackEvent event, int x, int y);
   void PopDownTip();
-
 };
 
 }  // namespace controls

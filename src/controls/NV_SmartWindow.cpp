@@ -20,7 +20,8 @@ constexpr const char* kCloseButton =
 constexpr int kCaptionInset = 20;  // each side of the caption when the theme gives none
 
 int PersistentInteger(const ctrl::TSmartCtrl& control, std::string_view id, int fallback) {
-  const ctrl::TCtrlParams* params = control.ExistingParts() != nullptr ? control.Parts().Parameters.Existing() : nullptr;
+  const ctrl::TCtrlParams* params =
+      control.ExistingParts() != nullptr ? control.Parts().Parameters.Existing() : nullptr;
   const ctrl::TParamValue* value = params != nullptr ? params->FindParam(id) : nullptr;
   return value != nullptr ? value->pvIntegerDef : fallback;
 }
@@ -38,7 +39,8 @@ const gfx::TFont32& DefaultCaptionFont() {
 
 // ---- The rules ---------------------------------------------------------------------------------
 
-std::optional<ctrl::TResizeDirection> TSmartWindow::ResizeBandAt(const gfx::TRect& rect, int x, int y) {
+std::optional<ctrl::TResizeDirection> TSmartWindow::ResizeBandAt(const gfx::TRect& rect, int x,
+                                                                 int y) {
   const bool inRight = rect.Right - kResizeBand < x && x < rect.Right;
   const bool inBottom = rect.Bottom - kResizeBand <= y && y <= rect.Bottom;
   if (inRight && inBottom) return ctrl::rdBotRight;
@@ -53,18 +55,23 @@ std::optional<ctrl::TResizeDirection> TSmartWindow::ResizeBandAt(const gfx::TRec
 platform::TCursorKind TSmartWindow::BandCursor(ctrl::TResizeDirection direction) {
   switch (direction) {
     case ctrl::rdLeft:
-    case ctrl::rdRight: return platform::TCursorKind::ckSizeWE;
+    case ctrl::rdRight:
+      return platform::TCursorKind::ckSizeWE;
     case ctrl::rdTop:
-    case ctrl::rdBot: return platform::TCursorKind::ckSizeNS;
+    case ctrl::rdBot:
+      return platform::TCursorKind::ckSizeNS;
     case ctrl::rdTopRight:
-    case ctrl::rdBotLeft: return platform::TCursorKind::ckSizeNESW;
+    case ctrl::rdBotLeft:
+      return platform::TCursorKind::ckSizeNESW;
     case ctrl::rdTopLeft:
-    case ctrl::rdBotRight: return platform::TCursorKind::ckSizeNWSE;
+    case ctrl::rdBotRight:
+      return platform::TCursorKind::ckSizeNWSE;
   }
   return platform::TCursorKind::ckDefault;
 }
 
-gfx::TRect TSmartWindow::AlignedRect(std::string_view align, const gfx::TRect& rect, const gfx::TRect& owner) {
+gfx::TRect TSmartWindow::AlignedRect(std::string_view align, const gfx::TRect& rect,
+                                     const gfx::TRect& owner) {
   const int w = rect.Right - rect.Left, h = rect.Bottom - rect.Top;
   const int ownerW = owner.Right - owner.Left, ownerH = owner.Bottom - owner.Top;
   if (align == "Parent") return owner;
@@ -113,7 +120,9 @@ void TSmartWindow::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TTheme
 
 // ---- Title and children -------------------------------------------------------------------------
 
-std::string TSmartWindow::Title() const { return Parts().Parameters->GetParam("Window.Caption", "Window", false); }
+std::string TSmartWindow::Title() const {
+  return Parts().Parameters->GetParam("Window.Caption", "Window", false);
+}
 
 void TSmartWindow::SetTitle(std::string_view title) {
   Parts().Parameters->SetParam("Window.Caption", title, true);
@@ -153,18 +162,22 @@ int TSmartWindow::SizeLimit(std::string_view name, int fallback) const {
 // The largest window is the main view, which the work area of its monitor holds.
 void TSmartWindow::On_SetWidth(int& value) {
   const ctrl::TCtrlManager* manager = Context().Controls;
-  const int screen = manager != nullptr && manager->CM_PARENT_W > 0 ? manager->CM_PARENT_W : INT_MAX;
+  const int screen =
+      manager != nullptr && manager->CM_PARENT_W > 0 ? manager->CM_PARENT_W : INT_MAX;
   const int requested = value;
-  if (SizeLimit("Width.Min", kSmallestSide) >= requested) value = SizeLimit("Width.Min", kSmallestSide);
+  if (SizeLimit("Width.Min", kSmallestSide) >= requested)
+    value = SizeLimit("Width.Min", kSmallestSide);
   if (requested >= SizeLimit("Width.Max", screen)) value = SizeLimit("Width.Max", screen);
   TSmartCtrl::On_SetWidth(value);
 }
 
 void TSmartWindow::On_SetHeight(int& value) {
   const ctrl::TCtrlManager* manager = Context().Controls;
-  const int screen = manager != nullptr && manager->CM_PARENT_H > 0 ? manager->CM_PARENT_H : INT_MAX;
+  const int screen =
+      manager != nullptr && manager->CM_PARENT_H > 0 ? manager->CM_PARENT_H : INT_MAX;
   const int requested = value;
-  if (SizeLimit("Height.Min", kSmallestSide) >= requested) value = SizeLimit("Height.Min", kSmallestSide);
+  if (SizeLimit("Height.Min", kSmallestSide) >= requested)
+    value = SizeLimit("Height.Min", kSmallestSide);
   if (requested >= SizeLimit("Height.Max", screen)) value = SizeLimit("Height.Max", screen);
   TSmartCtrl::On_SetHeight(value);
 }
@@ -179,7 +192,8 @@ void TSmartWindow::PlaceForOwner() {
   const gfx::TRect ownerRect{owner->SC_POS.X, owner->SC_POS.Y, owner->SC_POS.X + owner->SC_WIDTH,
                              owner->SC_POS.Y + owner->SC_HEIGHT};
   const gfx::TRect own{SC_POS.X, SC_POS.Y, SC_POS.X + SC_WIDTH, SC_POS.Y + SC_HEIGHT};
-  const gfx::TRect placed = AlignedRect(Parts().Parameters->GetParam("Align", "None", false), own, ownerRect);
+  const gfx::TRect placed =
+      AlignedRect(Parts().Parameters->GetParam("Align", "None", false), own, ownerRect);
   if (placed == own) return;
   SetWidth(placed.Right - placed.Left);
   SetHeight(placed.Bottom - placed.Top);
@@ -199,10 +213,13 @@ void TSmartWindow::On_Show() {
 void TSmartWindow::On_Arrange() {
   TSmartCtrl::On_Arrange();
   if (!SC_VISIBLE) return;
-  if (TActionButton* close = CloseButton()) SetChildPosition(*close, SC_WIDTH - close->SC_WIDTH - kCloseInset, kCloseInset);
+  if (TActionButton* close = CloseButton())
+    SetChildPosition(*close, SC_WIDTH - close->SC_WIDTH - kCloseInset, kCloseInset);
   PlaceChildren();
   // The caption lies in the band above the content (the top inset), inside the theme's insets.
-  const auto inset = [this](const char* side) { return PersistentInteger(*this, side, kCaptionInset); };
+  const auto inset = [this](const char* side) {
+    return PersistentInteger(*this, side, kCaptionInset);
+  };
   swCaptionRect.SetRect(SC_POS.X + inset("TextRect.Left"), SC_POS.Y + inset("TextRect.Top"),
                         SC_POS.X + SC_WIDTH - inset("TextRect.Right"),
                         SC_POS.Y + Parts().SC_OFFSET_TOP - inset("TextRect.Bottom"), true);
@@ -226,8 +243,8 @@ void TSmartWindow::On_Paint(gfx::TBitmap32& target) {
   gfx::TTextFormat format;
   format.Align = gfx::TTextAlign::taCenter;
   format.EndEllipsis = true;
-  gfx::TextRect(target, swCaptionRect.AsRect(), Parts().Parameters->GetParam("Window.Caption", kDefaultCaption, false),
-                format);
+  gfx::TextRect(target, swCaptionRect.AsRect(),
+                Parts().Parameters->GetParam("Window.Caption", kDefaultCaption, false), format);
 }
 
 // ---- Pointer ------------------------------------------------------------------------------------
@@ -237,13 +254,15 @@ void TSmartWindow::SetScreenCursor(platform::TCursorKind kind) const {
   if (manager != nullptr && manager->CM_PARENT != nullptr) manager->CM_PARENT->SetCursor(kind);
 }
 
-ctrl::TSmartCtrl* TSmartWindow::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TSmartWindow::On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                             int x, int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseDown(button, shift, x, y);
   if (child != nullptr || life.Get() == nullptr || !SC_VISIBLE) return child;
   // A press on the window itself: the manager moves it, or resizes it from a band.
   if (swSizeable && button == ctrl::TMouseButton::mbLeft)
-    if (const auto band = ResizeBandAt({SC_POS.X, SC_POS.Y, SC_POS.X + SC_WIDTH, SC_POS.Y + SC_HEIGHT}, x, y))
+    if (const auto band =
+            ResizeBandAt({SC_POS.X, SC_POS.Y, SC_POS.X + SC_WIDTH, SC_POS.Y + SC_HEIGHT}, x, y))
       if (ctrl::TCtrlManager* manager = Context().Controls) manager->StartResizing(*band);
   return this;
 }
@@ -252,7 +271,8 @@ ctrl::TSmartCtrl* TSmartWindow::On_MouseMove(ctrl::TShiftState shift, int x, int
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseMove(shift, x, y);
   if (life.Get() == nullptr || !swSizeable) return child;
-  const auto band = ResizeBandAt({SC_POS.X, SC_POS.Y, SC_POS.X + SC_WIDTH, SC_POS.Y + SC_HEIGHT}, x, y);
+  const auto band =
+      ResizeBandAt({SC_POS.X, SC_POS.Y, SC_POS.X + SC_WIDTH, SC_POS.Y + SC_HEIGHT}, x, y);
   if (band) {
     SetScreenCursor(BandCursor(*band));
     NeedChangeCursor = true;

@@ -35,10 +35,11 @@ class TSmartWindow : public ctrl::TSmartCtrl {
   static constexpr int kSmallestSide = 50;  // "Width.Min" and "Height.Min" when not set
   static constexpr int kCloseWidth = 40;
   static constexpr int kCloseHeight = 20;
-  static constexpr int kCloseInset = 10;    // the close button's distance from the top right
+  static constexpr int kCloseInset = 10;  // the close button's distance from the top right
   static constexpr const char* kCaptionFont = "Window.Caption";
   static constexpr const char* kDefaultCaption = "Hi My Name Is...";
-  static constexpr const char* kDefaultCaptionFont = "Name(Calibri), Color($000000), Size(11), Bold(1)";
+  static constexpr const char* kDefaultCaptionFont =
+      "Name(Calibri), Color($000000), Size(11), Bold(1)";
 
   // The resize band of a window at Rect under the point (X, Y): the bottom-right corner first,
   // then right, left, bottom and top, a later band winning over an earlier one. None outside
@@ -47,7 +48,8 @@ class TSmartWindow : public ctrl::TSmartCtrl {
   // The cursor that shows a band's direction.
   static platform::TCursorKind BandCursor(ctrl::TResizeDirection direction);
   // The window's place for its owner at OwnerRect by "Align" (Rect is the window as it is).
-  static gfx::TRect AlignedRect(std::string_view align, const gfx::TRect& rect, const gfx::TRect& ownerRect);
+  static gfx::TRect AlignedRect(std::string_view align, const gfx::TRect& rect,
+                                const gfx::TRect& ownerRect);
 
   ~TSmartWindow() override;
 
@@ -57,7 +59,8 @@ class TSmartWindow : public ctrl::TSmartCtrl {
   void On_Resize(int w, int h) override;
   void On_Arrange() override;
   void On_Show() override;
-  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                 int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_SetWidth(int& value) override;
@@ -99,7 +102,6 @@ class TSmartWindow : public ctrl::TSmartCtrl {
   void PlaceChildren();
   int SizeLimit(std::string_view name, int fallback) const;
   void SetScreenCursor(platform::TCursorKind kind) const;
-
 };
 
 }  // namespace controls

@@ -35,7 +35,8 @@ void SetCaption(TTabData& tab, std::string caption) {
 
 }  // namespace
 
-// ---- The tab ---------------------------------------------------------------------------------------
+// ---- The tab
+// ---------------------------------------------------------------------------------------
 
 void TTabData::On_Create() {
   TSmartCtrl::On_Create();
@@ -47,28 +48,36 @@ void TTabData::On_Create() {
   SC_VISIBLE = true;
   // The tabs' own insets come from an entry of a file that no theme names, so they stay 0.
   ctrl::TCtrlParts& p = Parts();
-  config::LoadWorkArea(p.SC_OFFSET_LEFT, p.SC_OFFSET_TOP, p.SC_OFFSET_RIGHT, p.SC_OFFSET_BOTTOM, "ThemeFile:\\",
-                       "SmartTabs", "Image(Tab.Normal)", "");
+  config::LoadWorkArea(p.SC_OFFSET_LEFT, p.SC_OFFSET_TOP, p.SC_OFFSET_RIGHT, p.SC_OFFSET_BOTTOM,
+                       "ThemeFile:\\", "SmartTabs", "Image(Tab.Normal)", "");
 }
 
 std::vector<std::string> TTabData::MenuNames() const { return {}; }
 
 std::string_view TTabData::StateImage(TTabState state) {
   switch (state) {
-    case tsHot: return "TabHot";
-    case tsActive: return "TabActive";
-    case tsHotActive: return "TabHotActive";
-    case tsNormal: break;
+    case tsHot:
+      return "TabHot";
+    case tsActive:
+      return "TabActive";
+    case tsHotActive:
+      return "TabHotActive";
+    case tsNormal:
+      break;
   }
   return "TabNormal";
 }
 
 std::string_view TTabData::StateFont(TTabState state) {
   switch (state) {
-    case tsHot: return "Tab.Hot";
-    case tsActive: return "Tab.Active";
-    case tsHotActive: return "Tab.HotActive";
-    case tsNormal: break;
+    case tsHot:
+      return "Tab.Hot";
+    case tsActive:
+      return "Tab.Active";
+    case tsHotActive:
+      return "Tab.HotActive";
+    case tsNormal:
+      break;
   }
   return "Tab.Normal";
 }
@@ -127,13 +136,15 @@ void TTabData::PaintIcon(gfx::TBitmap32& target) {
     skin->DrawImage(IconImage(), target, TD_RECT_ICON.AsRect(), true);
 }
 
-// ---- Captions ------------------------------------------------------------------------------------------
+// ---- Captions
+// ------------------------------------------------------------------------------------------
 
 void TFileTab::On_Update() {
   TTabData::On_Update();
   data::TDataHolder* holder = HolderOf(Context(), *this);
   data::TVirtualFolder* folder = holder != nullptr ? holder->ActiveFolder() : nullptr;
-  if (folder != nullptr) SetCaption(*this, config::PathCaption(config::PathDisplayName(folder->Path())));
+  if (folder != nullptr)
+    SetCaption(*this, config::PathCaption(config::PathDisplayName(folder->Path())));
 }
 
 void TSearchTab::On_Update() {
@@ -144,7 +155,8 @@ void TSearchTab::On_Update() {
   SetCaption(*this, config::PathCaption(name.empty() ? "Searching" : name));
 }
 
-// ---- The new-tab button ----------------------------------------------------------------------------
+// ---- The new-tab button
+// ----------------------------------------------------------------------------
 
 void TNewTab::On_Create() {
   TTabData::On_Create();

@@ -41,9 +41,11 @@ bool Taken(const std::string& path) {
 // The folder of the active browsing tab, or empty.
 std::string ActiveFolderPath(const ctrl::TViewContext& context) {
   data::TDataHolder* tab = ActiveTab(context);
-  if (tab == nullptr || tab->ClassName() != std::string_view(data::TFileHolder::StaticClassName())) return {};
+  if (tab == nullptr || tab->ClassName() != std::string_view(data::TFileHolder::StaticClassName()))
+    return {};
   data::TVirtualFolder* folder = tab->ActiveFolder();
-  if (folder == nullptr || !config::PathExists(folder->Path(), config::TPathKind::pkFolder)) return {};
+  if (folder == nullptr || !config::PathExists(folder->Path(), config::TPathKind::pkFolder))
+    return {};
   return folder->Path();
 }
 
@@ -56,12 +58,14 @@ std::string NewFileName(const std::string& folder, const std::string& source) {
   const std::string extension = config::NameExtension(name);
   const std::string stem = name.substr(0, name.size() - extension.size());
   for (int n = 1;; ++n) {
-    const std::string candidate = base::WithTrailingSlash(folder) + "New " + stem + " (" + std::to_string(n) + ")" + extension;
+    const std::string candidate = base::WithTrailingSlash(folder) + "New " + stem + " (" +
+                                  std::to_string(n) + ")" + extension;
     if (!Taken(candidate)) return candidate;
   }
 }
 
-std::string CreateFromTemplate(const std::string& folder, const std::string& source, std::string* made) {
+std::string CreateFromTemplate(const std::string& folder, const std::string& source,
+                               std::string* made) {
   std::string bytes;
   const base::TReadResult read = base::ReadWholeFile(source, bytes, kLargestTemplate);
   if (!read) return source + ": " + read.Message();
@@ -95,7 +99,8 @@ void TBCreateNew::SetParams(std::string_view params) {
 
 void TBCreateNew::LoadItems() {
   ItemsList().Clear();
-  if (ctrl::TCtrlManager* manager = Context().Controls) manager->LoadControls(this, "FileTemplates", ItemsList());
+  if (ctrl::TCtrlManager* manager = Context().Controls)
+    manager->LoadControls(this, "FileTemplates", ItemsList());
   On_Arrange();
 }
 
@@ -108,8 +113,8 @@ void TBCreateNew::On_Arrange() {
   TActionButton::On_Arrange();
   // The strip's own icon and caption share its first line; the templates run below.
   AB_RECT_ICON.SetRect(SC_POS.X + 2, SC_POS.Y + 2, kCaptionHeight - 4, kCaptionHeight - 4);
-  AB_RECT_TEXT.SetRect(Parts().SC_RECT_MAIN.Left() + kCaptionLeft, SC_POS.Y, SC_POS.X + SC_WIDTH - 2,
-                       SC_POS.Y + kCaptionHeight, false);
+  AB_RECT_TEXT.SetRect(Parts().SC_RECT_MAIN.Left() + kCaptionLeft, SC_POS.Y,
+                       SC_POS.X + SC_WIDTH - 2, SC_POS.Y + kCaptionHeight, false);
   int x = SC_POS.X + kFirstX, y = SC_POS.Y + kFirstY, rows = 1;
   for (int i = 0; i < ItemsList().Count(); ++i) {
     ctrl::TSmartCtrl* item = ItemsList().Control(i);
@@ -150,7 +155,8 @@ void TBCreateNew::Item_Leave(ctrl::TSmartCtrl* item, int x, int y) {
   ReDraw();
 }
 
-// ---- One template ----------------------------------------------------------------------------------
+// ---- One template
+// ----------------------------------------------------------------------------------
 
 void TBCreateTemplate::SetParams(std::string_view params) {
   TActionButton::SetParams(params);
@@ -160,20 +166,23 @@ void TBCreateTemplate::SetParams(std::string_view params) {
   Parts().Parameters->SetParam("Source", std::string_view(source), true);
 }
 
-void TBCreateTemplate::LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) {
+void TBCreateTemplate::LoadImage_Task(const ctrl::TThemeRequest& request,
+                                      ctrl::TThemeResult& theme) {
   TActionButton::LoadImage_Task(request, theme);
   // The template file's own picture, when it is there, in place of the theme's.
   const std::string source = request.Path(IconSource(request).P1);
   gfx::TBitmap32 picture;
   if (!config::PathExists(source, config::TPathKind::pkFile) ||
-      data::LoadPicture(source, picture, kPictureSize, false, kPictureSize) == data::TPictureLoad::plFailed)
+      data::LoadPicture(source, picture, kPictureSize, false, kPictureSize) ==
+          data::TPictureLoad::plFailed)
     return;
   config::TResizeParams proportional;
   proportional.ResizeType = config::TResizeMode::rmStretchProp;
   theme.AddImage(kIconID, std::move(picture), proportional);
 }
 
-ctrl::TSmartCtrl* TBCreateTemplate::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TBCreateTemplate::On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                               int x, int y) {
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::TSmartCtrl* handled = TActionButton::On_MouseUp(button, shift, x, y);
   if (life.Get() == nullptr) return handled;
@@ -182,8 +191,9 @@ ctrl::TSmartCtrl* TBCreateTemplate::On_MouseUp(ctrl::TMouseButton button, ctrl::
   if (folder.empty() || !config::PathExists(source, config::TPathKind::pkFile)) return handled;
   const std::string error = CreateFromTemplate(folder, source);
   if (!error.empty())
-    platform::TheDialogs().MessageBox(config::Localized("Messages", "CanNotCreate", "Can not create: ") + error, "Norvo",
-                                      platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
+    platform::TheDialogs().MessageBox(
+        config::Localized("Messages", "CanNotCreate", "Can not create: ") + error, "Norvo",
+        platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
   return handled;
 }
 

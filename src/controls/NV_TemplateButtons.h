@@ -40,7 +40,8 @@ class TBCreateTemplate : public TActionButton {
 
  public:
   void SetParams(std::string_view params) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   void LoadImage_Task(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
 
  protected:
@@ -51,6 +52,7 @@ class TBCreateTemplate : public TActionButton {
 // its stem + " (n)" + its extension for the first n from 1 on that no file or folder has.
 std::string NewFileName(const std::string& folder, const std::string& source);
 // Copies Source to that name; the error message when it could not, empty when it could.
-std::string CreateFromTemplate(const std::string& folder, const std::string& source, std::string* made = nullptr);
+std::string CreateFromTemplate(const std::string& folder, const std::string& source,
+                               std::string* made = nullptr);
 
 }  // namespace controls

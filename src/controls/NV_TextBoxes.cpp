@@ -50,7 +50,8 @@ void SetScreenCursor(const ctrl::TViewContext& context, platform::TCursorKind ki
 
 // ---- The text box -------------------------------------------------------------------------------
 
-std::vector<std::string> TTextBox::WrapLine(std::string_view line, const gfx::TFont32& font, int limit) {
+std::vector<std::string> TTextBox::WrapLine(std::string_view line, const gfx::TFont32& font,
+                                            int limit) {
   std::vector<std::string> wrapped;
   std::string_view rest = line;
   while (!rest.empty()) {
@@ -132,14 +133,16 @@ void TTextBox::On_Arrange() {
   TextH = std::max(1, gfx::TextHeight(font, "Ag"));
   tbText.clear();
   for (const std::string& line : tbLines)
-    for (std::string& shown : WrapLine(line, font, tbCanvas.Width() - kWrapMargin)) tbText.push_back(std::move(shown));
+    for (std::string& shown : WrapLine(line, font, tbCanvas.Width() - kWrapMargin))
+      tbText.push_back(std::move(shown));
   Arranginr = false;
 }
 
 void TTextBox::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
   TSmartCtrl::On_Paint(target);
-  if (tbCanvas.Width() != SC_WIDTH || tbCanvas.Height() != SC_HEIGHT) tbCanvas.SetSize(SC_WIDTH, SC_HEIGHT);
+  if (tbCanvas.Width() != SC_WIDTH || tbCanvas.Height() != SC_HEIGHT)
+    tbCanvas.SetSize(SC_WIDTH, SC_HEIGHT);
   tbCanvas.SetDrawMode(gfx::TDrawMode::dmBlend);
   tbCanvas.Clear(gfx::clTransparent32);
   tbCanvas.Font() = TextFont();
@@ -192,7 +195,8 @@ void TImageBox::On_Paint(gfx::TBitmap32& target) {
   OwnSkin().DrawImage("Image", target, Parts().SC_RECT_MAIN.AsRect(), true);
 }
 
-// ---- The label ------------------------------------------------------------------------------------
+// ---- The label
+// ------------------------------------------------------------------------------------
 
 TLabelBox::~TLabelBox() = default;
 
@@ -201,7 +205,9 @@ void TLabelBox::On_Create() {
   Parts().Parameters->SetParam("Caption", "", false);
 }
 
-std::string TLabelBox::Caption() const { return Parts().Parameters->GetParam("Caption", "", false); }
+std::string TLabelBox::Caption() const {
+  return Parts().Parameters->GetParam("Caption", "", false);
+}
 
 void TLabelBox::SetCaption(std::string_view caption) {
   Parts().Parameters->SetParam("Caption", caption, false);

@@ -28,7 +28,8 @@ class TTextBox : public ctrl::TSmartCtrl {
   // Limit, and that space is dropped. A word wider than Limit breaks just before the character
   // that reaches it, so every display line takes at least one character and wrapping always
   // ends. An empty line gives no display line.
-  static std::vector<std::string> WrapLine(std::string_view line, const gfx::TFont32& font, int limit);
+  static std::vector<std::string> WrapLine(std::string_view line, const gfx::TFont32& font,
+                                           int limit);
 
   ~TTextBox() override;
 
@@ -36,7 +37,8 @@ class TTextBox : public ctrl::TSmartCtrl {
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_Paint(gfx::TBitmap32& target) override;
   ctrl::TSmartCtrl* On_MouseWheel(ctrl::TWheelMessage& msg) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
   void On_Resize(int w, int h) override;
   void On_Arrange() override;
 

@@ -40,7 +40,8 @@ bool TControlFactory::HasMaker(std::string_view cmd) const {
 std::unique_ptr<TSmartCtrl> TControlFactory::Make(TSmartCtrl* sender,
                                                   const config::TParamString& params) const {
   const std::string cmd = params.GetParam("CMD", "");
-  if (auto it = FEntries->Makers.find(cmd); it != FEntries->Makers.end()) return it->second(sender, params);
+  if (auto it = FEntries->Makers.find(cmd); it != FEntries->Makers.end())
+    return it->second(sender, params);
   if (FEntries->Fallback) return FEntries->Fallback(sender, params);
   return nullptr;
 }

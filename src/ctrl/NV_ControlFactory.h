@@ -15,8 +15,8 @@ namespace ctrl {
 class TSmartCtrl;
 
 // Makes a control for a definition, or none. Sender is the control that asks (may be none).
-using TControlMaker =
-    std::function<std::unique_ptr<TSmartCtrl>(TSmartCtrl* sender, const config::TParamString& params)>;
+using TControlMaker = std::function<std::unique_ptr<TSmartCtrl>(
+    TSmartCtrl* sender, const config::TParamString& params)>;
 
 class TControlFactory {
  public:

@@ -53,7 +53,8 @@ void TControlList::MakeGeneratedIDUnique(TSmartCtrl& smartCtrl) const {
   // after the draws run out, and is then treated like any duplicate.
   constexpr int kMaxDraws = 1000;
   if (!smartCtrl.HasGeneratedID()) return;
-  for (int draw = 0; draw < kMaxDraws && ControlExists(smartCtrl.SC_ID); ++draw) smartCtrl.GenerateID();
+  for (int draw = 0; draw < kMaxDraws && ControlExists(smartCtrl.SC_ID); ++draw)
+    smartCtrl.GenerateID();
 }
 
 TSmartCtrl* TControlList::Control(int idx) const {

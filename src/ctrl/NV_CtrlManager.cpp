@@ -33,7 +33,9 @@ TCtrlManager::TCtrlManager(TViewContext& context)
 
 TCtrlManager::TCtrlManager() : TCtrlManager(std::make_unique<TViewContext>()) {}
 
-TCtrlManager::TCtrlManager(std::unique_ptr<TViewContext> own) : TCtrlManager(*own) { FOwnContext = std::move(own); }
+TCtrlManager::TCtrlManager(std::unique_ptr<TViewContext> own) : TCtrlManager(*own) {
+  FOwnContext = std::move(own);
+}
 
 TCtrlManager::~TCtrlManager() {
   // The controls go while the manager is still whole: their destructors tell it.
@@ -152,7 +154,8 @@ void TCtrlManager::PaintControls(gfx::TBitmap32& CM_CANVAS) {
     if (TSmartCtrl* c = each.Get(); Usable(c)) c->On_Paint(CM_CANVAS);
   if (CM_DRAGGING && DragData->ddType != dtFiles) {
     const gfx::TBitmap32& image = DragData->ddImage;
-    gfx::BlendRect(CM_CANVAS, DragData->ddPos.X + 10, DragData->ddPos.Y + 10, image, image.BoundsRect());
+    gfx::BlendRect(CM_CANVAS, DragData->ddPos.X + 10, DragData->ddPos.Y + 10, image,
+                   image.BoundsRect());
   }
 }
 
@@ -199,7 +202,8 @@ TSmartCtrl* TCtrlManager::ControlNotify(int x, int y, bool focus) {
 
   if (TSmartCtrl* hit = CM_HOT.Hot()) CM_FOCUSE_TRY = hit->ItemNotify(x, y, true);
   if (!CM_FOCUSE_TRY.Same(CM_FOCUSE.Get())) {
-    if (TSmartCtrl* old = CM_FOCUSE.Get(); old != nullptr && !Control_UnFocus(old)) CM_FOCUSE = nullptr;
+    if (TSmartCtrl* old = CM_FOCUSE.Get(); old != nullptr && !Control_UnFocus(old))
+      CM_FOCUSE = nullptr;
     CM_FOCUSE = CM_FOCUSE_TRY;
     if (TSmartCtrl* fresh = CM_FOCUSE.Get(); fresh != nullptr && !Control_Focus(fresh)) {
       CM_FOCUSE = nullptr;
@@ -211,7 +215,8 @@ TSmartCtrl* TCtrlManager::ControlNotify(int x, int y, bool focus) {
 
 void TCtrlManager::TrackHot(TSmartCtrl* hit) {
   CM_HOT.Track(
-      hit, [this](TSmartCtrl& old) { Control_Leave(&old); }, [this](TSmartCtrl& fresh) { Control_Enter(&fresh); });
+      hit, [this](TSmartCtrl& old) { Control_Leave(&old); },
+      [this](TSmartCtrl& fresh) { Control_Enter(&fresh); });
 }
 
 void TCtrlManager::ControlFocus(TSmartCtrl* smartCtrl) {
@@ -372,12 +377,16 @@ void TCtrlManager::MouseMove(TShiftState shift, int x, int y) {
     const int right = focused->SC_POS.X + focused->SC_WIDTH;
     const int bottomEdge = focused->SC_POS.Y + focused->SC_HEIGHT;
     switch (ResizeDirection) {
-      case rdRight: focused->SetWidth(x - focused->SC_POS.X); break;
+      case rdRight:
+        focused->SetWidth(x - focused->SC_POS.X);
+        break;
       case rdBotRight:
         focused->SetWidth(x - focused->SC_POS.X);
         focused->SetHeight(y - focused->SC_POS.Y);
         break;
-      case rdBot: focused->SetHeight(y - focused->SC_POS.Y); break;
+      case rdBot:
+        focused->SetHeight(y - focused->SC_POS.Y);
+        break;
       case rdLeft:
         focused->SetPosition({x, focused->SC_POS.Y});
         focused->SetWidth(right - x);
@@ -386,7 +395,8 @@ void TCtrlManager::MouseMove(TShiftState shift, int x, int y) {
         focused->SetPosition({focused->SC_POS.X, y});
         focused->SetHeight(bottomEdge - y);
         break;
-      default: break;
+      default:
+        break;
     }
     ReDraw();
   } else if (free && focused->SC_CAN_MOVE) {
@@ -565,7 +575,8 @@ std::string TakeID(config::TParamString& params, const TControlList& list) {
 
 }  // namespace
 
-std::unique_ptr<TSmartCtrl> TCtrlManager::CreateControl(TSmartCtrl* sender, std::string_view params) {
+std::unique_ptr<TSmartCtrl> TCtrlManager::CreateControl(TSmartCtrl* sender,
+                                                        std::string_view params) {
   config::TParamString text{std::string(params)};
   ResolveLink(text);
   std::unique_ptr<TSmartCtrl> made;
@@ -585,12 +596,13 @@ std::unique_ptr<TSmartCtrl> TCtrlManager::CreateControl(TSmartCtrl* sender, std:
   return made;
 }
 
-TSmartCtrl* TCtrlManager::CreateControl(TSmartCtrl* sender, std::string_view params, TControlList& list) {
+TSmartCtrl* TCtrlManager::CreateControl(TSmartCtrl* sender, std::string_view params,
+                                        TControlList& list) {
   return CreateControl(sender, params, list, -1);
 }
 
-TSmartCtrl* TCtrlManager::CreateControl(TSmartCtrl* sender, std::string_view params, TControlList& list,
-                                        int idx) {
+TSmartCtrl* TCtrlManager::CreateControl(TSmartCtrl* sender, std::string_view params,
+                                        TControlList& list, int idx) {
   config::TParamString text{std::string(params)};
   if (list.ControlExists(TakeID(text, list))) return nullptr;
   std::unique_ptr<TSmartCtrl> made = CreateControl(sender, text.PS_STRING);
@@ -601,7 +613,8 @@ TSmartCtrl* TCtrlManager::CreateControl(TSmartCtrl* sender, std::string_view par
 TSmartCtrl* TCtrlManager::CreateControl(TSmartCtrl* sender, std::string_view params, int list) {
   if (sender == nullptr) return nullptr;
   config::TParamString text{std::string(params)};
-  if (TControlList* target = sender->List(list); target != nullptr && target->ControlExists(TakeID(text, *target)))
+  if (TControlList* target = sender->List(list);
+      target != nullptr && target->ControlExists(TakeID(text, *target)))
     return nullptr;
   std::unique_ptr<TSmartCtrl> made = CreateControl(sender, text.PS_STRING);
   if (!made) return nullptr;
@@ -612,7 +625,8 @@ namespace {
 
 std::vector<config::TIniEntry> SettingsSection(std::string_view section) {
   std::vector<config::TIniEntry> keys;
-  const std::optional<config::TIniFile> file = config::LoadIniFile(config::ResolvePath("SettingsFile:\\"));
+  const std::optional<config::TIniFile> file =
+      config::LoadIniFile(config::ResolvePath("SettingsFile:\\"));
   if (!file) return keys;
   for (config::TIniEntry& entry : file->Entries())
     if (base::SameTextAscii(entry.Section, section)) keys.push_back(std::move(entry));
@@ -659,7 +673,9 @@ void TCtrlWindowEvents::OnMouseUp(TMouseButton button, TShiftState shift, int x,
   FManager.MouseUp(button, shift, x, y);
 }
 
-void TCtrlWindowEvents::OnMouseMove(TShiftState shift, int x, int y) { FManager.MouseMove(shift, x, y); }
+void TCtrlWindowEvents::OnMouseMove(TShiftState shift, int x, int y) {
+  FManager.MouseMove(shift, x, y);
+}
 
 void TCtrlWindowEvents::OnMouseWheel(int delta, TShiftState shift, int x, int y) {
   TWheelMessage msg;
@@ -669,7 +685,9 @@ void TCtrlWindowEvents::OnMouseWheel(int delta, TShiftState shift, int x, int y)
   FManager.MouseWheel(msg);
 }
 
-void TCtrlWindowEvents::OnKeyDown(TVirtualKey key, TShiftState shift) { FManager.KeyDown(key, shift); }
+void TCtrlWindowEvents::OnKeyDown(TVirtualKey key, TShiftState shift) {
+  FManager.KeyDown(key, shift);
+}
 void TCtrlWindowEvents::OnKeyUp(TVirtualKey key, TShiftState shift) { FManager.KeyUp(key, shift); }
 void TCtrlWindowEvents::OnKeyPress(char32_t key) { FManager.KeyPress(key); }
 

@@ -40,7 +40,16 @@
 
 namespace ctrl {
 
-enum class TResizeDirection { rdLeft, rdRight, rdTop, rdBot, rdTopLeft, rdTopRight, rdBotLeft, rdBotRight };
+enum class TResizeDirection {
+  rdLeft,
+  rdRight,
+  rdTop,
+  rdBot,
+  rdTopLeft,
+  rdTopRight,
+  rdBotLeft,
+  rdBotRight
+};
 using enum TResizeDirection;
 
 class TCtrlManager {
@@ -76,7 +85,9 @@ class TCtrlManager {
   int GetControlIDX(std::string_view id) const { return CM_LIST->ControlIDX(id); }
   TSmartCtrl* GetControlData(std::string_view id) const;
   TSmartCtrl* GetControlData(int idx) const { return CM_LIST->Control(idx); }
-  bool GetControlData(int idx, TSmartCtrl*& smartCtrl) const { return CM_LIST->Control(idx, smartCtrl); }
+  bool GetControlData(int idx, TSmartCtrl*& smartCtrl) const {
+    return CM_LIST->Control(idx, smartCtrl);
+  }
   bool Control_Show(std::string_view id);
   bool Control_Show(std::string_view id, TSmartCtrl*& smartCtrl);
   bool Control_Hide(std::string_view id);
@@ -130,7 +141,8 @@ class TCtrlManager {
   // made here belongs to this manager's context wherever it is placed.
   std::unique_ptr<TSmartCtrl> CreateControl(TSmartCtrl* sender, std::string_view params);
   TSmartCtrl* CreateControl(TSmartCtrl* sender, std::string_view params, TControlList& list);
-  TSmartCtrl* CreateControl(TSmartCtrl* sender, std::string_view params, TControlList& list, int idx);
+  TSmartCtrl* CreateControl(TSmartCtrl* sender, std::string_view params, TControlList& list,
+                            int idx);
   TSmartCtrl* CreateControl(TSmartCtrl* sender, std::string_view params, int list);
   // One control per key of Section of the settings file, in file order; the key is its "ID".
   void LoadControls(TSmartCtrl* sender, std::string_view section, TControlList& list);
@@ -186,7 +198,9 @@ class TCtrlManager {
   bool Resizing = false;
 
   explicit TCtrlManager(std::unique_ptr<TViewContext> own);
-  static bool Usable(TSmartCtrl* c) { return TSmartCtrl::Live(c) && c->SC_VISIBLE && !c->scLoading; }
+  static bool Usable(TSmartCtrl* c) {
+    return TSmartCtrl::Live(c) && c->SC_VISIBLE && !c->scLoading;
+  }
   bool FocusMovedBy(const Weak<TSmartCtrl>& before) const;
   // Hit becomes the hot top-level control: the old one is left, Hit entered.
   void TrackHot(TSmartCtrl* hit);

@@ -6,7 +6,9 @@ namespace ctrl {
 
 TSmartCtrl* THoverTracker::Hot() const { return FHot.Get(); }
 
-bool THoverTracker::IsHot(const TSmartCtrl* control) const { return control != nullptr && FHot.Same(control); }
+bool THoverTracker::IsHot(const TSmartCtrl* control) const {
+  return control != nullptr && FHot.Same(control);
+}
 
 bool THoverTracker::Idle() const { return Hot() == nullptr && Tried() == nullptr; }
 

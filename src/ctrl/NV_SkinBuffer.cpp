@@ -7,8 +7,8 @@
 #include "config/NV_PathMacros.h"
 #include "config/NV_System.h"
 #include "gfx/Draw.h"
-#include "gfx/PngCodec.h"
 #include "gfx/Picture.h"
+#include "gfx/PngCodec.h"
 #include "gfx/Text.h"
 #include "platform/ThreadCheck.h"
 
@@ -27,15 +27,17 @@ TImageData::TImageData() = default;
 namespace {
 
 // Copies a block unscaled; blocks with an empty or negative side are skipped.
-void CopyBlock(TBitmap32& dest, int dx, int dy, const TBitmap32& src, int sx, int sy, int w, int h) {
+void CopyBlock(TBitmap32& dest, int dx, int dy, const TBitmap32& src, int sx, int sy, int w,
+               int h) {
   if (w <= 0 || h <= 0) return;
   gfx::CopyRect(dest, dx, dy, src, Bounds(sx, sy, w, h));
 }
 
-void StretchBlock(TBitmap32& dest, int dx, int dy, int dw, int dh, const TBitmap32& src, int sx, int sy, int sw,
-                  int sh) {
+void StretchBlock(TBitmap32& dest, int dx, int dy, int dw, int dh, const TBitmap32& src, int sx,
+                  int sy, int sw, int sh) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
-  gfx::StretchRect(dest, Bounds(dx, dy, dw, dh), src, Bounds(sx, sy, sw, sh), gfx::TDrawMode::dmOpaque);
+  gfx::StretchRect(dest, Bounds(dx, dy, dw, dh), src, Bounds(sx, sy, sw, sh),
+                   gfx::TDrawMode::dmOpaque);
 }
 
 }  // namespace
@@ -125,8 +127,10 @@ const TBitmap32& TImageData::ResizeLocked(int width, int height) {
     w = std::max(w, IMD_PARAMS.MarginLeft + IMD_PARAMS.MarginRight + 1);
     h = std::max(h, IMD_PARAMS.MarginTop + IMD_PARAMS.MarginBottom + 1);
   }
-  if (IMD_PARAMS.ResizeType == config::TResizeMode::rmHorizontal) IMD_PARAMS.MarginTop = IMD_Source.Height();
-  if (IMD_PARAMS.ResizeType == config::TResizeMode::rmVertical) IMD_PARAMS.MarginLeft = IMD_Source.Width();
+  if (IMD_PARAMS.ResizeType == config::TResizeMode::rmHorizontal)
+    IMD_PARAMS.MarginTop = IMD_Source.Height();
+  if (IMD_PARAMS.ResizeType == config::TResizeMode::rmVertical)
+    IMD_PARAMS.MarginLeft = IMD_Source.Width();
   Build(w, h);
   IMD_SKIN_W = w;
   IMD_SKIN_H = h;
@@ -201,11 +205,11 @@ void TImageData::DrawTo(TBitmap32& image, const TRect& rect, bool blend, bool ce
   if (rect.Width() <= 0 || rect.Height() <= 0 || IMD_LOADING || IMD_INPROGRESS) return;
   std::lock_guard<std::mutex> guard(FLock);
   if (IMD_LOADING) return;
-  const TBitmap32& rendition =
-      ResizeLocked(rect.Width() + IMD_OFFSET_L + IMD_OFFSET_R, rect.Height() + IMD_OFFSET_T + IMD_OFFSET_B);
+  const TBitmap32& rendition = ResizeLocked(rect.Width() + IMD_OFFSET_L + IMD_OFFSET_R,
+                                            rect.Height() + IMD_OFFSET_T + IMD_OFFSET_B);
   // Integer division truncating toward zero, also for a rendition larger than the rectangle.
-  Put(image, rect.Left + (rect.Width() - rendition.Width()) / 2, rect.Top + (rect.Height() - rendition.Height()) / 2,
-      rendition, blend);
+  Put(image, rect.Left + (rect.Width() - rendition.Width()) / 2,
+      rect.Top + (rect.Height() - rendition.Height()) / 2, rendition, blend);
 }
 
 void TImageData::BeginLoad(const std::string& path, const config::TResizeParams& params) {
@@ -291,7 +295,8 @@ void TTextData::ArrangeText(const TBitmap32& destCanvas) {
   tdArranging = false;
 }
 
-void TTextData::DrawText(TBitmap32& destCanvas, const TRect& textRect, TTextParams drawParams) const {
+void TTextData::DrawText(TBitmap32& destCanvas, const TRect& textRect,
+                         TTextParams drawParams) const {
   const int height = textRect.Height();
   int top = textRect.Top;
   if (drawParams.VCenter && tdLineHeight > 0) {
@@ -323,7 +328,8 @@ bool HasPngExtension(std::string_view path) {
 
 }  // namespace
 
-std::optional<TLoadedImage> ReadSkinImage(std::string_view path, const config::TResizeParams& params) {
+std::optional<TLoadedImage> ReadSkinImage(std::string_view path,
+                                          const config::TResizeParams& params) {
   std::string file = config::ExistingPathIgnoringCase(config::ResolvePath(path));
   if (file.empty()) return std::nullopt;
   TLoadedImage image;
@@ -368,7 +374,8 @@ int TSkinBuffer::LoadImage(std::string_view id, std::string_view path) {
   return LoadImage(id, path, config::TResizeParams{});
 }
 
-int TSkinBuffer::LoadImage(std::string_view id, std::string_view path, const config::TResizeParams& params) {
+int TSkinBuffer::LoadImage(std::string_view id, std::string_view path,
+                           const config::TResizeParams& params) {
   NV_ASSERT_UI_THREAD();
   std::optional<TLoadedImage> image = ReadSkinImage(path, params);
   return image ? PutImage(id, std::move(*image)) : -1;
@@ -382,7 +389,8 @@ int TSkinBuffer::PutImage(std::string_view id, TLoadedImage&& image) {
   return IndexOfImage(entry);
 }
 
-int TSkinBuffer::LoadImage(std::string_view id, const TBitmap32& image, const config::TResizeParams& params) {
+int TSkinBuffer::LoadImage(std::string_view id, const TBitmap32& image,
+                           const config::TResizeParams& params) {
   NV_ASSERT_UI_THREAD();
   TImageData* entry = EntryFor(id);
   entry->BeginLoad("", params);
@@ -397,7 +405,8 @@ TImageData* TSkinBuffer::GetImageData(std::string_view id) {
 
 TImageData* TSkinBuffer::GetImageData(int idx) {
   std::lock_guard<std::mutex> guard(FLock);
-  return idx >= 0 && size_t(idx) < SB_IMAGE_LIST.size() ? SB_IMAGE_LIST[size_t(idx)].get() : nullptr;
+  return idx >= 0 && size_t(idx) < SB_IMAGE_LIST.size() ? SB_IMAGE_LIST[size_t(idx)].get()
+                                                        : nullptr;
 }
 
 int TSkinBuffer::ImageCount() {
@@ -405,7 +414,8 @@ int TSkinBuffer::ImageCount() {
   return int(SB_IMAGE_LIST.size());
 }
 
-void TSkinBuffer::DrawImage(std::string_view id, TBitmap32& canvas, int x, int y, int w, int h, bool blend) {
+void TSkinBuffer::DrawImage(std::string_view id, TBitmap32& canvas, int x, int y, int w, int h,
+                            bool blend) {
   if (TImageData* data = GetImageData(id)) data->DrawTo(canvas, x, y, w, h, blend);
 }
 
@@ -425,7 +435,8 @@ void TSkinBuffer::DrawImage(std::string_view id, TBitmap32& canvas, const TRect&
   DrawImage(id, canvas, rect.Left, rect.Top, rect.Width(), rect.Height(), blend);
 }
 
-void TSkinBuffer::DrawImage(std::string_view id, TBitmap32& canvas, const TRect& rect, bool blend, bool center) {
+void TSkinBuffer::DrawImage(std::string_view id, TBitmap32& canvas, const TRect& rect, bool blend,
+                            bool center) {
   if (TImageData* data = GetImageData(id)) data->DrawTo(canvas, rect, blend, center);
 }
 
@@ -474,7 +485,9 @@ void TSkinBuffer::CopyFontData(TSkinBuffer& source, std::string_view dataID) {
 }
 
 // Every font is complete before it is published, so a painter never sees one half set.
-const gfx::TFont32& TSkinBuffer::LoadFont(std::string_view id) { return PutFont(id, gfx::TFont32{}); }
+const gfx::TFont32& TSkinBuffer::LoadFont(std::string_view id) {
+  return PutFont(id, gfx::TFont32{});
+}
 
 const gfx::TFont32& TSkinBuffer::LoadFont(std::string_view id, std::string_view paramString) {
   gfx::TFont32 font;
@@ -538,7 +551,9 @@ bool TSkinBuffer::Font(std::string_view id, gfx::TFont32& font) {
   return data != nullptr;
 }
 
-bool TSkinBuffer::AssignFont(std::string_view id, TBitmap32& bitmap) { return Font(id, bitmap.Font()); }
+bool TSkinBuffer::AssignFont(std::string_view id, TBitmap32& bitmap) {
+  return Font(id, bitmap.Font());
+}
 
 TTextData* TSkinBuffer::FindText(std::string_view dataID) {
   std::lock_guard<std::mutex> guard(FLock);
@@ -547,8 +562,8 @@ TTextData* TSkinBuffer::FindText(std::string_view dataID) {
   return nullptr;
 }
 
-void TSkinBuffer::TextOut(std::string_view dataID, const std::vector<std::string>& texts, TTextParams drawParams,
-                          const TRect& rect, TBitmap32& canvas) {
+void TSkinBuffer::TextOut(std::string_view dataID, const std::vector<std::string>& texts,
+                          TTextParams drawParams, const TRect& rect, TBitmap32& canvas) {
   NV_ASSERT_UI_THREAD();  // the text cache is the interface thread's
   TTextData* data = FindText(dataID);
   if (!data) {
@@ -558,7 +573,8 @@ void TSkinBuffer::TextOut(std::string_view dataID, const std::vector<std::string
     sbTextList.push_back(std::move(entry));
     data = sbTextList.back().get();
   }
-  const bool resized = rect.Width() != data->tdRect.Width() || rect.Height() != data->tdRect.Height();
+  const bool resized =
+      rect.Width() != data->tdRect.Width() || rect.Height() != data->tdRect.Height();
   if (resized || texts != data->tdTextSrc) {
     data->tdText = texts;
     data->tdTextSrc = texts;

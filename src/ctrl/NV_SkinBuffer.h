@@ -116,7 +116,8 @@ class TTextData {
   // canvas's font reaches the rectangle's width (that character stays), so every line holds
   // at least one character.
   void ArrangeText(const gfx::TBitmap32& destCanvas);
-  void DrawText(gfx::TBitmap32& destCanvas, const gfx::TRect& textRect, TTextParams drawParams) const;
+  void DrawText(gfx::TBitmap32& destCanvas, const gfx::TRect& textRect,
+                TTextParams drawParams) const;
   int VisibleLines(const gfx::TRect& textRect) const;
 };
 
@@ -131,7 +132,8 @@ struct TLoadedImage {
 };
 
 // Reads the picture file Path (a macro path) on any thread; none when the file does not exist.
-std::optional<TLoadedImage> ReadSkinImage(std::string_view path, const config::TResizeParams& params);
+std::optional<TLoadedImage> ReadSkinImage(std::string_view path,
+                                          const config::TResizeParams& params);
 
 class TSkinBuffer {
  public:
@@ -140,28 +142,33 @@ class TSkinBuffer {
   TSkinBuffer(const TSkinBuffer&) = delete;
   TSkinBuffer& operator=(const TSkinBuffer&) = delete;
 
-  std::string SB_ID;                    // "SkinBuffer" + five random digits
-  config::TResizeParams SB_PARAMS;      // scratch record for loading
+  std::string SB_ID;                // "SkinBuffer" + five random digits
+  config::TResizeParams SB_PARAMS;  // scratch record for loading
 
   // Loads the PNG file Path (a macro path) into entry ID, made when missing. Returns the
   // entry's index, or -1 when the file does not exist (then nothing changes). A file that is
   // not a PNG leaves the entry loading, so it never draws. Decodes on the calling thread.
   int LoadImage(std::string_view id, std::string_view path);
   int LoadImage(std::string_view id, std::string_view path, const config::TResizeParams& params);
-  int LoadImage(std::string_view id, const gfx::TBitmap32& image, const config::TResizeParams& params);
+  int LoadImage(std::string_view id, const gfx::TBitmap32& image,
+                const config::TResizeParams& params);
   // Publishes a picture read by ReadSkinImage into entry ID, made when missing; its index.
   int PutImage(std::string_view id, TLoadedImage&& image);
 
   TImageData* GetImageData(std::string_view id);
   TImageData* GetImageData(int idx);
-  bool GetImageData(std::string_view id, TImageData*& data) { return (data = GetImageData(id)) != nullptr; }
+  bool GetImageData(std::string_view id, TImageData*& data) {
+    return (data = GetImageData(id)) != nullptr;
+  }
 
-  void DrawImage(std::string_view id, gfx::TBitmap32& canvas, int x, int y, int w, int h, bool blend);
+  void DrawImage(std::string_view id, gfx::TBitmap32& canvas, int x, int y, int w, int h,
+                 bool blend);
   void DrawImage(int idx, gfx::TBitmap32& canvas, int x, int y, int w, int h, bool blend);
   void DrawImage(std::string_view id, gfx::TBitmap32& canvas, int x, int y, bool blend);
   void DrawImage(int idx, gfx::TBitmap32& canvas, int x, int y, bool blend);
   void DrawImage(std::string_view id, gfx::TBitmap32& canvas, const gfx::TRect& rect, bool blend);
-  void DrawImage(std::string_view id, gfx::TBitmap32& canvas, const gfx::TRect& rect, bool blend, bool center);
+  void DrawImage(std::string_view id, gfx::TBitmap32& canvas, const gfx::TRect& rect, bool blend,
+                 bool center);
 
   void ResetImageSize();
   void ResetImageSize(int idx);
@@ -176,8 +183,9 @@ class TSkinBuffer {
   // is never written again.
   const gfx::TFont32& LoadFont(std::string_view id);
   const gfx::TFont32& LoadFont(std::string_view id, std::string_view paramString);
-  const gfx::TFont32& LoadFont(std::string_view id, std::string_view paramsPath, std::string_view fontSection,
-                               std::string_view fontID, std::string_view def);
+  const gfx::TFont32& LoadFont(std::string_view id, std::string_view paramsPath,
+                               std::string_view fontSection, std::string_view fontID,
+                               std::string_view def);
   // Appends font entry ID holding a copy of Font.
   const gfx::TFont32& PutFont(std::string_view id, const gfx::TFont32& font);
   // The font of the first entry ID (or index); a default font when there is none.
@@ -192,8 +200,8 @@ class TSkinBuffer {
 
   // Wrapped text output cached under DataID: arranged again only when the rectangle's size or
   // the texts change, then drawn in the canvas's font.
-  void TextOut(std::string_view dataID, const std::vector<std::string>& texts, TTextParams drawParams,
-               const gfx::TRect& rect, gfx::TBitmap32& canvas);
+  void TextOut(std::string_view dataID, const std::vector<std::string>& texts,
+               TTextParams drawParams, const gfx::TRect& rect, gfx::TBitmap32& canvas);
   TTextData* FindText(std::string_view dataID);
 
  private:

@@ -65,17 +65,26 @@ void DisposeControl(std::unique_ptr<TSmartCtrl> control) {
 
 void TKeyStatus::SetStatus(TMouseButton button, TKeyStatusValue value) {
   switch (button) {
-    case TMouseButton::mbLeft: ksMouseLeft = value; break;
-    case TMouseButton::mbMiddle: ksMouseMiddle = value; break;
-    case TMouseButton::mbRight: ksMouseRight = value; break;
+    case TMouseButton::mbLeft:
+      ksMouseLeft = value;
+      break;
+    case TMouseButton::mbMiddle:
+      ksMouseMiddle = value;
+      break;
+    case TMouseButton::mbRight:
+      ksMouseRight = value;
+      break;
   }
 }
 
 TKeyStatusValue TKeyStatus::GetStatus(TMouseButton button) const {
   switch (button) {
-    case TMouseButton::mbLeft: return ksMouseLeft;
-    case TMouseButton::mbMiddle: return ksMouseMiddle;
-    case TMouseButton::mbRight: return ksMouseRight;
+    case TMouseButton::mbLeft:
+      return ksMouseLeft;
+    case TMouseButton::mbMiddle:
+      return ksMouseMiddle;
+    case TMouseButton::mbRight:
+      return ksMouseRight;
   }
   return ksPressed;
 }
@@ -91,7 +100,9 @@ std::unique_ptr<TCtrlParams> MakeControlParams() {
   return params;
 }
 
-std::unique_ptr<tasks::TTaskManager> MakeTaskManager() { return std::make_unique<tasks::TTaskManager>(); }
+std::unique_ptr<tasks::TTaskManager> MakeTaskManager() {
+  return std::make_unique<tasks::TTaskManager>();
+}
 
 TCtrlParts::TCtrlParts() = default;
 TCtrlParts::~TCtrlParts() = default;
@@ -168,8 +179,8 @@ void TSmartCtrl::ArrangeRects() {
   TCtrlParts& p = *FParts;
   p.SC_RECT_MAIN.SetRect(SC_POS.X, SC_POS.Y, SC_POS.X + SC_WIDTH, SC_POS.Y + SC_HEIGHT, false);
   p.SC_RECT.SetRect(SC_POS.X + p.SC_OFFSET_LEFT, SC_POS.Y + p.SC_OFFSET_TOP,
-                    SC_POS.X + SC_WIDTH - p.SC_OFFSET_RIGHT, SC_POS.Y + SC_HEIGHT - p.SC_OFFSET_BOTTOM,
-                    false);
+                    SC_POS.X + SC_WIDTH - p.SC_OFFSET_RIGHT,
+                    SC_POS.Y + SC_HEIGHT - p.SC_OFFSET_BOTTOM, false);
 }
 
 // ---- Overridable operations ----------------------------------------------------------------
@@ -182,7 +193,8 @@ void TSmartCtrl::On_Paint(gfx::TBitmap32& SC_CANVAS) {
   if (!SC_VISIBLE) return;
   for (auto& stage : Parts().scPaintStages)
     if (stage->psEnabled) On_PaintStage(SC_CANVAS, *stage);
-  if (TSkinBuffer* skin = Parts().SC_SKIN) skin->DrawImage("ControlBack", SC_CANVAS, Parts().SC_RECT_MAIN.AsRect(), true);
+  if (TSkinBuffer* skin = Parts().SC_SKIN)
+    skin->DrawImage("ControlBack", SC_CANVAS, Parts().SC_RECT_MAIN.AsRect(), true);
   for (auto& list : Lists())
     for (const Weak<TSmartCtrl>& child : list->Snapshot())
       if (TSmartCtrl* c = child.Get(); c != nullptr && c->SC_VISIBLE) Item_Paint(c, SC_CANVAS);
@@ -367,7 +379,8 @@ TSmartCtrl* TSmartCtrl::On_MouseDouble(TMouseButton button, TShiftState shift, i
   return hot != nullptr ? Item_MouseDouble(hot, button, shift, x, y) : nullptr;
 }
 
-TSmartCtrl* TSmartCtrl::On_Drop(TMouseButton button, TShiftState shift, int x, int y, TDragData& dragData) {
+TSmartCtrl* TSmartCtrl::On_Drop(TMouseButton button, TShiftState shift, int x, int y,
+                                TDragData& dragData) {
   if (!TakesInput()) return nullptr;
   TSmartCtrl* hot = ShownHotChild();
   return hot != nullptr ? Item_Drop(hot, button, shift, x, y, dragData) : nullptr;
@@ -494,13 +507,17 @@ TSmartCtrl* TSmartCtrl::Item_DragOver(TSmartCtrl* smartCtrl, int x, int y, TDrag
   return HandledBy(child.Get(), result);
 }
 
-TSmartCtrl* TSmartCtrl::Item_Add(std::unique_ptr<TSmartCtrl> smartCtrl, TControlList& list, int idx) {
+TSmartCtrl* TSmartCtrl::Item_Add(std::unique_ptr<TSmartCtrl> smartCtrl, TControlList& list,
+                                 int idx) {
   if (!smartCtrl) return nullptr;
   smartCtrl->Parts().SC_PARENT = this;
-  return idx < 0 ? list.AddControl(std::move(smartCtrl)) : list.AddControl(std::move(smartCtrl), idx);
+  return idx < 0 ? list.AddControl(std::move(smartCtrl))
+                 : list.AddControl(std::move(smartCtrl), idx);
 }
 
-void TSmartCtrl::Item_Paint(TSmartCtrl* smartCtrl, gfx::TBitmap32& board) { smartCtrl->On_Paint(board); }
+void TSmartCtrl::Item_Paint(TSmartCtrl* smartCtrl, gfx::TBitmap32& board) {
+  smartCtrl->On_Paint(board);
+}
 void TSmartCtrl::Item_Arrange(TSmartCtrl* smartCtrl) { smartCtrl->On_Arrange(); }
 
 void TSmartCtrl::Reset() {
@@ -518,28 +535,39 @@ void TSmartCtrl::SetParams(std::string_view params) {
   if (params.empty()) return;
   const config::TParamString text{std::string(params)};
   SC_ID = text.GetParam("ID", std::string_view(SC_ID));
-  Parts().Parameters->SetParam("ID", std::string_view(text.GetParam("ID", std::string_view(config::RandomDigits()))), false);
+  Parts().Parameters->SetParam(
+      "ID", std::string_view(text.GetParam("ID", std::string_view(config::RandomDigits()))), false);
   for (const char* id : {"CMD", "P1", "P2"})
     Parts().Parameters->SetParam(id, std::string_view(text.GetParam(id, "")), true);
   for (const char* id : {"Dialog", "Menu"}) {
     const std::string current = Parts().Parameters->GetParam(id, "", false);
-    Parts().Parameters->SetParam(id, std::string_view(text.GetParam(id, std::string_view(current))), true);
+    Parts().Parameters->SetParam(id, std::string_view(text.GetParam(id, std::string_view(current))),
+                                 true);
   }
   SetWidth(text.GetNumber("Width", SC_WIDTH));
   SetHeight(text.GetNumber("Height", SC_HEIGHT));
 
   const std::string fit = text.GetParam("Fit", "");
-  if (fit == "Both") SC_FIT_MODE = fmBoth;
-  else if (fit == "Width") SC_FIT_MODE = fmWidth;
-  else if (fit == "Height") SC_FIT_MODE = fmHeight;
-  else if (fit == "None") SC_FIT_MODE = fmNone;
+  if (fit == "Both")
+    SC_FIT_MODE = fmBoth;
+  else if (fit == "Width")
+    SC_FIT_MODE = fmWidth;
+  else if (fit == "Height")
+    SC_FIT_MODE = fmHeight;
+  else if (fit == "None")
+    SC_FIT_MODE = fmNone;
 
   const std::string align = text.GetParam("Align", "Left");
-  if (align == "Left") SetAlign(asLeft);
-  else if (align == "None") SetAlign(asNone);
-  else if (align == "Right") SetAlign(asRight);
-  else if (align == "Top") SetAlign(asTop);
-  else if (align == "Bot") SetAlign(asBot);
+  if (align == "Left")
+    SetAlign(asLeft);
+  else if (align == "None")
+    SetAlign(asNone);
+  else if (align == "Right")
+    SetAlign(asRight);
+  else if (align == "Top")
+    SetAlign(asTop);
+  else if (align == "Bot")
+    SetAlign(asBot);
   Parts().Parameters->SetParam("Align", std::string_view(align), true);
   Parts().ParamText = text;
 }
@@ -556,7 +584,8 @@ int TSmartCtrl::GetDropIndex(int x, int y, TControlList& list, bool vertical) {
 namespace {
 
 bool InGroup(const TSmartCtrl& c, std::string_view groupID) {
-  const TCtrlParams* params = c.ExistingParts() != nullptr ? c.ExistingParts()->Parameters.Existing() : nullptr;
+  const TCtrlParams* params =
+      c.ExistingParts() != nullptr ? c.ExistingParts()->Parameters.Existing() : nullptr;
   const TParamValue* group = params != nullptr ? params->FindParam("Ctrl.Group") : nullptr;
   return group != nullptr && group->pvString == groupID;
 }
@@ -741,7 +770,8 @@ TSmartCtrl* TSmartCtrl::ItemNotify(TControlList* list, int x, int y, bool focus)
   if (!FParts && hit == nullptr) return nullptr;
   TCtrlParts& p = Parts();
   p.scHover.Track(
-      hit, [&](TSmartCtrl& old) { Item_Leave(&old, x, y); }, [&](TSmartCtrl& fresh) { Item_Enter(&fresh, x, y); });
+      hit, [&](TSmartCtrl& old) { Item_Leave(&old, x, y); },
+      [&](TSmartCtrl& fresh) { Item_Enter(&fresh, x, y); });
 
   if (focus) {
     p.SC_FOCUSE_TRY = hit;
@@ -781,8 +811,10 @@ void TSmartCtrl::BeginDrag(int x, int y, TSmartCtrl* dragObject) {
 }
 
 void TSmartCtrl::EndDrag() {
-  if (TCtrlManager* manager = Mgr()) manager->EndDrag();
-  else ReDraw();
+  if (TCtrlManager* manager = Mgr())
+    manager->EndDrag();
+  else
+    ReDraw();
 }
 
 TPaintStage& TSmartCtrl::PaintStage_Add(std::string_view stageID, TPaintEvent paintEvent) {
@@ -879,7 +911,8 @@ bool TSmartCtrl::ClassIs(std::string_view searchClass) const {
 
 void TSmartCtrl::LoadTheme() {
   NV_ASSERT_UI_THREAD();
-  if (!Parts().scThemeGeneration) Parts().scThemeGeneration = std::make_unique<tasks::TGeneration>();
+  if (!Parts().scThemeGeneration)
+    Parts().scThemeGeneration = std::make_unique<tasks::TGeneration>();
   tasks::TSmartTask& task = Parts().TaskManager->CreateTask("Ctrl.LoadTheme", false);
   task.SetParam("Control", static_cast<void*>(this));
   TThemeRequest request;

@@ -26,8 +26,8 @@
 // runs On_CreateBegin, On_Create and On_CreateEnd, so that the subclass's overrides are the ones
 // called. The object it makes is a T wrapped in a final class whose destructor stops the
 // control's tasks before any part of T is destroyed, so a theme pass never runs on a
-// half-destroyed control and no subclass has to remember to stop its tasks itself. While scLoading is set the control gets no input, no paint from its parent's lists and
-// no events.
+// half-destroyed control and no subclass has to remember to stop its tasks itself. While scLoading
+// is set the control gets no input, no paint from its parent's lists and no events.
 //
 // Context: a control reaches what its view shares (the control manager, the holders, the tips
 // and menus, the view's commands) through its owner: the manager it was added to or made by,
@@ -135,12 +135,12 @@ class TKeyStatus {
 };
 
 // Declares a control class's name and its direct parent class's name, for SC_ID and ClassIs.
-#define NV_CTRL_CLASS(Name, Parent)                                        \
- public:                                                                   \
-  static constexpr const char* StaticClassName() { return #Name; }        \
-  const char* ClassName() const override { return #Name; }                \
-  const char* ClassParentName() const override { return #Parent; }        \
-                                                                           \
+#define NV_CTRL_CLASS(Name, Parent)                                \
+ public:                                                           \
+  static constexpr const char* StaticClassName() { return #Name; } \
+  const char* ClassName() const override { return #Name; }         \
+  const char* ClassParentName() const override { return #Parent; } \
+                                                                   \
  private:
 
 class TSmartCtrl {
@@ -168,78 +168,78 @@ class TSmartCtrl {
   static bool Live(const TSmartCtrl* control);
 
   // ---- Overridable operations, in slot order --------------------------------------------
-  virtual void On_CreateBegin();                                                    // 1
-  virtual void On_Create();                                                         // 2
-  virtual void On_CreateEnd();                                                      // 3
-  virtual void On_Paint(gfx::TBitmap32& SC_CANVAS);                                 // 4
-  virtual void On_PaintStage(gfx::TBitmap32& paintCanvas, TPaintStage& paintStage);  // 5
-  virtual void On_Enter(int x, int y);                                              // 6
-  virtual void On_Leave(int x, int y);                                              // 7
-  virtual TSmartCtrl* On_Focus(TMouseButton button, TShiftState shift, int x, int y);    // 8
-  virtual TSmartCtrl* On_UnFocus(TMouseButton button, TShiftState shift, int x, int y);  // 9
-  virtual void On_Resize(int w, int h);                                             // 10
-  virtual void On_Arrange();                                                        // 11
-  virtual void On_Show();                                                           // 12
-  virtual void On_Hide();                                                           // 13
-  virtual void On_KeyPress(char32_t key);                                           // 14
-  virtual void On_KeyDown(TVirtualKey key, TShiftState shift);                      // 15
-  virtual void On_GlobalKeyDown(TVirtualKey key, TShiftState shift);                // 16
-  virtual void On_KeyUp(TVirtualKey key, TShiftState shift);                        // 17
+  virtual void On_CreateBegin();                                                             // 1
+  virtual void On_Create();                                                                  // 2
+  virtual void On_CreateEnd();                                                               // 3
+  virtual void On_Paint(gfx::TBitmap32& SC_CANVAS);                                          // 4
+  virtual void On_PaintStage(gfx::TBitmap32& paintCanvas, TPaintStage& paintStage);          // 5
+  virtual void On_Enter(int x, int y);                                                       // 6
+  virtual void On_Leave(int x, int y);                                                       // 7
+  virtual TSmartCtrl* On_Focus(TMouseButton button, TShiftState shift, int x, int y);        // 8
+  virtual TSmartCtrl* On_UnFocus(TMouseButton button, TShiftState shift, int x, int y);      // 9
+  virtual void On_Resize(int w, int h);                                                      // 10
+  virtual void On_Arrange();                                                                 // 11
+  virtual void On_Show();                                                                    // 12
+  virtual void On_Hide();                                                                    // 13
+  virtual void On_KeyPress(char32_t key);                                                    // 14
+  virtual void On_KeyDown(TVirtualKey key, TShiftState shift);                               // 15
+  virtual void On_GlobalKeyDown(TVirtualKey key, TShiftState shift);                         // 16
+  virtual void On_KeyUp(TVirtualKey key, TShiftState shift);                                 // 17
   virtual TSmartCtrl* On_MouseUp(TMouseButton button, TShiftState shift, int x, int y);      // 18
   virtual TSmartCtrl* On_MouseDown(TMouseButton button, TShiftState shift, int x, int y);    // 19
   virtual TSmartCtrl* On_MouseMove(TShiftState shift, int x, int y);                         // 20
   virtual TSmartCtrl* On_MouseWheel(TWheelMessage& msg);                                     // 21
   virtual TSmartCtrl* On_MouseDouble(TMouseButton button, TShiftState shift, int x, int y);  // 22
   virtual TSmartCtrl* On_Drop(TMouseButton button, TShiftState shift, int x, int y,
-                              TDragData& dragData);                                          // 23
-  virtual TSmartCtrl* On_Move(TShiftState shift, int x, int y);                              // 24
-  virtual void On_LoadTheme(const TThemeRequest& request, TThemeResult& theme);      // 25
-  virtual void On_LoadThemeEnd(TThemeResult& theme);                                // 26
-  virtual bool CanDrag();                                                           // 27
-  virtual bool CanDrag(int x, int y);                                               // 28
+                              TDragData& dragData);                              // 23
+  virtual TSmartCtrl* On_Move(TShiftState shift, int x, int y);                  // 24
+  virtual void On_LoadTheme(const TThemeRequest& request, TThemeResult& theme);  // 25
+  virtual void On_LoadThemeEnd(TThemeResult& theme);                             // 26
+  virtual bool CanDrag();                                                        // 27
+  virtual bool CanDrag(int x, int y);                                            // 28
   virtual TSmartCtrl* On_DragBegin(TDragData& dragData, TSmartCtrl* dragObject, int x,
-                                   int y);                                          // 29
-  virtual TSmartCtrl* On_DragOver(TDragData& dragData, int x, int y);               // 30
-  virtual void On_DrawDragImage(gfx::TBitmap32& image);                             // 31
-  virtual void On_Update();                                                         // 32
-  virtual void On_SetWidth(int& value);                                             // 33
-  virtual void On_SetHeight(int& value);                                            // 34
-  virtual void On_SetAlign(TAlignSide& value);                                      // 35
-  virtual void On_SetSkin(TSkinBuffer*& value);                                     // 36
-  virtual void On_SetState(TCtrlState& value);                                      // 37
-  virtual void On_SetOwner(TSmartCtrl*& value);                                     // 38
-  virtual bool Is_Control(int x, int y);                                            // 39
-  virtual void Item_Enter(TSmartCtrl* smartCtrl, int x, int y);                     // 40
-  virtual void Item_Leave(TSmartCtrl* smartCtrl, int x, int y);                     // 41
-  virtual void Item_Focus(TSmartCtrl* smartCtrl, int x, int y);                     // 42
-  virtual void Item_UnFocus(TSmartCtrl* smartCtrl, int x, int y);                   // 43
+                                   int y);                             // 29
+  virtual TSmartCtrl* On_DragOver(TDragData& dragData, int x, int y);  // 30
+  virtual void On_DrawDragImage(gfx::TBitmap32& image);                // 31
+  virtual void On_Update();                                            // 32
+  virtual void On_SetWidth(int& value);                                // 33
+  virtual void On_SetHeight(int& value);                               // 34
+  virtual void On_SetAlign(TAlignSide& value);                         // 35
+  virtual void On_SetSkin(TSkinBuffer*& value);                        // 36
+  virtual void On_SetState(TCtrlState& value);                         // 37
+  virtual void On_SetOwner(TSmartCtrl*& value);                        // 38
+  virtual bool Is_Control(int x, int y);                               // 39
+  virtual void Item_Enter(TSmartCtrl* smartCtrl, int x, int y);        // 40
+  virtual void Item_Leave(TSmartCtrl* smartCtrl, int x, int y);        // 41
+  virtual void Item_Focus(TSmartCtrl* smartCtrl, int x, int y);        // 42
+  virtual void Item_UnFocus(TSmartCtrl* smartCtrl, int x, int y);      // 43
   virtual TSmartCtrl* Item_MouseUp(TSmartCtrl* smartCtrl, TMouseButton button, TShiftState shift,
-                                   int x, int y);                                   // 44
-  virtual TSmartCtrl* Item_MouseDown(TSmartCtrl* smartCtrl, TMouseButton button,
-                                     TShiftState shift, int x, int y);              // 45
+                                   int x, int y);  // 44
+  virtual TSmartCtrl* Item_MouseDown(TSmartCtrl* smartCtrl, TMouseButton button, TShiftState shift,
+                                     int x, int y);  // 45
   virtual TSmartCtrl* Item_MouseMove(TSmartCtrl* smartCtrl, TShiftState shift, int x,
-                                     int y);                                        // 46
+                                     int y);  // 46
   virtual TSmartCtrl* Item_MouseDouble(TSmartCtrl* smartCtrl, TMouseButton button,
-                                       TShiftState shift, int x, int y);            // 47
+                                       TShiftState shift, int x, int y);  // 47
   virtual TSmartCtrl* Item_Drop(TSmartCtrl* smartCtrl, TMouseButton button, TShiftState shift,
-                                int x, int y, TDragData& dragData);                 // 48
+                                int x, int y, TDragData& dragData);  // 48
   virtual TSmartCtrl* Item_DragOver(TSmartCtrl* smartCtrl, int x, int y,
-                                    TDragData& dragData);                           // 49
+                                    TDragData& dragData);  // 49
   // Inserts the child at IDX of List (appends for a negative IDX) and becomes its parent.
   // Returns the child, or none when the list refused it (it is destroyed then).
   virtual TSmartCtrl* Item_Add(std::unique_ptr<TSmartCtrl> smartCtrl, TControlList& list,
-                               int idx);                                            // 50
-  virtual void Item_Paint(TSmartCtrl* smartCtrl, gfx::TBitmap32& board);            // 51
-  virtual void Item_Arrange(TSmartCtrl* smartCtrl);                                 // 52
-  virtual void Reset();                                                             // 53
-  virtual void On_Notify(const TEventObject& event);                                // 54
-  virtual void SetParams(std::string_view params);                                  // 55
-  virtual int GetDropIndex(int x, int y, TControlList& list, bool vertical);        // 56
-  virtual void On_GroupShow(std::string_view groupID);                              // 57
-  virtual void On_GroupHide(std::string_view groupID);                              // 58
+                               int idx);                                      // 50
+  virtual void Item_Paint(TSmartCtrl* smartCtrl, gfx::TBitmap32& board);      // 51
+  virtual void Item_Arrange(TSmartCtrl* smartCtrl);                           // 52
+  virtual void Reset();                                                       // 53
+  virtual void On_Notify(const TEventObject& event);                          // 54
+  virtual void SetParams(std::string_view params);                            // 55
+  virtual int GetDropIndex(int x, int y, TControlList& list, bool vertical);  // 56
+  virtual void On_GroupShow(std::string_view groupID);                        // 57
+  virtual void On_GroupHide(std::string_view groupID);                        // 58
   virtual void On_AreaEvent(TCtrlArea& area, TAreaAction action,
-                            const TMouseState& mouseState);                         // 59
-  virtual void On_AreaArrange(TCtrlArea& area);                                     // 60
+                            const TMouseState& mouseState);  // 59
+  virtual void On_AreaArrange(TCtrlArea& area);              // 60
 
   // ---- Input dispatch -------------------------------------------------------------------
   // The way mouse and drag input enters a control, from the control manager or its parent: the
@@ -250,7 +250,8 @@ class TSmartCtrl {
   TSmartCtrl* Dispatch_MouseMove(TShiftState shift, int x, int y);
   TSmartCtrl* Dispatch_MouseWheel(TWheelMessage& msg);
   TSmartCtrl* Dispatch_MouseDouble(TMouseButton button, TShiftState shift, int x, int y);
-  TSmartCtrl* Dispatch_Drop(TMouseButton button, TShiftState shift, int x, int y, TDragData& dragData);
+  TSmartCtrl* Dispatch_Drop(TMouseButton button, TShiftState shift, int x, int y,
+                            TDragData& dragData);
   TSmartCtrl* Dispatch_DragOver(TDragData& dragData, int x, int y);
 
   // ---- Other operations -----------------------------------------------------------------
@@ -428,8 +429,8 @@ struct TCtrlParts {
   std::vector<std::unique_ptr<TPaintStage>> scPaintStages;
   std::unique_ptr<TSkinBuffer> scOwnSkin;  // before the lists: it outlives the children given it
   std::vector<std::unique_ptr<TControlList>> SC_LIST;
-  TSkinBuffer* SC_SKIN = nullptr;    // not owned; outlives the controls that use it
-  TSmartCtrl* SC_PARENT = nullptr;   // the owner of the list that holds this control
+  TSkinBuffer* SC_SKIN = nullptr;   // not owned; outlives the controls that use it
+  TSmartCtrl* SC_PARENT = nullptr;  // the owner of the list that holds this control
   TControlList* scParentList = nullptr;
   int SC_WIDTH_MIN = 100;
   int SC_HEIGHT_MIN = 100;

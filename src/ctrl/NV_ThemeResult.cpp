@@ -15,14 +15,16 @@ const std::string& TThemeRequest::Value(std::string_view key) const {
   return found != Values.end() ? found->second : kNone;
 }
 
-bool TThemeResult::LoadImage(std::string_view id, std::string_view path, const config::TResizeParams& params) {
+bool TThemeResult::LoadImage(std::string_view id, std::string_view path,
+                             const config::TResizeParams& params) {
   std::optional<TLoadedImage> image = ReadSkinImage(Resolve(path), params);
   if (!image) return false;
   FImages.push_back({std::string(id), std::move(*image)});
   return true;
 }
 
-void TThemeResult::AddImage(std::string_view id, gfx::TBitmap32 picture, const config::TResizeParams& params) {
+void TThemeResult::AddImage(std::string_view id, gfx::TBitmap32 picture,
+                            const config::TResizeParams& params) {
   TLoadedImage image;
   image.Params = params;
   image.Decoded = true;
@@ -44,10 +46,11 @@ gfx::TFont32& TThemeResult::LoadFont(std::string_view id, std::string_view param
   return entry.Font;
 }
 
-void TThemeResult::LoadWorkArea(std::string_view path, std::string_view section, std::string_view ident,
-                                std::string_view def) {
+void TThemeResult::LoadWorkArea(std::string_view path, std::string_view section,
+                                std::string_view ident, std::string_view def) {
   TThemeOffsets offsets;
-  config::LoadWorkArea(offsets.Left, offsets.Top, offsets.Right, offsets.Bottom, Resolve(path), section, ident, def);
+  config::LoadWorkArea(offsets.Left, offsets.Top, offsets.Right, offsets.Bottom, Resolve(path),
+                       section, ident, def);
   FOffsets = offsets;
 }
 

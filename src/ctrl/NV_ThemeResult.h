@@ -48,7 +48,9 @@ struct TThemeRequest {
   std::map<std::string, std::string, std::less<>> Values;
 
   // MacroPath resolved with Paths.
-  std::string Path(std::string_view macroPath) const { return config::ResolvePath(macroPath, *Paths); }
+  std::string Path(std::string_view macroPath) const {
+    return config::ResolvePath(macroPath, *Paths);
+  }
   // The control theme's data file (TThemeResult::kThemeData), resolved.
   std::string ThemeData() const;
   // The value Key, empty when none was set.
@@ -66,15 +68,18 @@ class TThemeResult {
 
   // The picture file Path (a macro path) for skin entry ID; false when the file does not exist
   // (then the entry is left as it is). A file that is not a PNG leaves the entry loading.
-  bool LoadImage(std::string_view id, std::string_view path, const config::TResizeParams& params = {});
+  bool LoadImage(std::string_view id, std::string_view path,
+                 const config::TResizeParams& params = {});
   // A picture made in memory for skin entry ID.
-  void AddImage(std::string_view id, gfx::TBitmap32 picture, const config::TResizeParams& params = {});
+  void AddImage(std::string_view id, gfx::TBitmap32 picture,
+                const config::TResizeParams& params = {});
 
   // A font for skin entry ID, from a font specification or from a "Font(...)" entry of a theme
   // file; it is this result's own until it is published, so it may be changed further here.
   gfx::TFont32& LoadFont(std::string_view id, std::string_view paramString);
-  gfx::TFont32& LoadFont(std::string_view id, std::string_view paramsPath, std::string_view fontSection,
-                         std::string_view fontID, std::string_view def);
+  gfx::TFont32& LoadFont(std::string_view id, std::string_view paramsPath,
+                         std::string_view fontSection, std::string_view fontID,
+                         std::string_view def);
 
   // The content insets (SC_OFFSET_*), given or read from a "WorkArea" of a theme file entry.
   void SetOffsets(const TThemeOffsets& offsets) { FOffsets = offsets; }
@@ -87,8 +92,8 @@ class TThemeResult {
   void SetParam(std::string_view id, std::string_view value);
   void SetRect(std::string_view name, const gfx::TRect& rect);
   // The "Rect(...)" entry RectID of a theme file, stored as the rectangle Name.
-  void LoadRect(std::string_view name, std::string_view path, std::string_view section, std::string_view rectID,
-                std::string_view def = "");
+  void LoadRect(std::string_view name, std::string_view path, std::string_view section,
+                std::string_view rectID, std::string_view def = "");
 
   // The standard background: the "WorkArea" of Section's "Image(Background)" entry in the
   // control theme's data file becomes the insets, and ImagePath (a macro path) the picture

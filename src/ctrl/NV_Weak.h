@@ -40,7 +40,7 @@ template <typename T>
 class Weak {
  public:
   Weak() = default;
-  Weak(std::nullptr_t) {}  // NOLINT: none converts implicitly
+  Weak(std::nullptr_t) {}             // NOLINT: none converts implicitly
   Weak(T* object) { Reset(object); }  // NOLINT: a control converts implicitly
 
   Weak& operator=(T* object) {

@@ -34,13 +34,14 @@ std::string Param(const TBarRow& row, std::string_view id) {
 
 TProblem RefusedValue(std::string_view value) {
   if (config::StorableParamValue(value)) return std::nullopt;
-  return config::Localized("Messages", "BadValue", "This value can not be stored:") + " \"" + std::string(value) +
-         "\"";
+  return config::Localized("Messages", "BadValue", "This value can not be stored:") + " \"" +
+         std::string(value) + "\"";
 }
 
 }  // namespace
 
-TBarItemsModel::TBarItemsModel(TReload reload) : FReload(reload ? std::move(reload) : TReload(ReloadBar)) {}
+TBarItemsModel::TBarItemsModel(TReload reload)
+    : FReload(reload ? std::move(reload) : TReload(ReloadBar)) {}
 
 void TBarItemsModel::LoadControlItems(const std::string& ctrlID) {
   FControl = ctrlID;
@@ -61,7 +62,9 @@ std::vector<std::string> TBarItemsModel::KeysBut(int row) const {
   return keys;
 }
 
-std::string TBarItemsModel::GetItemID(std::string_view id) const { return UniqueID(id, KeysBut(-1)); }
+std::string TBarItemsModel::GetItemID(std::string_view id) const {
+  return UniqueID(id, KeysBut(-1));
+}
 
 bool TBarItemsModel::ItemExists(std::string_view id) const {
   return std::any_of(FRows.begin(), FRows.end(), [&](const TBarRow& row) { return row.Key == id; });
@@ -77,8 +80,13 @@ TBarFields TBarItemsModel::Fields(int row) const {
   if (row < 0 || size_t(row) >= FRows.size()) return {};
   const TBarRow& r = FRows[size_t(row)];
   const std::string image = Param(r, "Image");
-  return {r.Key,          Param(r, "CMD"), Param(r, "P1"), Param(r, "P2"), Param(r, "Caption"),
-          AlignIndex(Param(r, "Align")), image.empty() ? std::string() : config::ResolvePath(image)};
+  return {r.Key,
+          Param(r, "CMD"),
+          Param(r, "P1"),
+          Param(r, "P2"),
+          Param(r, "Caption"),
+          AlignIndex(Param(r, "Align")),
+          image.empty() ? std::string() : config::ResolvePath(image)};
 }
 
 int TBarItemsModel::NewItem() {
@@ -92,7 +100,8 @@ void TBarItemsModel::Remove(int row) {
 
 int TBarItemsModel::Move(int row, int delta) {
   const int target = row + delta;
-  if (row < 0 || target < 0 || size_t(row) >= FRows.size() || size_t(target) >= FRows.size()) return row;
+  if (row < 0 || target < 0 || size_t(row) >= FRows.size() || size_t(target) >= FRows.size())
+    return row;
   std::swap(FRows[size_t(row)], FRows[size_t(target)]);
   return target;
 }
@@ -100,7 +109,8 @@ int TBarItemsModel::Move(int row, int delta) {
 TProblem TBarItemsModel::Save(int row, const TBarFields& fields) {
   if (row >= 0 && size_t(row) < FRows.size()) {
     if (TProblem refused = RefusedName(fields.ID)) return refused;
-    for (const std::string* value : {&fields.CMD, &fields.P1, &fields.P2, &fields.Caption, &fields.Image})
+    for (const std::string* value :
+         {&fields.CMD, &fields.P1, &fields.P2, &fields.Caption, &fields.Image})
       if (TProblem refused = RefusedValue(*value)) return refused;
     TBarRow& r = FRows[size_t(row)];
     config::TParamString text(r.Text);
@@ -109,7 +119,8 @@ TProblem TBarItemsModel::Save(int row, const TBarFields& fields) {
     text.SetParam("P1", fields.P1);
     text.SetParam("P2", fields.P2);
     text.SetParam("Align", kAlignWords[size_t(std::clamp(fields.Align, 0, 3))]);
-    text.SetParam("Image", fields.Image.empty() ? std::string() : config::MakeAppRelative(fields.Image));
+    text.SetParam("Image",
+                  fields.Image.empty() ? std::string() : config::MakeAppRelative(fields.Image));
     const size_t first = text.PS_STRING.find_first_not_of(' ');
     r.Text = first == std::string::npos ? std::string() : text.PS_STRING.substr(first);
     r.Key = UniqueID(fields.ID, KeysBut(row));
@@ -138,9 +149,11 @@ void ReloadBar(const std::string& ctrlID) {
   ctrl::TViewContext* view = DialogTarget();
   ctrl::TCtrlManager* manager = view != nullptr ? view->Controls : nullptr;
   if (manager == nullptr) return;
-  if (auto* bar = dynamic_cast<controls::TItemBar*>(manager->GetControlData(ctrlID))) bar->LoadItems();
+  if (auto* bar = dynamic_cast<controls::TItemBar*>(manager->GetControlData(ctrlID)))
+    bar->LoadItems();
   // The tab strip keeps its buttons in "SmartTabs.Items" under the name "SmartTab".
-  if (auto* strip = dynamic_cast<controls::TSmartTab*>(manager->GetControlData("SmartTab")); strip && ctrlID == "SmartTabs")
+  if (auto* strip = dynamic_cast<controls::TSmartTab*>(manager->GetControlData("SmartTab"));
+      strip && ctrlID == "SmartTabs")
     strip->LoadItems();
   manager->Resize();
 }

@@ -29,8 +29,8 @@ std::string Param(std::string_view text, std::string_view id, std::string_view d
 // A value the user typed that would not read back inside "Name(...)".
 TProblem RefusedValue(std::string_view value) {
   if (config::StorableParamValue(value)) return std::nullopt;
-  return config::Localized("Messages", "BadValue", "This value can not be stored:") + " \"" + std::string(value) +
-         "\"";
+  return config::Localized("Messages", "BadValue", "This value can not be stored:") + " \"" +
+         std::string(value) + "\"";
 }
 
 // SetParam on an empty text starts with a blank; the stored value has none.
@@ -40,7 +40,9 @@ std::string Trimmed(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(' ') + 1 - first));
 }
 
-bool Less(const std::string& a, const std::string& b) { return base::AsciiLowerCase(a) < base::AsciiLowerCase(b); }
+bool Less(const std::string& a, const std::string& b) {
+  return base::AsciiLowerCase(a) < base::AsciiLowerCase(b);
+}
 
 }  // namespace
 
@@ -51,7 +53,9 @@ std::string TTypeEntry::Shown() const {
 }
 
 std::string TTypeRow::Description() const { return Param(Params, "Description", "-"); }
-std::string TTypeRow::ParamsColumn() const { return HasParams ? Params : std::string("Invalid Type!"); }
+std::string TTypeRow::ParamsColumn() const {
+  return HasParams ? Params : std::string("Invalid Type!");
+}
 
 std::string TTypeRow::Column(size_t k) const {
   if (k == 0) return Description();
@@ -131,7 +135,8 @@ void TFileTypesModel::Sort() {
 
 // ---- Changes -----------------------------------------------------------------------------------
 
-TProblem TFileTypesModel::AddOrChangeType(std::string_view ext, std::string_view type, std::string_view description) {
+TProblem TFileTypesModel::AddOrChangeType(std::string_view ext, std::string_view type,
+                                          std::string_view description) {
   if (TProblem refused = RefusedName(ext)) return refused;
   if (TProblem refused = RefusedValue(type)) return refused;
   if (TProblem refused = RefusedValue(description)) return refused;
@@ -154,14 +159,17 @@ TProblem TFileTypesModel::RemoveExtension(std::string_view ext) {
   return SaveExtension(ext);
 }
 
-TProblem TFileTypesModel::ChangeEntry(std::string_view ext, const TEntryFields& fields, int& entry) {
+TProblem TFileTypesModel::ChangeEntry(std::string_view ext, const TEntryFields& fields,
+                                      int& entry) {
   TTypeRow* row = Row(ext);
   if (row == nullptr) return std::nullopt;
   if (TProblem refused = RefusedName(fields.ID)) return refused;
-  for (const std::string* value : {&fields.CMD, &fields.P1, &fields.P2, &fields.Caption, &fields.Image})
+  for (const std::string* value :
+       {&fields.CMD, &fields.P1, &fields.P2, &fields.Caption, &fields.Image})
     if (TProblem refused = RefusedValue(*value)) return refused;
-  auto found = std::find_if(row->Entries.begin(), row->Entries.end(),
-                            [&](const TTypeEntry& e) { return base::SameTextAscii(e.ID, fields.ID); });
+  auto found = std::find_if(row->Entries.begin(), row->Entries.end(), [&](const TTypeEntry& e) {
+    return base::SameTextAscii(e.ID, fields.ID);
+  });
   if (found == row->Entries.end()) {
     std::vector<std::string> taken{std::string(kParamsKey)};
     for (const TTypeEntry& e : row->Entries) taken.push_back(e.ID);
@@ -173,7 +181,8 @@ TProblem TFileTypesModel::ChangeEntry(std::string_view ext, const TEntryFields& 
   text.SetParam("P1", fields.P1);
   text.SetParam("P2", fields.P2);
   text.SetParam("Caption", fields.Caption);
-  text.SetParam("Image", fields.Image.empty() ? std::string() : config::MakeAppRelative(fields.Image));
+  text.SetParam("Image",
+                fields.Image.empty() ? std::string() : config::MakeAppRelative(fields.Image));
   found->Text = Trimmed(text.PS_STRING);
   entry = int(found - row->Entries.begin());
   return SaveExtension(ext);
@@ -225,7 +234,9 @@ TProblem TFileTypesModel::SaveExtension(std::string_view ext) {
   const std::string after = file->ToBytes();
   const bool written = after == before || bool(base::WriteFileAtomically(path, after));
   ctrl::TViewContext* view = DialogTarget();
-  if (controls::TExtManager* types = view != nullptr ? view->Types : nullptr; written && types != nullptr) types->Load();
+  if (controls::TExtManager* types = view != nullptr ? view->Types : nullptr;
+      written && types != nullptr)
+    types->Load();
   LoadExtensions();
   return written ? TProblem() : WriteFailedText(path);
 }

@@ -36,7 +36,7 @@ struct TTypeRow {
   bool HasParams = false;
   std::vector<TTypeEntry> Entries;
 
-  std::string Description() const;  // "Description" of Params, "-" when missing
+  std::string Description() const;   // "Description" of Params, "-" when missing
   std::string ParamsColumn() const;  // Params, "Invalid Type!" when the section has none
   // Column 0 the description, 1 the parameters line, 2 on the entries.
   std::string Column(size_t k) const;
@@ -55,8 +55,8 @@ TEntryFields ReadEntryFields(const TTypeEntry& entry);
 
 class TFileTypesModel {
  public:
-  // The table's rows, sorted as last asked (by caption, ascending, at first). A missing, unreadable or
-  // damaged file gives what could be read.
+  // The table's rows, sorted as last asked (by caption, ascending, at first). A missing, unreadable
+  // or damaged file gives what could be read.
   void LoadExtensions();
   const std::vector<TTypeRow>& Rows() const { return FRows; }
   // The row whose caption is Ext without regard to A-Z case, or -1.
@@ -70,7 +70,8 @@ class TFileTypesModel {
   bool Ascending() const { return FAscending; }
 
   // "Add/Change": sets "Type" and "Description" on the section's parameters line.
-  TProblem AddOrChangeType(std::string_view ext, std::string_view type, std::string_view description);
+  TProblem AddOrChangeType(std::string_view ext, std::string_view type,
+                           std::string_view description);
   // "Remove": erases the section.
   TProblem RemoveExtension(std::string_view ext);
   // "Change / Add": the entry whose key is Fields.ID (any case), or a new one; Entry becomes

@@ -14,25 +14,44 @@ namespace {
 
 // The captions that are not an option's: pages, groups, the theme and file type pages.
 constexpr TCaption kOtherCaptions[] = {
-    {"Language", "Language"},         {"General", "General"},
-    {"StartUp", "Start Up"},          {"Mouse", "Mouse"},
-    {"Browsing", "Browsing"},         {"Others", "Others"},
-    {"SmartFileGroupingTip", ""},     {"SmartTabs", "Smart Tabs"},
-    {"QuickBar", "QuickBar"},         {"PathBar", "PathBar"},
-    {"ActionBar", "ActionBar"},       {"SmartEdit", "SmartEdit"},
-    {"SmartMenu", "SmartMenu"},       {"Themes", "Themes"},
-    {"ControlThemes", "Controls"},    {"ButtonThemes", "Button Icons"},
-    {"FileIconThemes", "File Icons"}, {"Apply", "Apply"},
-    {"Controls", "Controls"},         {"FileTypes", "File Types"},
-    {"Extension", "Extension"},       {"Description", "Description"},
-    {"Items", "Items"},               {"ItemProp", "Item Properties"},
-    {"ID", "ID"},                     {"Caption", "Caption"},
-    {"CMD", "Command"},               {"Param1", "Param 1"},
-    {"Param2", "Param 2"},            {"Image", "Image"},
-    {"Type", "Type"},                 {"Created", "Created"},
-    {"Name:", "Name:"},               {"Author:", "Author:"},
-    {"Version:", "Version:"},         {"Date:", "Date:"},
-    {"Description:", "Description:"}, {"Customize", "Customize"},
+    {"Language", "Language"},
+    {"General", "General"},
+    {"StartUp", "Start Up"},
+    {"Mouse", "Mouse"},
+    {"Browsing", "Browsing"},
+    {"Others", "Others"},
+    {"SmartFileGroupingTip", ""},
+    {"SmartTabs", "Smart Tabs"},
+    {"QuickBar", "QuickBar"},
+    {"PathBar", "PathBar"},
+    {"ActionBar", "ActionBar"},
+    {"SmartEdit", "SmartEdit"},
+    {"SmartMenu", "SmartMenu"},
+    {"Themes", "Themes"},
+    {"ControlThemes", "Controls"},
+    {"ButtonThemes", "Button Icons"},
+    {"FileIconThemes", "File Icons"},
+    {"Apply", "Apply"},
+    {"Controls", "Controls"},
+    {"FileTypes", "File Types"},
+    {"Extension", "Extension"},
+    {"Description", "Description"},
+    {"Items", "Items"},
+    {"ItemProp", "Item Properties"},
+    {"ID", "ID"},
+    {"Caption", "Caption"},
+    {"CMD", "Command"},
+    {"Param1", "Param 1"},
+    {"Param2", "Param 2"},
+    {"Image", "Image"},
+    {"Type", "Type"},
+    {"Created", "Created"},
+    {"Name:", "Name:"},
+    {"Author:", "Author:"},
+    {"Version:", "Version:"},
+    {"Date:", "Date:"},
+    {"Description:", "Description:"},
+    {"Customize", "Customize"},
 };
 
 std::vector<TCaption> MakeCaptionTable() {
@@ -41,7 +60,8 @@ std::vector<TCaption> MakeCaptionTable() {
     if (!row.Shown()) continue;
     const bool known = std::any_of(captions.begin(), captions.end(),
                                    [&](const TCaption& c) { return row.LangKey == c.Key; });
-    if (!row.LangKey.empty() && !known) captions.push_back({row.LangKey.c_str(), row.Caption.c_str()});
+    if (!row.LangKey.empty() && !known)
+      captions.push_back({row.LangKey.c_str(), row.Caption.c_str()});
   }
   return captions;
 }
@@ -71,7 +91,8 @@ std::vector<const TOptionRow*> OptionRows(std::string_view page, std::string_vie
   std::vector<const TOptionRow*> rows;
   for (const TOptionRow& row : config::OptionDescriptors())
     if (row.Shown() && row.Page == page && row.Group == group) rows.push_back(&row);
-  std::stable_sort(rows.begin(), rows.end(), [](const TOptionRow* a, const TOptionRow* b) { return a->Line < b->Line; });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TOptionRow* a, const TOptionRow* b) { return a->Line < b->Line; });
   return rows;
 }
 
@@ -106,7 +127,8 @@ TProblem Stored(TWrite write, bool* restart) {
 
 }  // namespace
 
-TProblem WriteOptionText(std::string_view key, std::string_view param, std::string_view value, bool* restart) {
+TProblem WriteOptionText(std::string_view key, std::string_view param, std::string_view value,
+                         bool* restart) {
   return Stored([&] { return config::TryWriteOption(key, param, value); }, restart);
 }
 

@@ -23,7 +23,8 @@ int CurrentValue(const TOptionRow& row);
 
 // Writes one item and applies it: the options are reloaded and the controls arranged anew.
 // Restart tells whether the change shows only after a restart (a theme name).
-TProblem WriteOptionText(std::string_view key, std::string_view param, std::string_view value, bool* restart = nullptr);
+TProblem WriteOptionText(std::string_view key, std::string_view param, std::string_view value,
+                         bool* restart = nullptr);
 // Writes Row's item with Value (a box: 0 or 1) and applies it.
 TProblem WriteOptionValue(const TOptionRow& row, int value);
 // Reloads the options (a malformed value stops at itself) and arranges the controls.

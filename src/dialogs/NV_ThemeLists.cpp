@@ -41,33 +41,39 @@ std::vector<fs::directory_entry> Listing(const std::string& folder) {
 }  // namespace
 
 std::vector<TThemeRow> LoadThemeRows(const TThemeKind& kind) {
-  const std::string current =
-      config::TParamString(config::ReadSetting("Norvo", "Theming", "")).GetParam(kind.Param, "default");
+  const std::string current = config::TParamString(config::ReadSetting("Norvo", "Theming", ""))
+                                  .GetParam(kind.Param, "default");
   std::vector<TThemeRow> rows;
   for (const fs::directory_entry& entry : Listing(config::ResolvePath(kind.Folder))) {
     std::error_code error;
     const std::string data = (entry.path() / "ThemeData.NVS").string();
     if (!entry.is_directory(error) || !config::PathExists(data, config::TPathKind::pkAny)) continue;
     const std::string folder = entry.path().filename().string();
-    auto about = [&](const char* key, const std::string& def) { return config::IniReadString(data, "About", key, def); };
-    rows.push_back({about("Name", folder), folder, about("Author", "Author"), about("Ver", "Ver"), about("Date", "Date"),
-                    about("Desc", "Desc"), base::SameTextAscii(folder, current)});
+    auto about = [&](const char* key, const std::string& def) {
+      return config::IniReadString(data, "About", key, def);
+    };
+    rows.push_back({about("Name", folder), folder, about("Author", "Author"), about("Ver", "Ver"),
+                    about("Date", "Date"), about("Desc", "Desc"),
+                    base::SameTextAscii(folder, current)});
   }
   return rows;
 }
 
 std::string PreviewPath(const TThemeKind& kind, const std::string& folder) {
   // Theme makers spell the name as they like: the exact name first, then any letter case.
-  const std::string path =
-      config::ExistingPathIgnoringCase(config::ResolvePath(std::string(kind.Folder) + folder + "\\Preview.png"));
+  const std::string path = config::ExistingPathIgnoringCase(
+      config::ResolvePath(std::string(kind.Folder) + folder + "\\Preview.png"));
   return !path.empty() && config::PathExists(path, config::TPathKind::pkAny) ? path : std::string();
 }
 
 std::string ThemeDescription(const TThemeRow& row) {
   // Language files trim their values, so the blank after each label is added here.
-  auto line = [](const char* key, const std::string& value) { return SettingsText(key, key) + " " + value; };
-  return line("Name:", row.Caption) + "\n" + line("Author:", row.Author) + "\n" + line("Version:", row.Ver) + "\n" +
-         line("Date:", row.Date) + "\n" + line("Description:", row.Desc);
+  auto line = [](const char* key, const std::string& value) {
+    return SettingsText(key, key) + " " + value;
+  };
+  return line("Name:", row.Caption) + "\n" + line("Author:", row.Author) + "\n" +
+         line("Version:", row.Ver) + "\n" + line("Date:", row.Date) + "\n" +
+         line("Description:", row.Desc);
 }
 
 TProblem ApplyTheme(const TThemeKind& kind, const std::string& folder, bool& restart) {
@@ -76,7 +82,9 @@ TProblem ApplyTheme(const TThemeKind& kind, const std::string& folder, bool& res
   return WriteOptionText("Theming", kind.Param, folder, &restart);
 }
 
-std::string RestartText() { return config::Localized("Messages", "PleaseRestart", "Please Restart Norvo"); }
+std::string RestartText() {
+  return config::Localized("Messages", "PleaseRestart", "Please Restart Norvo");
+}
 
 std::vector<std::string> LoadLanguages() {
   std::vector<std::string> names;
@@ -92,7 +100,8 @@ std::vector<std::string> LoadLanguages() {
 TProblem ChooseLanguage(const std::string& name) {
   TProblem problem = WriteOptionText("General", "Lang", name);
   ctrl::TViewContext* view = DialogTarget();
-  if (config::TLocaleManager* language = view != nullptr ? view->Language : nullptr) language->Load();
+  if (config::TLocaleManager* language = view != nullptr ? view->Language : nullptr)
+    language->Load();
   return problem;
 }
 

@@ -246,7 +246,8 @@ struct TChannels {
 bool DecodeFieldRow(const uint8_t* row, int width, int bits, const TChannels& ch, TColor32* out) {
   uint32_t anyAlpha = 0;
   for (int x = 0; x < width; ++x) {
-    const uint32_t pixel = bits == 16 ? Read16Le(row + size_t(x) * 2) : Read32Le(row + size_t(x) * 4);
+    const uint32_t pixel =
+        bits == 16 ? Read16Le(row + size_t(x) * 2) : Read32Le(row + size_t(x) * 4);
     const uint32_t a = ch.Alpha.Of(pixel);
     anyAlpha |= a;
     out[x] = a << 24 | uint32_t(ch.Red.Of(pixel)) << 16 | uint32_t(ch.Green.Of(pixel)) << 8 |

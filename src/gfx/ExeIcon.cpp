@@ -85,7 +85,8 @@ TPictureResult TProgram::ReadOptionalHeader(size_t at, size_t size) {
   if (size < 2) return Problem(TPictureError::peUnsupported, "no optional header");
   const uint16_t magic = Read16Le(FData + at);
   if (magic != kPe32Magic && magic != kPe32PlusMagic)
-    return Problem(TPictureError::peUnsupported, "unknown optional header " + std::to_string(magic));
+    return Problem(TPictureError::peUnsupported,
+                   "unknown optional header " + std::to_string(magic));
   // The data directories follow the fixed fields, which are longer in 64-bit programs.
   const size_t countAt = magic == kPe32Magic ? 92 : 108;
   const size_t directories = countAt + 4;
@@ -133,8 +134,8 @@ TPictureResult ReadResourceDirectory(const TProgram& program, uint32_t offset,
   for (size_t i = 0; i < count; ++i) {
     const uint8_t* e = list + i * kResourceEntrySize;
     const uint32_t name = Read32Le(e), target = Read32Le(e + 4);
-    entries.push_back({(name & kHighBit) != 0, name & ~kHighBit, (target & kHighBit) != 0,
-                       target & ~kHighBit});
+    entries.push_back(
+        {(name & kHighBit) != 0, name & ~kHighBit, (target & kHighBit) != 0, target & ~kHighBit});
   }
   return {};
 }
@@ -149,12 +150,13 @@ TPictureResult ReadResourceData(const TProgram& program, const TResourceEntry& e
   // The third level holds data entries only; a directory here would lead deeper.
   if (languages[0].Directory)
     return Problem(TPictureError::peCorrupt, "resource tree deeper than three levels");
-  const uint8_t* leaf = program.Map(uint64_t(program.ResourceRva()) + languages[0].Offset,
-                                    kResourceDataEntrySize);
+  const uint8_t* leaf =
+      program.Map(uint64_t(program.ResourceRva()) + languages[0].Offset, kResourceDataEntrySize);
   if (!leaf) return Problem(TPictureError::peCorrupt, "resource data entry outside the program");
   size = Read32Le(leaf + 4);
   data = program.Map(Read32Le(leaf), size);
-  if (!data || size == 0) return Problem(TPictureError::peCorrupt, "resource data outside the program");
+  if (!data || size == 0)
+    return Problem(TPictureError::peCorrupt, "resource data outside the program");
   return {};
 }
 
@@ -213,7 +215,8 @@ TPictureResult FindIcon(const uint8_t* data, size_t size, int wantWidth, int wan
 
   if (TPictureResult r = ReadTypeDirectory(program, root, kRtIcon, icons); !r) return r;
   const std::optional<TResourceEntry> icon = FindEntry(icons, id);
-  if (!icon) return Problem(TPictureError::peCorrupt, "icon image " + std::to_string(id) + " missing");
+  if (!icon)
+    return Problem(TPictureError::peCorrupt, "icon image " + std::to_string(id) + " missing");
   return ReadResourceData(program, *icon, image, imageSize);
 }
 

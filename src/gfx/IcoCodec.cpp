@@ -77,7 +77,7 @@ bool Better(const TIconEntry& a, const TIconEntry& b, int wantWidth, int wantHei
 }  // namespace
 
 TIconEntry IconEntryOf(uint8_t width, uint8_t height, uint8_t colourCount, uint16_t bitCount) {
-  const int depth = bitCount != 0    ? bitCount
+  const int depth = bitCount != 0      ? bitCount
                     : colourCount == 0 ? 8
                                        : int(std::bit_width(unsigned(colourCount) - 1u));
   return {width == 0 ? 256 : width, height == 0 ? 256 : height, depth};
@@ -88,8 +88,7 @@ int ChooseIconEntry(const std::vector<TIconEntry>& entries, int wantWidth, int w
   if (wantWidth <= 0 && wantHeight <= 0) wantWidth = wantHeight = INT32_MAX;
   int best = -1;
   for (size_t i = 0; i < entries.size(); ++i)
-    if (best < 0 || Better(entries[i], entries[size_t(best)], wantWidth, wantHeight))
-      best = int(i);
+    if (best < 0 || Better(entries[i], entries[size_t(best)], wantWidth, wantHeight)) best = int(i);
   return best;
 }
 

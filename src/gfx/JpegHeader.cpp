@@ -35,7 +35,7 @@ TScan ScanHeader(const uint8_t* data, size_t size, int& width, int& height) {
   for (;;) {
     if (at >= size) return TScan::scNeedMore;
     if (data[at] != 0xFF) return TScan::scFailed;  // a marker was due
-    while (at < size && data[at] == 0xFF) ++at;     // fill bytes
+    while (at < size && data[at] == 0xFF) ++at;    // fill bytes
     if (at >= size) return TScan::scNeedMore;
     const uint8_t marker = data[at++];
     if (IsStandalone(marker)) continue;
@@ -76,7 +76,7 @@ bool JpegFileSize(const std::string& path, int& width, int& height) {
   // A named pipe is refused below instead of waited on.
   const int fd = base::OpenForReading(path);
   if (fd < 0) return false;
-  struct stat info{};
+  struct stat info {};
   bool found = false;
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     // The file may grow or shrink while it is read: its end as read decides, within the cap.

@@ -47,7 +47,8 @@ class TLineCache {
   size_t FBudget;
   size_t FBytes = 0;
   std::list<TEntry> FLines;  // most recently used first
-  std::unordered_map<std::string_view, std::list<TEntry>::iterator> FIndex;  // views into FLines' keys
+  std::unordered_map<std::string_view, std::list<TEntry>::iterator>
+      FIndex;            // views into FLines' keys
   TLinePicture FUnkept;  // the last line too large to keep
 };
 

@@ -33,7 +33,8 @@ TPictureResult WriteFileAtomically(const std::string& path, const std::vector<ui
   const base::TWriteResult written = base::WriteFileAtomically(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (written) return {};
-  return PictureFailure(TPictureError::peWriteFailed, path + ": cannot be written: " + written.Message());
+  return PictureFailure(TPictureError::peWriteFailed,
+                        path + ": cannot be written: " + written.Message());
 }
 
 }  // namespace gfx

@@ -122,17 +122,20 @@ inline TColor32 Mix2(TColor32 a, TColor32 b, uint32_t wa, uint32_t wb) {
   constexpr uint64_t kHalf = uint64_t(kOne / 2) | (uint64_t(kOne / 2) << 32);
   const auto spread = [](uint32_t c) { return (uint64_t(c) | (uint64_t(c) << 16)) & kLanes; };
   const uint64_t blueRed = (spread(a) * wa + spread(b) * wb + kHalf) >> kShift & kLanes;
-  const uint64_t greenAlpha = (spread(a >> 8) * wa + spread(b >> 8) * wb + kHalf) >> kShift & kLanes;
+  const uint64_t greenAlpha =
+      (spread(a >> 8) * wa + spread(b >> 8) * wb + kHalf) >> kShift & kLanes;
   return TColor32(blueRed | (blueRed >> 16)) | TColor32(greenAlpha | (greenAlpha >> 16)) << 8;
 }
 
 // A row mixed from two rows with the same two weights throughout (the columns pass of an
 // enlargement), exactly as Mix2 mixes each pixel: four pixels a step where the processor can.
-void MixRows(TColor32* out, const TColor32* top, const TColor32* bottom, int count, uint32_t wa, uint32_t wb) {
+void MixRows(TColor32* out, const TColor32* top, const TColor32* bottom, int count, uint32_t wa,
+             uint32_t wb) {
   int x = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i weights = _mm_set1_epi32(int(wa | (wb << 16)));  // each channel pair: a * wa + b * wb
+  const __m128i weights =
+      _mm_set1_epi32(int(wa | (wb << 16)));  // each channel pair: a * wa + b * wb
   const __m128i half = _mm_set1_epi32(kOne / 2);
   const auto mixTwo = [&](__m128i a16, __m128i b16) {  // two pixels, widened to 16 bits
     const __m128i first = _mm_madd_epi16(_mm_unpacklo_epi16(a16, b16), weights);
@@ -201,7 +204,8 @@ void StretchRect(TBitmap32& dest, const TRect& destRect, const TBitmap32& src, c
   for (int y = rowFirst; y < rowLast; ++y) {
     const TColor32* in = src.ScanLine(s.Top + y) + s.Left;
     TColor32* out = across.ScanLine(y - rowFirst);
-    for (int x = 0; x < outW; ++x) out[x] = Sample(in + cols.First[x], &cols.Weights[cols.Offset[x]], cols.Count[x]);
+    for (int x = 0; x < outW; ++x)
+      out[x] = Sample(in + cols.First[x], &cols.Weights[cols.Offset[x]], cols.Count[x]);
   }
 
   // Columns pass, straight into the target row or through a scratch row for blending.

@@ -93,7 +93,8 @@ PangoFontDescription* NewFontDescription(const TFont32& font) {
   PangoFontDescription* desc = pango_font_description_new();
   const std::string family = SanitizeUtf8(font.Name);
   pango_font_description_set_family(desc, family.empty() ? "Sans" : family.c_str());
-  pango_font_description_set_size(desc, std::clamp(font.Size, kMinPoints, kMaxPoints) * PANGO_SCALE);
+  pango_font_description_set_size(desc,
+                                  std::clamp(font.Size, kMinPoints, kMaxPoints) * PANGO_SCALE);
   pango_font_description_set_weight(desc, font.Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   pango_font_description_set_style(desc, font.Italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return desc;
@@ -137,7 +138,8 @@ struct TLine {
 class TTextContext {
  public:
   // On the calling thread's default font map, or on Map.
-  explicit TTextContext(PangoFontMap* map = pango_cairo_font_map_get_default()) : FContext(NewContext(map)) {
+  explicit TTextContext(PangoFontMap* map = pango_cairo_font_map_get_default())
+      : FContext(NewContext(map)) {
     FLayout = NewLayout();
     FProbe = NewLayout();
   }
@@ -237,7 +239,8 @@ TTextContext& ThreadContext() {
 // ---- Drawing --------------------------------------------------------------------------------
 
 TRect BoxAround(int64_t x, int64_t y, const PangoRectangle& r) {
-  return {Saturate(x + r.x), Saturate(y + r.y), Saturate(x + r.x + r.width), Saturate(y + r.y + r.height)};
+  return {Saturate(x + r.x), Saturate(y + r.y), Saturate(x + r.x + r.width),
+          Saturate(y + r.y + r.height)};
 }
 
 TRect Union(const TRect& a, const TRect& b) {
@@ -258,15 +261,17 @@ void DrawLine(TBitmap32& bmp, TRect clip, int64_t x, int64_t y, const TLine& lin
   PangoRectangle ink, logical;
   pango_layout_get_pixel_extents(line.Layout, &ink, &logical);
   y += line.Shift;
-  clip = Intersect(Intersect(clip, bmp.BoundsRect()), Union(BoxAround(x, y, ink), BoxAround(x, y, logical)));
+  clip = Intersect(Intersect(clip, bmp.BoundsRect()),
+                   Union(BoxAround(x, y, ink), BoxAround(x, y, logical)));
   if (clip.IsEmpty()) return;
   auto* data = reinterpret_cast<unsigned char*>(bmp.ScanLine(clip.Top) + clip.Left);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, std::min(clip.Width(), kMaxSurfaceSide),
-                                          std::min(clip.Height(), kMaxSurfaceSide), bmp.Stride());
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      data, CAIRO_FORMAT_ARGB32, std::min(clip.Width(), kMaxSurfaceSide),
+      std::min(clip.Height(), kMaxSurfaceSide), bmp.Stride());
   if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgba(cr, Unpremultiply(RedOf(color), alpha) / 255.0, Unpremultiply(GreenOf(color), alpha) / 255.0,
+    cairo_set_source_rgba(cr, Unpremultiply(RedOf(color), alpha) / 255.0,
+                          Unpremultiply(GreenOf(color), alpha) / 255.0,
                           Unpremultiply(BlueOf(color), alpha) / 255.0, alpha / 255.0);
     cairo_move_to(cr, double(x - clip.Left), double(y - clip.Top));
     pango_cairo_show_layout(cr, line.Layout);
@@ -306,7 +311,8 @@ std::vector<TCut> CutsOf(PangoLayout* layout, std::string_view line) {
   } while (pango_layout_iter_next_cluster(iter));
   pango_layout_iter_free(iter);
   // Clusters come in visual order, which differs from the order in the text in right-to-left runs.
-  std::sort(cuts.begin(), cuts.end(), [](const TCut& a, const TCut& b) { return a.Offset < b.Offset; });
+  std::sort(cuts.begin(), cuts.end(),
+            [](const TCut& a, const TCut& b) { return a.Offset < b.Offset; });
   return cuts;
 }
 
@@ -320,8 +326,8 @@ std::string EllipsizedAt(std::string_view line, size_t offset) {
 
 // Line is valid UTF-8 without NUL, wider than MaxWidth and laid out as Full. Returns the text
 // to show; unless that is empty, Shown is then its laid-out line.
-std::string Ellipsize(TTextContext& tc, const TFont32& font, const std::string& line, const TLine& full,
-                      int maxWidth, TLine& shown) {
+std::string Ellipsize(TTextContext& tc, const TFont32& font, const std::string& line,
+                      const TLine& full, int maxWidth, TLine& shown) {
   const int ellipsisWidth = tc.Metrics(font).EllipsisWidth;
   if (ellipsisWidth > maxWidth) return {};
   const std::vector<TCut> cuts = CutsOf(full.Layout, line);
@@ -351,9 +357,12 @@ std::string Ellipsize(TTextContext& tc, const TFont32& font, const std::string& 
 
 int64_t AlignedLeft(const TRect& rect, int width, TTextAlign align) {
   switch (align) {
-    case TTextAlign::taLeft: break;
-    case TTextAlign::taCenter: return rect.Left + (int64_t{rect.Width()} - width) / 2;
-    case TTextAlign::taRight: return int64_t{rect.Right} - width;
+    case TTextAlign::taLeft:
+      break;
+    case TTextAlign::taCenter:
+      return rect.Left + (int64_t{rect.Width()} - width) / 2;
+    case TTextAlign::taRight:
+      return int64_t{rect.Right} - width;
   }
   return rect.Left;
 }
@@ -412,8 +421,8 @@ void BlendLine(TBitmap32& bmp, const TRect& clip, int64_t x, int64_t y, const TL
 // negative. Place gives the top-left corner of the line's logical box from its extent. A line is
 // shaped and rasterised once and then kept: repaints blend its picture.
 template <class TPlace>
-void DrawTextLine(TBitmap32& bmp, const TRect& clip, const TFont32& font, std::string_view text, TColor32 color,
-                  int maxWidth, TPlace place) {
+void DrawTextLine(TBitmap32& bmp, const TRect& clip, const TFont32& font, std::string_view text,
+                  TColor32 color, int maxWidth, TPlace place) {
   if (AlphaOf(color) == 0) return;
   TLineCache& lines = ThreadLines();
   std::string key = LineKey(font, color, maxWidth, text);
@@ -471,12 +480,13 @@ void TextRect(TBitmap32& bmp, const TRect& rect, std::string_view text, const TT
 void TextRect(TBitmap32& bmp, const TRect& rect, std::string_view text, const TTextFormat& format,
               TColor32 color) {
   if (text.empty() || Intersect(rect, bmp.BoundsRect()).IsEmpty()) return;
-  DrawTextLine(bmp, rect, bmp.Font(), text, color, format.EndEllipsis ? rect.Width() : -1,
-               [&](const TTextExtent& extent) {
-                 const int64_t y =
-                     format.VCenter ? rect.Top + (int64_t{rect.Height()} - extent.Height) / 2 : rect.Top;
-                 return std::pair<int64_t, int64_t>(AlignedLeft(rect, extent.Width, format.Align), y);
-               });
+  DrawTextLine(
+      bmp, rect, bmp.Font(), text, color, format.EndEllipsis ? rect.Width() : -1,
+      [&](const TTextExtent& extent) {
+        const int64_t y =
+            format.VCenter ? rect.Top + (int64_t{rect.Height()} - extent.Height) / 2 : rect.Top;
+        return std::pair<int64_t, int64_t>(AlignedLeft(rect, extent.Width, format.Align), y);
+      });
 }
 
 std::string EllipsizedText(const TFont32& font, std::string_view text, int maxWidth) {
@@ -613,7 +623,8 @@ void TTextWarmUp::TakeOver() {
   tContext.reset(static_cast<TTextContext*>(FContext));
   FContext = nullptr;
   // The thread's other text (the toolkit's own) shares the warmed fonts too.
-  pango_cairo_font_map_set_default(PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(tContext->Context())));
+  pango_cairo_font_map_set_default(
+      PANGO_CAIRO_FONT_MAP(pango_context_get_font_map(tContext->Context())));
 }
 
 }  // namespace gfx

@@ -33,7 +33,9 @@ TItemData* EntryAt(const TVirtualFolder& folder, int x, int y) {
   return IsGroupItem(item) ? nullptr : item;
 }
 
-bool AnyDown(const TButtonState& state) { return state.BS_LEFT_DOWN || state.BS_RIGHT_DOWN || state.BS_MIDDLE_DOWN; }
+bool AnyDown(const TButtonState& state) {
+  return state.BS_LEFT_DOWN || state.BS_RIGHT_DOWN || state.BS_MIDDLE_DOWN;
+}
 
 }  // namespace
 
@@ -66,8 +68,10 @@ bool TDataHolder::ActiveFolder(TVirtualFolder*& folder) const {
 TVirtualFolder* TDataHolder::ActiveFolder() const { return dhFolder.Get(); }
 
 void TDataHolder::ReDraw() const {
-  if (TViewLink* view = Context().Commands) view->InvalidateGL();
-  else TSmartCtrl::ReDraw();
+  if (TViewLink* view = Context().Commands)
+    view->InvalidateGL();
+  else
+    TSmartCtrl::ReDraw();
 }
 
 // ---- Layout and painting ----------------------------------------------------------------------
@@ -88,7 +92,8 @@ void TDataHolder::LayOutItemArea(int w, int h) {
     dhItemArea.Top = bar->SC_POS.Y + bar->SC_HEIGHT + kBarGap;
   if (ctrl::TSmartCtrl* bar = manager->GetControlData("ActionBar"))
     dhItemArea.Left = bar->SC_POS.X + bar->SC_WIDTH + kBarGap;
-  if (ctrl::TSmartCtrl* bar = manager->GetControlData("PathBar")) dhItemArea.Bottom = h - bar->SC_HEIGHT;
+  if (ctrl::TSmartCtrl* bar = manager->GetControlData("PathBar"))
+    dhItemArea.Bottom = h - bar->SC_HEIGHT;
   dhItemArea.Right = w;
 }
 
@@ -148,11 +153,13 @@ void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {
     if (ctrlOnly && key == '2') view->AddSearchTab(TFolderMonitor::kDrivesPath, true);
   }
   // Closing the tab destroys this holder: nothing of it is touched afterwards.
-  if (ctrlOnly && key == '3' && HolderManager != nullptr) return HolderManager->RemoveHolder(std::string(SC_ID));
+  if (ctrlOnly && key == '3' && HolderManager != nullptr)
+    return HolderManager->RemoveHolder(std::string(SC_ID));
   if (key == platform::VK_DELETE) DeleteSelFiles();
 }
 
-// ---- Mouse ----------------------------------------------------------------------------------------
+// ---- Mouse
+// ----------------------------------------------------------------------------------------
 
 ctrl::TSmartCtrl* TDataHolder::On_MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   if (ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseDown(button, shift, x, y)) return child;
@@ -160,13 +167,17 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseDown(TMouseButton button, TShiftState shi
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return nullptr;
   FPressSelCount = folder->SelCount();
-  if (TRenameRole* editor = RoleOf<TRenameRole>(Context().Rename); editor != nullptr && editor->Editing())
+  if (TRenameRole* editor = RoleOf<TRenameRole>(Context().Rename);
+      editor != nullptr && editor->Editing())
     editor->ApplyRename();
-  if ((folder = ActiveFolder()) == nullptr) return nullptr;  // the rename may have changed the folder
+  if ((folder = ActiveFolder()) == nullptr)
+    return nullptr;  // the rename may have changed the folder
   FPressFolder = folder;
   DH_BUTTON_STATE.BS_STATE = shift;
-  if (TItemData* item = EntryAt(*folder, x, y)) PressOnItem(button, *folder, *item);
-  else PressOnSpace(button, *folder, x, y);
+  if (TItemData* item = EntryAt(*folder, x, y))
+    PressOnItem(button, *folder, *item);
+  else
+    PressOnSpace(button, *folder, x, y);
   ReDraw();
   return nullptr;
 }
@@ -187,9 +198,13 @@ void TDataHolder::PressOnItem(TMouseButton button, TVirtualFolder& folder, TItem
     case TMouseButton::mbMiddle: {
       const std::string path = item.ID_FILE_DATA.FD_PATH();
       TViewLink* view = Context().Commands;
-      if (folder.SelCount() == 0 && view != nullptr && config::PathExists(path, config::TPathKind::pkFolder)) view->AddFileTab(path, true);
-      else if (item.Selected()) folder.ItemDeSelect(&item);
-      else SelectItem(folder, item);
+      if (folder.SelCount() == 0 && view != nullptr &&
+          config::PathExists(path, config::TPathKind::pkFolder))
+        view->AddFileTab(path, true);
+      else if (item.Selected())
+        folder.ItemDeSelect(&item);
+      else
+        SelectItem(folder, item);
       break;
     }
     default:
@@ -248,7 +263,8 @@ void TDataHolder::MaybeBeginDrag(TVirtualFolder& folder, int x, int y) {
 
 bool TDataHolder::IsSelecting(int endX, int endY) {
   DH_SEL_END = {endX, endY};
-  DH_SELECTING = AnyDown(DH_BUTTON_STATE) && (DH_SEL_END.X != DH_SEL_START.X || DH_SEL_END.Y != DH_SEL_START.Y);
+  DH_SELECTING = AnyDown(DH_BUTTON_STATE) &&
+                 (DH_SEL_END.X != DH_SEL_START.X || DH_SEL_END.Y != DH_SEL_START.Y);
   return DH_SELECTING;
 }
 
@@ -256,9 +272,10 @@ void TDataHolder::SelRectangle(TShiftState shift) {
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr || folder->Pointers().empty() || !DH_SELECTING) return;
   DH_SEL_RECT.SetRect(DH_SEL_START.X, DH_SEL_START.Y, DH_SEL_END.X, DH_SEL_END.Y, true);
-  DH_SEL_RECT.SetRect(std::max(DH_SEL_RECT.Left(), SC_POS.X + 1), std::max(DH_SEL_RECT.Top(), SC_POS.Y + 1),
-                      std::min(DH_SEL_RECT.Right(), SC_WIDTH - 1), std::min(DH_SEL_RECT.Bottom(), SC_HEIGHT - 1),
-                      false);
+  DH_SEL_RECT.SetRect(std::max(DH_SEL_RECT.Left(), SC_POS.X + 1),
+                      std::max(DH_SEL_RECT.Top(), SC_POS.Y + 1),
+                      std::min(DH_SEL_RECT.Right(), SC_WIDTH - 1),
+                      std::min(DH_SEL_RECT.Bottom(), SC_HEIGHT - 1), false);
   const bool onlyAdds = DH_BUTTON_STATE.BS_MIDDLE_DOWN || shift.Ctrl();
   // Only the rows the band spans now or spanned at the last move can change: the press that
   // began it let everything else go (or, when the band only adds, keeps it as it was).
@@ -274,11 +291,14 @@ void TDataHolder::SelRectangle(TShiftState shift) {
     if (IsGroupItem(item)) continue;
     const bool inBand = i >= first && i <= last && item->ID_VISIBLE && item->Showing() &&
                         DH_SEL_RECT.Intersects(item->ItemRect());
-    if (inBand) folder->ItemSelect(item);
-    else if (!onlyAdds) folder->ItemDeSelect(item);
+    if (inBand)
+      folder->ItemSelect(item);
+    else if (!onlyAdds)
+      folder->ItemDeSelect(item);
   }
   if (folder->SelCount() > 0)
-    ShowSelectionTip(folder->SelCount(), folder->SelectedSize(), DH_SEL_END.X + 10, DH_SEL_END.Y + 10);
+    ShowSelectionTip(folder->SelCount(), folder->SelectedSize(), DH_SEL_END.X + 10,
+                     DH_SEL_END.Y + 10);
   ReDraw();
 }
 
@@ -298,14 +318,16 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseUp(TMouseButton button, TShiftState shift
     return nullptr;
   }
   if (!pressedHere) return nullptr;
-  if (TItemData* item = EntryAt(*folder, x, y)) ReleaseOnItem(button, shift, *folder, *item, x, y);
-  else ReleaseOnSpace(button, *folder, x, y);
+  if (TItemData* item = EntryAt(*folder, x, y))
+    ReleaseOnItem(button, shift, *folder, *item, x, y);
+  else
+    ReleaseOnSpace(button, *folder, x, y);
   if (ActiveFolder() != nullptr) ReDraw();
   return nullptr;
 }
 
-void TDataHolder::ReleaseOnItem(TMouseButton button, TShiftState shift, TVirtualFolder& folder, TItemData& item,
-                                int x, int y) {
+void TDataHolder::ReleaseOnItem(TMouseButton button, TShiftState shift, TVirtualFolder& folder,
+                                TItemData& item, int x, int y) {
   if (button == TMouseButton::mbLeft) {
     if (FPressSelCount > 1 || folder.SelCount() > 1) folder.ItemDeSelectAll();
     SelectItem(folder, item);
@@ -323,15 +345,18 @@ void TDataHolder::ReleaseOnItem(TMouseButton button, TShiftState shift, TVirtual
 void TDataHolder::ReleaseOnSpace(TMouseButton button, TVirtualFolder& folder, int x, int y) {
   if (button == TMouseButton::mbLeft) folder.ItemDeSelectAll();
   if (button == TMouseButton::mbRight)
-    if (TMenuRole* menu = RoleOf<TMenuRole>(Context().Menu)) menu->PopUpMenu(this, "FileHolderMenu", x, y);
+    if (TMenuRole* menu = RoleOf<TMenuRole>(Context().Menu))
+      menu->PopUpMenu(this, "FileHolderMenu", x, y);
 }
 
-ctrl::TSmartCtrl* TDataHolder::On_MouseDouble(TMouseButton button, TShiftState shift, int x, int y) {
+ctrl::TSmartCtrl* TDataHolder::On_MouseDouble(TMouseButton button, TShiftState shift, int x,
+                                              int y) {
   if (ctrl::TSmartCtrl* child = TSmartCtrl::On_MouseDouble(button, shift, x, y)) return child;
   TVirtualFolder* folder = ActiveFolder();
   FPressFolder = folder;
   if (folder == nullptr) return nullptr;
-  if (TItemData* item = folder->View().ItemAtXY(x, y)) item->On_MouseDouble(this, button, shift, x, y);
+  if (TItemData* item = folder->View().ItemAtXY(x, y))
+    item->On_MouseDouble(this, button, shift, x, y);
   return nullptr;
 }
 
@@ -367,7 +392,8 @@ void TDataHolder::PasteFromClipboard() {
   if (folder == nullptr) return;
   TItemData* selected = nullptr;
   std::string selectedFolder;
-  if (folder->SelectedItem(selected) && selected->Directory()) selectedFolder = selected->ID_FILE_DATA.FD_PATH();
+  if (folder->SelectedItem(selected) && selected->Directory())
+    selectedFolder = selected->ID_FILE_DATA.FD_PATH();
   data::PasteFromClipboard(PasteTarget(folder->Path(), selectedFolder));
 }
 
@@ -380,7 +406,8 @@ void TDataHolder::DisplayProperties() {
 }
 
 void TDataHolder::CreateFolder() {
-  if (TVirtualFolder* folder = ActiveFolder()) data::CreateFolder(folder->Path(), folder->SelectedPaths());
+  if (TVirtualFolder* folder = ActiveFolder())
+    data::CreateFolder(folder->Path(), folder->SelectedPaths());
 }
 
 void TDataHolder::OpenSelectedInTabs() {
@@ -388,7 +415,8 @@ void TDataHolder::OpenSelectedInTabs() {
   if (folder == nullptr) return;
   std::vector<TItemData*> selected;
   for (const TItemPointer& entry : folder->Pointers())
-    if (!IsGroupItem(entry.ItemData) && entry.ItemData->Selected()) selected.push_back(entry.ItemData);
+    if (!IsGroupItem(entry.ItemData) && entry.ItemData->Selected())
+      selected.push_back(entry.ItemData);
   for (TItemData* item : selected) item->OpenInTab();
 }
 
@@ -398,11 +426,13 @@ void TDataHolder::OpenInExplorer() {
   if (folder->SelCount() == 0) {
     std::string error;
     if (!OpenInFileBrowser(folder->Path(), {}, error) && !error.empty())
-      platform::TheDialogs().MessageBox(error, "Norvo", platform::TMsgButtons::mbOk, platform::TMsgKind::mkError);
+      platform::TheDialogs().MessageBox(error, "Norvo", platform::TMsgButtons::mbOk,
+                                        platform::TMsgKind::mkError);
     return;
   }
   for (const TItemPointer& entry : folder->Pointers())
-    if (!IsGroupItem(entry.ItemData) && entry.ItemData->Selected()) entry.ItemData->OpenInExplorer();
+    if (!IsGroupItem(entry.ItemData) && entry.ItemData->Selected())
+      entry.ItemData->OpenInExplorer();
 }
 
 platform::TContextMenuActions TDataHolder::MenuActions() {
@@ -448,15 +478,18 @@ void TDataHolder::DisplayAbout() {
   }
 }
 
-// ---- The folder's host ----------------------------------------------------------------------------
+// ---- The folder's host
+// ----------------------------------------------------------------------------
 
 void TDataHolder::RepaintFor(const TVirtualFolder& folder) {
-  const bool shown = &folder == ActiveFolder() && (HolderManager == nullptr || HolderManager->IsActive(*this));
+  const bool shown =
+      &folder == ActiveFolder() && (HolderManager == nullptr || HolderManager->IsActive(*this));
   if (shown) ReDraw();
 }
 
 void TDataHolder::ScrollRangeChanged() {
-  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("ScrollRangeChanged", SC_ID));
+  if (ctrl::TCtrlManager* manager = Context().Controls)
+    manager->Notify(ctrl::TEventObject("ScrollRangeChanged", SC_ID));
 }
 
 ctrl::TSkinBuffer* TDataHolder::Skin() {
@@ -477,7 +510,8 @@ void TDataHolder::OpenInNewTab(const std::string& path) {
 }
 
 void TDataHolder::ShowSelectionTip(int count, int64_t size, int x, int y) {
-  if (TSelectTipRole* tip = RoleOf<TSelectTipRole>(Context().SelectTip)) tip->PopUp(count, size, x, y);
+  if (TSelectTipRole* tip = RoleOf<TSelectTipRole>(Context().SelectTip))
+    tip->PopUp(count, size, x, y);
 }
 void TDataHolder::HideSelectionTip() {
   if (TSelectTipRole* tip = RoleOf<TSelectTipRole>(Context().SelectTip)) tip->PopDown();

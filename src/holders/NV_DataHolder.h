@@ -51,11 +51,14 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   void On_KeyPress(char32_t key) override;
   void On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
   void On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
-  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
-  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                               int y) override;
+  ctrl::TSmartCtrl* On_MouseDown(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                 int y) override;
   ctrl::TSmartCtrl* On_MouseMove(ctrl::TShiftState shift, int x, int y) override;
   ctrl::TSmartCtrl* On_MouseWheel(ctrl::TWheelMessage& msg) override;
-  ctrl::TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  ctrl::TSmartCtrl* On_MouseDouble(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                   int y) override;
   ctrl::TSmartCtrl* On_DragOver(ctrl::TDragData& dragData, int x, int y) override;
   void On_Update() override;
   void GenerateID() override;
@@ -162,8 +165,8 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // release of a double click that opened a folder touches nothing in the folder it opened.
   ctrl::Weak<TVirtualFolder> FPressFolder;
   int FBandFirst = 0, FBandLast = -1;  // the flat-list places the band spanned at its last move
-  ctrl::Weak<TVirtualFolder> dhFolder;  // the current folder (not owned), by a handle that notices its end
+  ctrl::Weak<TVirtualFolder>
+      dhFolder;  // the current folder (not owned), by a handle that notices its end
 };
-
 
 }  // namespace data

@@ -34,7 +34,9 @@ namespace {
 
 using platform::TDropEffect;
 
-bool IsDrivesView(const std::string& path) { return base::SameTextAscii(path, TFolderMonitor::kDrivesPath); }
+bool IsDrivesView(const std::string& path) {
+  return base::SameTextAscii(path, TFolderMonitor::kDrivesPath);
+}
 
 bool DeviceOf(const std::string& path, dev_t& device) {
   struct stat info {};
@@ -47,15 +49,17 @@ bool DeviceOf(const std::string& path, dev_t& device) {
 bool IsInside(const std::string& path, const std::string& folder) {
   const std::string parent = base::WithoutTrailingSlash(folder);
   const std::string child = base::WithoutTrailingSlash(path);
-  return child == parent || (child.size() > parent.size() && child.compare(0, parent.size(), parent) == 0 &&
-                             (parent == "/" || child[parent.size()] == '/'));
+  return child == parent ||
+         (child.size() > parent.size() && child.compare(0, parent.size(), parent) == 0 &&
+          (parent == "/" || child[parent.size()] == '/'));
 }
 
 constexpr std::string_view kRecentSection = "RecentTabs";
 
 }  // namespace
 
-// ---- Drop effect and recent tabs ------------------------------------------------------------------
+// ---- Drop effect and recent tabs
+// ------------------------------------------------------------------
 
 TDragDevices TDragDevices::Of(const std::vector<std::string>& files) {
   TDragDevices devices;
@@ -80,7 +84,8 @@ TDropEffect DropEffectFor(const TDragDevices& dragged, const std::string& target
   if (files.empty()) return effect;
   // "The same drive" is the same file system: a move there is a rename.
   dev_t targetDevice = 0;
-  if (dragged.OneDevice && DeviceOf(target, targetDevice) && targetDevice == dragged.Device) effect = TDropEffect::deMove;
+  if (dragged.OneDevice && DeviceOf(target, targetDevice) && targetDevice == dragged.Device)
+    effect = TDropEffect::deMove;
   const std::string folder = base::WithoutTrailingSlash(base::ParentOf(files.front()));
   const bool oneFolder = std::all_of(files.begin(), files.end(), [&](const std::string& file) {
     return base::WithoutTrailingSlash(base::ParentOf(file)) == folder;
@@ -97,7 +102,8 @@ bool SaveRecentTab(const std::string& path, int maxRecent) {
   std::vector<std::string> keys;
   for (const config::TIniEntry& entry : ini->Entries()) {
     if (!base::SameTextAscii(entry.Section, kRecentSection)) continue;
-    if (config::TParamString(entry.Value).GetParam("Path", std::string_view()) == path) return false;
+    if (config::TParamString(entry.Value).GetParam("Path", std::string_view()) == path)
+      return false;
     keys.push_back(entry.Key);
   }
   // The oldest go first, so the section keeps at most MaxRecent entries with the new one.
@@ -113,14 +119,17 @@ bool SaveRecentTab(const std::string& path, int maxRecent) {
   int n = 1;
   auto taken = [&](int k) {
     const std::string key = "Tab(" + std::to_string(k) + ")";
-    return std::any_of(keys.begin(), keys.end(), [&](const std::string& each) { return base::SameTextAscii(each, key); });
+    return std::any_of(keys.begin(), keys.end(),
+                       [&](const std::string& each) { return base::SameTextAscii(each, key); });
   };
   while (taken(n)) ++n;
-  if (!ini->WriteString(kRecentSection, "Tab(" + std::to_string(n) + ")", "Path(" + path + ")")) return false;
+  if (!ini->WriteString(kRecentSection, "Tab(" + std::to_string(n) + ")", "Path(" + path + ")"))
+    return false;
   return bool(base::WriteFileAtomically(file, ini->ToBytes()));
 }
 
-// ---- Creation and destruction ---------------------------------------------------------------------
+// ---- Creation and destruction
+// ---------------------------------------------------------------------
 
 void TFileHolder::On_Create() {
   TDataHolder::On_Create();
@@ -137,7 +146,8 @@ TFileHolder::~TFileHolder() {
   fhPathList.clear();
 }
 
-// ---- Folders and history --------------------------------------------------------------------------
+// ---- Folders and history
+// --------------------------------------------------------------------------
 
 std::unique_ptr<TVirtualFolder> TFileHolder::MakeFolder(const std::string& path) {
   if (IsDrivesView(path)) return std::make_unique<TDeviceFolder>(this);
@@ -169,15 +179,18 @@ TVirtualFolder* TFileHolder::Folder_Add(const std::string& path) {
 }
 
 void TFileHolder::Touch(TVirtualFolder& folder) {
-  auto found = std::find_if(fhPathList.begin(), fhPathList.end(), [&](const auto& each) { return each.get() == &folder; });
+  auto found = std::find_if(fhPathList.begin(), fhPathList.end(),
+                            [&](const auto& each) { return each.get() == &folder; });
   if (found != fhPathList.end()) std::rotate(found, found + 1, fhPathList.end());
 }
 
 void TFileHolder::DropOldFolders() {
   // The least recently shown go first; the one on screen and the one just left stay.
-  for (auto it = fhPathList.begin(); fhPathList.size() > kCachedFolders && it != fhPathList.end();) {
+  for (auto it = fhPathList.begin();
+       fhPathList.size() > kCachedFolders && it != fhPathList.end();) {
     TVirtualFolder* folder = it->get();
-    if (folder == ActiveFolder() || folder == fhFolderPrev.Get() || folder == fhPathList.back().get()) {
+    if (folder == ActiveFolder() || folder == fhFolderPrev.Get() ||
+        folder == fhPathList.back().get()) {
       ++it;
       continue;
     }
@@ -261,7 +274,8 @@ std::string TFileHolder::UpTarget(const std::string& path) {
   if (IsDrivesView(path)) return config::ResolvePath("MyDocuments:\\");
   if (config::IsDriveRoot(path)) return TFolderMonitor::kDrivesPath;
   const std::string parent = base::ParentOf(base::WithoutTrailingSlash(path));
-  return parent.empty() ? std::string(TFolderMonitor::kDrivesPath) : base::WithoutTrailingSlash(parent);
+  return parent.empty() ? std::string(TFolderMonitor::kDrivesPath)
+                        : base::WithoutTrailingSlash(parent);
 }
 
 void TFileHolder::Path_GoUp() {
@@ -272,25 +286,34 @@ void TFileHolder::Path_GoUp() {
 
 void TFileHolder::SaveToRecent() {
   TVirtualFolder* folder = ActiveFolder();
-  if (folder == nullptr || folder->Path() == TFolderMonitor::kDrivesPath || config::IsDriveRoot(folder->Path())) return;
+  if (folder == nullptr || folder->Path() == TFolderMonitor::kDrivesPath ||
+      config::IsDriveRoot(folder->Path()))
+    return;
   const auto options = config::Options();
   if (!options->SmartTabs.SaveRecent) return;
   SaveRecentTab(folder->Path(), options->SmartTabs.MaxRecent);
 }
 
-// ---- Keys, activation, layout ---------------------------------------------------------------------
+// ---- Keys, activation, layout
+// ---------------------------------------------------------------------
 
 void TFileHolder::On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   const ctrl::Weak<ctrl::TSmartCtrl> self = this;
   TDataHolder::On_KeyUp(key, shift);
   if (!self.Live() || ActiveFolder() == nullptr) return;
   const bool ctrlOnly = shift.Ctrl() && !shift.Alt();
-  if (shift.Alt() && key == platform::VK_LEFT) Path_GoBack();
-  else if (shift.Alt() && key == platform::VK_RIGHT) Path_GoForward();
-  else if (ctrlOnly && key == 'C') CopyToClipboard();
-  else if (ctrlOnly && key == 'V') PasteFromClipboard();
-  else if (ctrlOnly && key == 'A') ActiveFolder()->ToggleSelect(true);
-  else if (key == platform::VK_BACK) Path_GoUp();
+  if (shift.Alt() && key == platform::VK_LEFT)
+    Path_GoBack();
+  else if (shift.Alt() && key == platform::VK_RIGHT)
+    Path_GoForward();
+  else if (ctrlOnly && key == 'C')
+    CopyToClipboard();
+  else if (ctrlOnly && key == 'V')
+    PasteFromClipboard();
+  else if (ctrlOnly && key == 'A')
+    ActiveFolder()->ToggleSelect(true);
+  else if (key == platform::VK_BACK)
+    Path_GoUp();
 }
 
 void TFileHolder::On_Activate() {
@@ -320,7 +343,8 @@ void TFileHolder::On_Resize(int w, int h) {
   if (dhBackground.Width() != w || dhBackground.Height() != h) EndFade();
 }
 
-// ---- Background ------------------------------------------------------------------------------------
+// ---- Background
+// ------------------------------------------------------------------------------------
 
 void TFileHolder::ComposeLook(gfx::TBitmap32& into) const {
   into.SetSize(std::max(1, SC_WIDTH), std::max(1, SC_HEIGHT));
@@ -354,7 +378,8 @@ void TFileHolder::UpdateBack() {
   const auto options = config::Options();
   const bool same = previous != nullptr && previous->Theme().ImagePath == folder->Theme().ImagePath;
   if (!options->Browsing.AnimBackground || previous == nullptr || previous == folder || same ||
-      dhBackground.Width() != SC_WIDTH || dhBackground.Height() != SC_HEIGHT || !platform::HasUiLoop()) {
+      dhBackground.Width() != SC_WIDTH || dhBackground.Height() != SC_HEIGHT ||
+      !platform::HasUiLoop()) {
     EndFade();
     return;
   }
@@ -369,7 +394,8 @@ void TFileHolder::UpdateBack() {
 void TFileHolder::FadeStep() {
   const int alpha = config::Options()->Browsing.AnimBackgroundStep + FFadeFrame++;
   if (ActiveFolder() == nullptr || alpha >= TVFolderTheme::kFadeEnd || alpha <= 0 ||
-      FNextBackground.Width() != dhBackground.Width() || FNextBackground.Height() != dhBackground.Height())
+      FNextBackground.Width() != dhBackground.Width() ||
+      FNextBackground.Height() != dhBackground.Height())
     return EndFade();
   FNextBackground.SetDrawMode(gfx::TDrawMode::dmBlend);
   FNextBackground.SetMasterAlpha(uint8_t(alpha));
@@ -386,9 +412,11 @@ void TFileHolder::EndFade() {
   ReDraw();
 }
 
-// ---- Drags and drops --------------------------------------------------------------------------------
+// ---- Drags and drops
+// --------------------------------------------------------------------------------
 
-ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x, int y) {
+ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject,
+                                            int x, int y) {
   TDataHolder::On_DragBegin(dragData, dragObject, x, y);
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr || folder->PathType() == ptQDrive) return nullptr;
@@ -402,7 +430,8 @@ ctrl::TSmartCtrl* TFileHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSm
   return nullptr;
 }
 
-std::string TFileHolder::DropTarget(TVirtualFolder& folder, int x, int y, std::string* label) const {
+std::string TFileHolder::DropTarget(TVirtualFolder& folder, int x, int y,
+                                    std::string* label) const {
   TItemData* item = folder.View().ItemAtXY(x, y);
   if (item != nullptr && !item->ClassIs<TGroupData>() && item->ID_FILE_DATA.FD_DIRECTORY) {
     if (label != nullptr) *label = item->ID_FILE_DATA.FD_NAME;
@@ -414,7 +443,8 @@ std::string TFileHolder::DropTarget(TVirtualFolder& folder, int x, int y, std::s
 
 TDropEffect TFileHolder::EffectOf(const ctrl::TDragData& dragData, const std::string& target) {
   // The dragged files' devices are read when they first come over the view, not on every move.
-  if (!FDragged || FDragged->Files != dragData.ddFiles) FDragged = TDragDevices::Of(dragData.ddFiles);
+  if (!FDragged || FDragged->Files != dragData.ddFiles)
+    FDragged = TDragDevices::Of(dragData.ddFiles);
   return DropEffectFor(dragData, *FDragged, target);
 }
 
@@ -422,9 +452,11 @@ TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const std::string& ta
   return DropEffectFor(dragData, TDragDevices::Of(dragData.ddFiles), target);
 }
 
-TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const TDragDevices& dragged, const std::string& target) {
+TDropEffect DropEffectFor(const ctrl::TDragData& dragData, const TDragDevices& dragged,
+                          const std::string& target) {
   TDropEffect effect = DropEffectFor(dragged, target);
-  const bool forcedMove = dragData.ddShift.Shift() || dragData.ddButton == ctrl::TMouseButton::mbRight;
+  const bool forcedMove =
+      dragData.ddShift.Shift() || dragData.ddButton == ctrl::TMouseButton::mbRight;
   if (effect != TDropEffect::deNone && forcedMove) effect = TDropEffect::deMove;
   return effect;
 }
@@ -445,12 +477,13 @@ ctrl::TSmartCtrl* TFileHolder::On_DragOver(ctrl::TDragData& dragData, int x, int
   }
   TItemData* item = folder->View().ItemAtXY(x, y);
   if (item != nullptr && !item->ClassIs<TGroupData>() && !item->ID_FILE_DATA.FD_DIRECTORY)
-    if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("TipPopDown"));
+    if (ctrl::TCtrlManager* manager = Context().Controls)
+      manager->Notify(ctrl::TEventObject("TipPopDown"));
   return nullptr;
 }
 
-ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
-                                       ctrl::TDragData& dragData) {
+ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                       int y, ctrl::TDragData& dragData) {
   TDataHolder::On_Drop(button, shift, x, y, dragData);
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr || folder->PathType() == ptQDrive) return nullptr;
@@ -463,7 +496,8 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
     // A target that is gone, or a folder dropped into itself, takes nothing.
     if (effect != TDropEffect::deNone && config::PathExists(target, config::TPathKind::pkFolder)) {
       platform::TFileOpRequest request;
-      request.Kind = effect == TDropEffect::deMove ? platform::TFileOpKind::okMove : platform::TFileOpKind::okCopy;
+      request.Kind = effect == TDropEffect::deMove ? platform::TFileOpKind::okMove
+                                                   : platform::TFileOpKind::okCopy;
       request.Sources = dragData.ddFiles;
       request.TargetFolder = target;
       platform::TFileOps& ops = platform::TheFileOps();
@@ -476,20 +510,24 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
     }
     folder->ItemDeSelectAll();
   }
-  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject("TipPopDown"));
+  if (ctrl::TCtrlManager* manager = Context().Controls)
+    manager->Notify(ctrl::TEventObject("TipPopDown"));
   return nullptr;
 }
 
-// ---- Rename and customize -------------------------------------------------------------------------
+// ---- Rename and customize
+// -------------------------------------------------------------------------
 
 void TFileHolder::RenameSelFiles(bool fromClipboard) {
   TRenameRole* editor = RoleOf<TRenameRole>(Context().Rename);
   TVirtualFolder* folder = ActiveFolder();
   TItemData* item = nullptr;
-  if (editor == nullptr || folder == nullptr || !folder->SelectedItem(item) || item == nullptr) return;
+  if (editor == nullptr || folder == nullptr || !folder->SelectedItem(item) || item == nullptr)
+    return;
   std::string text = item->ID_FILE_DATA.FD_NAME;
   if (fromClipboard)
-    if (std::string clip = platform::TheClipboard().GetText(); !clip.empty()) text = std::move(clip);
+    if (std::string clip = platform::TheClipboard().GetText(); !clip.empty())
+      text = std::move(clip);
   // The tile's place is in view coordinates already (the scroll is in it): the editor opens
   // just under the tile.
   const gfx::TRect rect = item->ItemRect();

@@ -34,7 +34,8 @@ struct TDragDevices {
 // What a drop of Files on the folder Target would do: a move when every file lies on the
 // target's file system, a copy otherwise or when they already lie in Target; none when Target
 // is one of the files or lies inside one of them (a folder never goes into itself).
-platform::TDropEffect DropEffectFor(const std::vector<std::string>& files, const std::string& target);
+platform::TDropEffect DropEffectFor(const std::vector<std::string>& files,
+                                    const std::string& target);
 platform::TDropEffect DropEffectFor(const TDragDevices& dragged, const std::string& target);
 // The effect of dropping a drag's files into Target: as above, a move with Shift or the right
 // button, none for a folder dropped into itself.
@@ -60,7 +61,8 @@ class TFileHolder : public TDataHolder {
   void On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
-  ctrl::TSmartCtrl* On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x, int y) override;
+  ctrl::TSmartCtrl* On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x,
+                                 int y) override;
   ctrl::TSmartCtrl* On_DragOver(ctrl::TDragData& dragData, int x, int y) override;
   void On_Activate() override;
   void On_DeActivate() override;
@@ -116,7 +118,7 @@ class TFileHolder : public TDataHolder {
   platform::Timer FFadeTimer;
   int FFadeFrame = 0;
   gfx::TBitmap32 FNextBackground;  // the look being faded in, or the next background being made
-  gfx::TRect FArrangedArea;  // the item area the current folder was last laid out in
+  gfx::TRect FArrangedArea;        // the item area the current folder was last laid out in
   TVirtualFolder* FArrangedFolder = nullptr;
   std::optional<TDragDevices> FDragged;  // the drag over the view, since it came
 };

@@ -35,10 +35,11 @@ void THolderManager::On_Create() {
   dhList = &AddList("Holders");
   // A tile drew a picture the cache let go: the paint asks its folder's icon tasks for it.
   hmIconsCache.SetLoader([this](const std::string&, const std::string&) { FIconsWanted = true; });
-  hmMonitor.StartNotifier(TFolderMonitor::kDrivesPath,
-                          [life = LifeToken().Watch(), this](const TEventList& events, bool& updated) {
-                            if (!life.expired()) OnMonitorNotify(events, updated);
-                          });
+  hmMonitor.StartNotifier(
+      TFolderMonitor::kDrivesPath,
+      [life = LifeToken().Watch(), this](const TEventList& events, bool& updated) {
+        if (!life.expired()) OnMonitorNotify(events, updated);
+      });
 }
 
 // ---- Holders ------------------------------------------------------------------------------------
@@ -52,8 +53,10 @@ std::string THolderManager::UnusedHolderID() {
 
 TDataHolder* THolderManager::AddHolder(THolderType holderType) {
   std::unique_ptr<TDataHolder> made;
-  if (holderType == htFile) made = TSmartCtrl::Create<TFileHolder>();
-  else if (holderType == htSearch) made = TSmartCtrl::Create<TSearchHolder>();
+  if (holderType == htFile)
+    made = TSmartCtrl::Create<TFileHolder>();
+  else if (holderType == htSearch)
+    made = TSmartCtrl::Create<TSearchHolder>();
   if (!made) return nullptr;
   made->SetID(UnusedHolderID());
   made->HolderManager = this;
@@ -65,7 +68,8 @@ TDataHolder* THolderManager::AddHolder(THolderType holderType) {
 }
 
 void THolderManager::Announce(std::string_view event, const std::string& id) {
-  if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify(ctrl::TEventObject(event, id));
+  if (ctrl::TCtrlManager* manager = Context().Controls)
+    manager->Notify(ctrl::TEventObject(event, id));
 }
 
 int THolderManager::Count() const { return dhList ? dhList->Count() : 0; }
@@ -174,7 +178,8 @@ std::vector<std::string> THolderManager::Order() const {
   return order;
 }
 
-// ---- Media ----------------------------------------------------------------------------------------
+// ---- Media
+// ----------------------------------------------------------------------------------------
 
 void THolderManager::OnMonitorNotify(const TEventList& events, bool& updated) {
   updated = true;
@@ -188,7 +193,8 @@ void THolderManager::OnMonitorNotify(const TEventList& events, bool& updated) {
   }
 }
 
-// ---- Routing ----------------------------------------------------------------------------------------
+// ---- Routing
+// ----------------------------------------------------------------------------------------
 
 void THolderManager::Repaint() { ReDraw(); }
 

@@ -84,14 +84,15 @@ void TSearchHolder::On_Activate() {
 }
 
 // A search tab neither starts file drags nor takes drops.
-ctrl::TSmartCtrl* TSearchHolder::On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x, int y) {
+ctrl::TSmartCtrl* TSearchHolder::On_DragBegin(ctrl::TDragData& dragData,
+                                              ctrl::TSmartCtrl* dragObject, int x, int y) {
   return TSmartCtrl::On_DragBegin(dragData, dragObject, x, y);
 }
 ctrl::TSmartCtrl* TSearchHolder::On_DragOver(ctrl::TDragData& dragData, int x, int y) {
   return TSmartCtrl::On_DragOver(dragData, x, y);
 }
-ctrl::TSmartCtrl* TSearchHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
-                                         ctrl::TDragData& dragData) {
+ctrl::TSmartCtrl* TSearchHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                                         int y, ctrl::TDragData& dragData) {
   return TSmartCtrl::On_Drop(button, shift, x, y, dragData);
 }
 
@@ -113,14 +114,16 @@ void TSearchHolder::Search() {
   job->Hidden = SH_SEARCH_DATA->SD_HIDDEN;
   job->Working = config::Localized("General", "Working", "Working...");
   job->Done = config::Localized("General", "Done", "Done");
-  auto reporter = std::make_shared<TSearchReporter>(ctrl::Weak<ctrl::TSmartCtrl>(this), FGeneration.Begin());
+  auto reporter =
+      std::make_shared<TSearchReporter>(ctrl::Weak<ctrl::TSmartCtrl>(this), FGeneration.Begin());
   SH_SEARCHING = true;
   tasks::TSmartTask& task = Parts().TaskManager->CreateTask("Search", true);
   task.Priority(tasks::tpLower);
   task.OnTaskExecute([job, reporter](tasks::TSmartTask& pass) {
     TSearchProgress progress;
     auto report = [&](bool force) {
-      if (force || reporter->Due()) reporter->Send([progress](TSearchHolder& holder) { holder.Publish(progress); });
+      if (force || reporter->Due())
+        reporter->Send([progress](TSearchHolder& holder) { holder.Publish(progress); });
     };
     // The folders first: every tenth one found names the status line.
     int counter = 0;
@@ -132,15 +135,15 @@ void TSearchHolder::Search() {
       progress.Status = job->Working + "  " + path;
       report(false);
     };
-    const std::vector<std::string> folders = job->SubFolders ? CollectFolders(job->Paths, control) : job->Paths;
+    const std::vector<std::string> folders =
+        job->SubFolders ? CollectFolders(job->Paths, control) : job->Paths;
     progress.Max = int(folders.size()) - 1;
     // Then each folder's names.
     std::vector<TListedEntry> matches;
     auto sendMatches = [&] {
       if (matches.empty()) return;
-      reporter->Send([batch = std::make_shared<std::vector<TListedEntry>>(std::move(matches))](TSearchHolder& holder) {
-        holder.TakeMatches(std::move(*batch));
-      });
+      reporter->Send([batch = std::make_shared<std::vector<TListedEntry>>(std::move(matches))](
+                         TSearchHolder& holder) { holder.TakeMatches(std::move(*batch)); });
       matches.clear();
     };
     for (size_t i = 0; i < folders.size() && pass.Active(); ++i) {
@@ -175,7 +178,8 @@ void TSearchHolder::Search() {
 
 bool TSearchHolder::SearchStop() {
   tasks::TSmartTask* task = nullptr;
-  tasks::TTaskManager* tasks = ExistingParts() != nullptr ? ExistingParts()->TaskManager.Existing() : nullptr;
+  tasks::TTaskManager* tasks =
+      ExistingParts() != nullptr ? ExistingParts()->TaskManager.Existing() : nullptr;
   if (tasks == nullptr || !tasks->GetTask("Search", task)) return false;
   // A search just started may not have reached its worker yet; it is running all the same.
   if (!task->Active() && !SH_SEARCHING) return false;

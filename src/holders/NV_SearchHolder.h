@@ -25,8 +25,8 @@ struct TListedEntry;
 struct TSearchProgress {
   std::string Status;  // "Working...  <folder>", then "Done"
   int Found = 0;
-  int Index = 0;       // the folder being looked through
-  int Max = 0;         // the index of the last folder
+  int Index = 0;  // the folder being looked through
+  int Max = 0;    // the index of the last folder
   int Percent = 0;
 };
 
@@ -41,7 +41,8 @@ class TSearchHolder : public TDataHolder {
 
   void On_Create() override;
   void On_Activate() override;
-  ctrl::TSmartCtrl* On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x, int y) override;
+  ctrl::TSmartCtrl* On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x,
+                                 int y) override;
   ctrl::TSmartCtrl* On_DragOver(ctrl::TDragData& dragData, int x, int y) override;
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
@@ -55,7 +56,9 @@ class TSearchHolder : public TDataHolder {
   bool SearchStop();
   void AddSearchName(const std::string& name) { SH_SEARCH_DATA->SD_NAME = name; }
   int GetPercent() const { return data::GetPercent(SH_SEARCH_IDX, SH_SEARCH_MAX); }
-  bool FileMatches(const std::string& fileName) const { return data::FileMatches(fileName, SH_SEARCH_DATA->SD_NAME); }
+  bool FileMatches(const std::string& fileName) const {
+    return data::FileMatches(fileName, SH_SEARCH_DATA->SD_NAME);
+  }
   bool SelectedItem(TItemData*& item) const {
     item = nullptr;
     return false;

@@ -69,7 +69,8 @@ class TViewLink {
   // The session is being restored: navigation stays silent meanwhile.
   virtual bool Restoring() const = 0;
   // Drags Paths out of the window; the effect the target performed, deNone when none.
-  virtual platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) = 0;
+  virtual platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths,
+                                              uint8_t allowed) = 0;
   // The theme pictures of items and groups; none before the view has loaded them.
   virtual ctrl::TSkinBuffer* Skin() = 0;
 };

@@ -65,7 +65,8 @@ std::string LastHandlerFailure() {
   return State().LastFailure;
 }
 
-// ---- TGuardedEvents ------------------------------------------------------------------------------
+// ---- TGuardedEvents
+// ------------------------------------------------------------------------------
 
 void TGuardedEvents::OnPaint(Window& window) {
   Guarded([&] { FInner.OnPaint(window); }, TFailureReaction::frNone);
@@ -75,7 +76,8 @@ void TGuardedEvents::OnResize(int clientWidth, int clientHeight) {
 }
 // A close query that fails lets the window close: a broken handler must not trap the user.
 bool TGuardedEvents::OnCloseQuery() {
-  return GuardedOr(true, [&] { return FInner.OnCloseQuery(); }, TFailureReaction::frNone);
+  return GuardedOr(
+      true, [&] { return FInner.OnCloseQuery(); }, TFailureReaction::frNone);
 }
 void TGuardedEvents::OnDestroyed() {
   Guarded([&] { FInner.OnDestroyed(); }, TFailureReaction::frNone);
@@ -114,7 +116,8 @@ void TGuardedEvents::OnKeyPress(char32_t key) {
   Guarded([&] { FInner.OnKeyPress(key); });
 }
 
-// ---- TGuardedDropTarget --------------------------------------------------------------------------
+// ---- TGuardedDropTarget
+// --------------------------------------------------------------------------
 
 TDropEffect TGuardedDropTarget::OnDragEnter(const std::vector<std::string>& paths, int x, int y,
                                             TShiftState shift) {
@@ -128,7 +131,8 @@ TDropEffect TGuardedDropTarget::OnDragOver(int x, int y, TShiftState shift) {
 void TGuardedDropTarget::OnDragLeave() {
   if (FInner != nullptr) Guarded([&] { FInner->OnDragLeave(); });
 }
-TDropEffect TGuardedDropTarget::OnDrop(const std::vector<std::string>& paths, int x, int y, TShiftState shift) {
+TDropEffect TGuardedDropTarget::OnDrop(const std::vector<std::string>& paths, int x, int y,
+                                       TShiftState shift) {
   if (FInner == nullptr) return deNone;
   return GuardedOr(deNone, [&] { return FInner->OnDrop(paths, x, y, shift); });
 }

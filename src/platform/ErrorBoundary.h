@@ -91,10 +91,12 @@ class TGuardedDropTarget final : public DropTarget {
   void SetInner(DropTarget* inner) { FInner = inner; }
   DropTarget* Inner() const { return FInner; }
 
-  TDropEffect OnDragEnter(const std::vector<std::string>& paths, int x, int y, TShiftState shift) override;
+  TDropEffect OnDragEnter(const std::vector<std::string>& paths, int x, int y,
+                          TShiftState shift) override;
   TDropEffect OnDragOver(int x, int y, TShiftState shift) override;
   void OnDragLeave() override;
-  TDropEffect OnDrop(const std::vector<std::string>& paths, int x, int y, TShiftState shift) override;
+  TDropEffect OnDrop(const std::vector<std::string>& paths, int x, int y,
+                     TShiftState shift) override;
 
  private:
   DropTarget* FInner = nullptr;

@@ -376,7 +376,8 @@ class TWalker {
 
 }  // namespace
 
-TWalkResult Walk(const std::string& root, const std::function<TWalkStep(const TWalkEntry&)>& onEntry,
+TWalkResult Walk(const std::string& root,
+                 const std::function<TWalkStep(const TWalkEntry&)>& onEntry,
                  const std::atomic<bool>* stop) {
   TWalker walker(onEntry, stop);
   TWalkEntry entry;

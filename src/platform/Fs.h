@@ -44,13 +44,13 @@ struct TFileEntry {
   TFileTime Accessed;
   TFileTime Written;
   TFileTime StatusChanged;  // the inode's change time: moves on every write, rename, chmod, touch
-  bool Hidden = false;     // the name starts with "."
-  bool System = false;     // neither a regular file nor a folder, nor a link to one
-  bool ReadOnly = false;   // this user may not write to it
-  bool Directory = false;  // a folder, or a link to one
-  bool Executable = false; // a regular file (or a link to one) with an execute permission bit
-  bool Link = false;       // a symbolic link, whether it resolves or not
-  uint64_t Device = 0;     // the entry's own device and inode (a link's, not its target's)
+  bool Hidden = false;      // the name starts with "."
+  bool System = false;      // neither a regular file nor a folder, nor a link to one
+  bool ReadOnly = false;    // this user may not write to it
+  bool Directory = false;   // a folder, or a link to one
+  bool Executable = false;  // a regular file (or a link to one) with an execute permission bit
+  bool Link = false;        // a symbolic link, whether it resolves or not
+  uint64_t Device = 0;      // the entry's own device and inode (a link's, not its target's)
   uint64_t Inode = 0;
   // The entry's own birth time (a link's, not its target's); zero where the file system records
   // none. With the identity it tells a renamed file from a new one on a reused inode.
@@ -101,12 +101,12 @@ struct TWalkEntry {
   std::string Path;      // the root as given (without trailing "/"), then joined names
   std::string Relative;  // the path below the root: "" for the root, "sub/name" below it
   TWalkKind Kind = TWalkKind::wkFile;
-  int64_t Size = 0;      // the bytes the entry counts with: a regular file's length, else 0
-  uint32_t Mode = 0;     // type and permission bits, as lstat gives them
-  uint64_t Device = 0;   // the entry's own device and inode (a link's, not its target's)
+  int64_t Size = 0;     // the bytes the entry counts with: a regular file's length, else 0
+  uint32_t Mode = 0;    // type and permission bits, as lstat gives them
+  uint64_t Device = 0;  // the entry's own device and inode (a link's, not its target's)
   uint64_t Inode = 0;
   TFileTime Written;
-  int Depth = 0;         // 0 for the root
+  int Depth = 0;  // 0 for the root
 };
 
 struct TWalkTotals {

@@ -35,7 +35,7 @@ constexpr TVirtualKey VK_0 = '0';
 constexpr TVirtualKey VK_A = 'A';
 constexpr TVirtualKey VK_LWIN = 91;
 constexpr TVirtualKey VK_RWIN = 92;
-constexpr TVirtualKey VK_APPS = 93;  // context menu key
+constexpr TVirtualKey VK_APPS = 93;     // context menu key
 constexpr TVirtualKey VK_NUMPAD0 = 96;  // VK_NUMPAD0 + n for n = 0..9
 constexpr TVirtualKey VK_MULTIPLY = 106;
 constexpr TVirtualKey VK_ADD = 107;

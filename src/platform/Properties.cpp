@@ -58,7 +58,8 @@ std::string Permissions(const std::string& path) {
   struct stat st {};
   if (lstat(path.c_str(), &st) != 0) return {};
   std::string bits = "---------";
-  const mode_t flags[9] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP, S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
+  const mode_t flags[9] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP,
+                           S_IXGRP, S_IROTH, S_IWOTH, S_IXOTH};
   for (int i = 0; i < 9; ++i)
     if (st.st_mode & flags[i]) bits[size_t(i)] = "rwx"[i % 3];
   char buffer[1024];
@@ -79,17 +80,21 @@ TTreeTotals CountTrees(const std::vector<std::string>& paths, const std::atomic<
   uint64_t seen = 0;
   for (const std::string& path : paths) {
     if (cancel.load()) break;
-    Fs::Walk(path, [&](const Fs::TWalkEntry& entry) {
-      totals.Add(entry);
-      if (++seen % kProgressEvery == 0 && progress) progress(TotalsOf(totals));
-      return Fs::TWalkStep::wsContinue;
-    }, &cancel);
+    Fs::Walk(
+        path,
+        [&](const Fs::TWalkEntry& entry) {
+          totals.Add(entry);
+          if (++seen % kProgressEvery == 0 && progress) progress(TotalsOf(totals));
+          return Fs::TWalkStep::wsContinue;
+        },
+        &cancel);
   }
   return TotalsOf(totals);
 }
 
-std::vector<TPropertyLine> PropertyLines(const std::vector<std::string>& paths,
-                                         const std::function<std::string(const std::string&)>& kindOf) {
+std::vector<TPropertyLine> PropertyLines(
+    const std::vector<std::string>& paths,
+    const std::function<std::string(const std::string&)>& kindOf) {
   std::vector<TPropertyLine> lines;
   if (paths.empty()) return lines;
   if (paths.size() > 1) {
@@ -104,7 +109,8 @@ std::vector<TPropertyLine> PropertyLines(const std::vector<std::string>& paths,
   lines.push_back({"Name", base::BaseName(path)});
   lines.push_back({"Kind", kindOf ? kindOf(path) : std::string()});
   lines.push_back({"Location", base::ParentOf(path)});
-  if (const std::string target = Fs::SymlinkTarget(path); !target.empty()) lines.push_back({"Link to", target});
+  if (const std::string target = Fs::SymlinkTarget(path); !target.empty())
+    lines.push_back({"Link to", target});
   Fs::TFileEntry entry;
   if (Fs::Stat(path, entry)) {
     lines.push_back({"Created", LocalTime(entry.Created)});
@@ -120,7 +126,8 @@ std::string TotalsText(const TTreeTotals& totals, bool final) {
   text += ShortSize(totals.Bytes);
   if (totals.Bytes >= 1000) text += " (" + Grouped(totals.Bytes) + " bytes)";
   text += ", " + Grouped(totals.Files) + (totals.Files == 1 ? " file" : " files");
-  if (totals.Folders > 0) text += ", " + Grouped(totals.Folders) + (totals.Folders == 1 ? " folder" : " folders");
+  if (totals.Folders > 0)
+    text += ", " + Grouped(totals.Folders) + (totals.Folders == 1 ? " folder" : " folders");
   return text;
 }
 

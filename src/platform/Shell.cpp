@@ -55,17 +55,32 @@ void RunMenuEntry(const TMenuEntry& entry, const TContextMenuActions& actions) {
     if (action) action();
   };
   switch (entry.Command) {
-    case TMenuCommand::mcOpen: run(actions.Open); break;
+    case TMenuCommand::mcOpen:
+      run(actions.Open);
+      break;
     case TMenuCommand::mcOpenWith:
       if (actions.OpenWith && !entry.AppId.empty()) actions.OpenWith(entry.AppId);
       break;
-    case TMenuCommand::mcCut: run(actions.Cut); break;
-    case TMenuCommand::mcCopy: run(actions.Copy); break;
-    case TMenuCommand::mcPaste: run(actions.Paste); break;
-    case TMenuCommand::mcTrash: run(actions.Trash); break;
-    case TMenuCommand::mcRename: run(actions.Rename); break;
-    case TMenuCommand::mcProperties: run(actions.Properties); break;
-    case TMenuCommand::mcSeparator: break;
+    case TMenuCommand::mcCut:
+      run(actions.Cut);
+      break;
+    case TMenuCommand::mcCopy:
+      run(actions.Copy);
+      break;
+    case TMenuCommand::mcPaste:
+      run(actions.Paste);
+      break;
+    case TMenuCommand::mcTrash:
+      run(actions.Trash);
+      break;
+    case TMenuCommand::mcRename:
+      run(actions.Rename);
+      break;
+    case TMenuCommand::mcProperties:
+      run(actions.Properties);
+      break;
+    case TMenuCommand::mcSeparator:
+      break;
   }
 }
 

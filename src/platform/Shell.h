@@ -38,7 +38,17 @@ struct TContextMenuActions {
   std::function<void(const std::string& appId)> OpenWith;
 };
 
-enum class TMenuCommand { mcOpen, mcOpenWith, mcCut, mcCopy, mcPaste, mcTrash, mcRename, mcProperties, mcSeparator };
+enum class TMenuCommand {
+  mcOpen,
+  mcOpenWith,
+  mcCut,
+  mcCopy,
+  mcPaste,
+  mcTrash,
+  mcRename,
+  mcProperties,
+  mcSeparator
+};
 
 struct TMenuEntry {
   TMenuCommand Command = TMenuCommand::mcSeparator;

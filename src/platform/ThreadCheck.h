@@ -18,6 +18,7 @@ bool OnUiThreadOrNoLoop();
 #ifdef NORVO_NO_THREAD_CHECKS
 #define NV_ASSERT_UI_THREAD() ((void)0)
 #else
-#define NV_ASSERT_UI_THREAD() \
-  (platform::OnUiThreadOrNoLoop() ? (void)0 : platform::ThreadCheckFailed(__func__, __FILE__, __LINE__))
+#define NV_ASSERT_UI_THREAD()               \
+  (platform::OnUiThreadOrNoLoop() ? (void)0 \
+                                  : platform::ThreadCheckFailed(__func__, __FILE__, __LINE__))
 #endif

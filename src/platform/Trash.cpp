@@ -217,9 +217,11 @@ std::string StoredName(const std::string& name, int n) {
   if (name.size() <= room) return name + number;
   // Keep a short extension, so the kept file still opens as what it is.
   const size_t dot = name.rfind('.');
-  const std::string ext = dot != std::string::npos && dot > 0 && name.size() - dot <= 16 ? name.substr(dot) : "";
+  const std::string ext =
+      dot != std::string::npos && dot > 0 && name.size() - dot <= 16 ? name.substr(dot) : "";
   size_t cut = room - ext.size();
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+    --cut;  // not inside a character
   return name.substr(0, cut) + ext + number;
 }
 
@@ -288,7 +290,8 @@ bool Empty(const std::string& trashDir, std::string& error) {
         name.size() > kSuffix.size() ? name.substr(0, name.size() - kSuffix.size()) : "";
     struct stat st;
     if (!entry.empty() && lstat(JoinPath(files, entry).c_str(), &st) == 0) continue;
-    if (unlink(JoinPath(info, name).c_str()) != 0 && errno != ENOENT) failed({errno, JoinPath(info, name)});
+    if (unlink(JoinPath(info, name).c_str()) != 0 && errno != ENOENT)
+      failed({errno, JoinPath(info, name)});
   }
   unlink(JoinPath(trashDir, "directorysizes").c_str());  // a cache of sizes that are gone now
   return complete;

@@ -46,7 +46,8 @@ std::vector<std::string_view> SplitSpaces(std::string_view line) {
 
 bool IsNetworkFs(std::string_view type) {
   static constexpr std::array<std::string_view, 11> kNetwork{
-      "nfs", "nfs4", "cifs", "smb3", "smbfs", "sshfs", "9p", "davfs", "davfs2", "gvfsd-fuse", "afs"};
+      "nfs", "nfs4",  "cifs",   "smb3",       "smbfs", "sshfs",
+      "9p",  "davfs", "davfs2", "gvfsd-fuse", "afs"};
   if (type.starts_with("fuse.")) type.remove_prefix(5);
   return std::find(kNetwork.begin(), kNetwork.end(), type) != kNetwork.end();
 }
@@ -99,7 +100,8 @@ bool StatAnswersAtOnce(std::string_view fsType) {
   return std::find(kInMemory.begin(), kInMemory.end(), fsType) != kInMemory.end();
 }
 
-TRootChanges CompareRoots(const std::vector<std::string>& before, const std::vector<std::string>& now) {
+TRootChanges CompareRoots(const std::vector<std::string>& before,
+                          const std::vector<std::string>& now) {
   TRootChanges changes;
   auto contains = [](const std::vector<std::string>& roots, const std::string& root) {
     return std::find(roots.begin(), roots.end(), root) != roots.end();

@@ -96,7 +96,8 @@ bool StatAnswersAtOnce(std::string_view fsType);
 struct TRootChanges {
   std::vector<std::string> Added, Removed;
 };
-TRootChanges CompareRoots(const std::vector<std::string>& before, const std::vector<std::string>& now);
+TRootChanges CompareRoots(const std::vector<std::string>& before,
+                          const std::vector<std::string>& now);
 
 // The change handlers of one Volumes service; interface thread only. A handler removed while the
 // handlers run is not called any more.

@@ -22,7 +22,9 @@ class WindowEvents {
 
   // The window needs its content: paint the canvas and call Window::Present with it.
   virtual void OnPaint(Window& window) = 0;
-  virtual void OnResize(int clientWidth, int clientHeight) { (void)clientWidth, (void)clientHeight; }
+  virtual void OnResize(int clientWidth, int clientHeight) {
+    (void)clientWidth, (void)clientHeight;
+  }
   // The user asks to close the window; return false to keep it open.
   virtual bool OnCloseQuery() { return true; }
   // The window is gone (closed, or its display went away); the program ends its loop here.
@@ -50,7 +52,8 @@ class WindowEvents {
 class DropTarget {
  public:
   virtual ~DropTarget() = default;
-  virtual TDropEffect OnDragEnter(const std::vector<std::string>& paths, int x, int y, TShiftState) = 0;
+  virtual TDropEffect OnDragEnter(const std::vector<std::string>& paths, int x, int y,
+                                  TShiftState) = 0;
   virtual TDropEffect OnDragOver(int x, int y, TShiftState) = 0;
   // The drag left the window without a drop. Never reported for a drop.
   virtual void OnDragLeave() = 0;

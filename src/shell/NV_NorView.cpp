@@ -10,6 +10,11 @@
 #include "base/FileIo.h"
 #include "base/FileUri.h"
 #include "base/Path.h"
+#include "browse/NV_FolderMonitor.h"
+#include "browse/NV_ItemData.h"
+#include "browse/NV_ItemPictures.h"
+#include "browse/NV_LocalFolder.h"
+#include "browse/NV_VirtualFolder.h"
 #include "config/NV_Convert.h"
 #include "config/NV_Entries.h"
 #include "config/NV_Ini.h"
@@ -27,17 +32,12 @@
 #include "controls/NV_SmartScroll.h"
 #include "controls/NV_SmartTab.h"
 #include "controls/NV_SmartTip.h"
-#include "holders/NV_DataHolder.h"
-#include "holders/NV_FileHolder.h"
-#include "browse/NV_FolderMonitor.h"
-#include "holders/NV_HolderManager.h"
-#include "browse/NV_ItemData.h"
-#include "holders/NV_SearchHolder.h"
-#include "browse/NV_ItemPictures.h"
-#include "browse/NV_LocalFolder.h"
-#include "browse/NV_VirtualFolder.h"
 #include "dialogs/NV_DialogMaker.h"
 #include "dialogs/NV_DialogTarget.h"
+#include "holders/NV_DataHolder.h"
+#include "holders/NV_FileHolder.h"
+#include "holders/NV_HolderManager.h"
+#include "holders/NV_SearchHolder.h"
 #include "platform/ErrorBoundary.h"
 #include "platform/FileOps.h"
 #include "windows/NV_WindowMakers.h"
@@ -72,7 +72,8 @@ const std::vector<TTopLevelControl>& TopLevelControls() {
   // holder manager and the rename editor after the scroller, as they are built.
   using C = ctrl::TViewContext;
   static const std::vector<TTopLevelControl> table = {
-      {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); }, &C::Holders},
+      {"HolderManager", [] { return ctrl::TSmartCtrl::Create<data::THolderManager>(); },
+       &C::Holders},
       {"SmartTab", [] { return ctrl::TSmartCtrl::Create<controls::TSmartTab>(); }},
       {"QuickBar", [] { return ctrl::TSmartCtrl::Create<controls::TQuickBar>(); }},
       {"PathBar", [] { return ctrl::TSmartCtrl::Create<controls::TPathBar>(); }},
@@ -97,9 +98,12 @@ TNorView::TNorView() = default;
 
 TNorView::~TNorView() { Detach(); }
 
-// ---- Start-up and shut-down -----------------------------------------------------------------------
+// ---- Start-up and shut-down
+// -----------------------------------------------------------------------
 
-void TNorView::SetDialogMaker(std::unique_ptr<dialogs::TDialogMaker> maker) { FDialogs = std::move(maker); }
+void TNorView::SetDialogMaker(std::unique_ptr<dialogs::TDialogMaker> maker) {
+  FDialogs = std::move(maker);
+}
 
 void TNorView::Attach(platform::Window& window) {
   FWindow = &window;
@@ -120,7 +124,9 @@ void TNorView::Attach(platform::Window& window) {
   FControls = std::make_unique<ctrl::TCtrlManager>(FContext);
   FControls->SetHostWindow(&window);
   windows::InstallWindowMakers(FContext);
-  FContext.ShowSearchFolders = [this](data::TSearchData& searchData) { ShowSearchFolders(searchData); };
+  FContext.ShowSearchFolders = [this](data::TSearchData& searchData) {
+    ShowSearchFolders(searchData);
+  };
   FContext.Commands = this;
   ReadAtStartUp([this] { LoadTheme(); });
   CreateControls();
@@ -144,9 +150,11 @@ void TNorView::Attach(platform::Window& window) {
 void TNorView::ApplyPlacement() {
   const auto options = config::Options();
   if (options->Window.Maximized) return FWindow->Maximize();
-  if (options->StartUp.RestorePosition) FWindow->SetPosition(options->Window.PosX, options->Window.PosY);
+  if (options->StartUp.RestorePosition)
+    FWindow->SetPosition(options->Window.PosX, options->Window.PosY);
   if (options->StartUp.RestoreWH)
-    FWindow->SetClientSize(std::max(kMinClientSize, options->Window.Width), std::max(kMinClientSize, options->Window.Height));
+    FWindow->SetClientSize(std::max(kMinClientSize, options->Window.Width),
+                           std::max(kMinClientSize, options->Window.Height));
 }
 
 void TNorView::CreateControls() {
@@ -186,14 +194,16 @@ void TNorView::Detach() {
 
 void TNorView::LoadTheme() { data::LoadItemPictures(NV_SKIN); }
 
-// ---- Painting and input ---------------------------------------------------------------------------
+// ---- Painting and input
+// ---------------------------------------------------------------------------
 
 void TNorView::OnPaint(platform::Window& window) {
   // The white ground is only needed where the tab's background does not cover the canvas.
   if (!BackgroundCoversCanvas()) NV_CANVAS.Clear(gfx::clWhite32);
   // A failed paint still shows what was painted, and asks for no second paint.
   if (FControls)
-    platform::Guarded([&] { FControls->PaintControls(NV_CANVAS); }, platform::TFailureReaction::frNone);
+    platform::Guarded([&] { FControls->PaintControls(NV_CANVAS); },
+                      platform::TFailureReaction::frNone);
   window.Present(NV_CANVAS);
   UpdateTitle();
 }
@@ -219,7 +229,8 @@ void TNorView::InvalidateGL() {
   NV_INVALIDATING = false;
 }
 
-void TNorView::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) {
+void TNorView::OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x,
+                           int y) {
   if (FControls) FControls->MouseDown(button, shift, x, y);
 }
 void TNorView::OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) {
@@ -289,11 +300,13 @@ std::string TNorView::TitleText() const {
   const data::TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return kTitle;
   const std::string& path = folder->Path();
-  const std::string name = path == kDrivesPath ? config::PathCaption(path) : config::PathDisplayName(path);
+  const std::string name =
+      path == kDrivesPath ? config::PathCaption(path) : config::PathDisplayName(path);
   return std::string(kTitle) + " \u2014 " + name;
 }
 
-// ---- Drags of other programs -------------------------------------------------------------------------
+// ---- Drags of other programs
+// -------------------------------------------------------------------------
 
 platform::TDropEffect TNorView::OnDragEnter(const std::vector<std::string>& paths, int x, int y,
                                             platform::TShiftState shift) {
@@ -306,7 +319,8 @@ platform::TDropEffect TNorView::OnDragOver(int x, int y, platform::TShiftState s
   if (!FControls) return platform::TDropEffect::deNone;
   nvDropState = shift;
   ctrl::TDragData& drag = *FControls->DragData;
-  drag.dwEffect = uint32_t(shift.Shift() ? platform::TDropEffect::deMove : platform::TDropEffect::deCopy);
+  drag.dwEffect =
+      uint32_t(shift.Shift() ? platform::TDropEffect::deMove : platform::TDropEffect::deCopy);
   if (!FControls->Dragging()) FControls->BeginExternalDrag(nvDropList);
   drag.ddShift = shift;
   drag.ddButton = platform::TMouseButton::mbLeft;
@@ -321,7 +335,8 @@ void TNorView::OnDragLeave() {
   FControls->Notify("Global.Dragg.Leave");
 }
 
-platform::TDropEffect TNorView::OnDrop(const std::vector<std::string>& paths, int x, int y, platform::TShiftState shift) {
+platform::TDropEffect TNorView::OnDrop(const std::vector<std::string>& paths, int x, int y,
+                                       platform::TShiftState shift) {
   if (!FControls) return platform::TDropEffect::deNone;
   nvDropList = paths;
   ctrl::TDragData& drag = *FControls->DragData;
@@ -340,11 +355,14 @@ platform::TDropEffect TNorView::OnDrop(const std::vector<std::string>& paths, in
   return effect == platform::TDropEffect::deMove ? platform::TDropEffect::deCopy : effect;
 }
 
-platform::TDropEffect TNorView::StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) {
-  return FWindow != nullptr ? FWindow->StartFileDrag(paths, allowed) : platform::TDropEffect::deNone;
+platform::TDropEffect TNorView::StartFileDrag(const std::vector<std::string>& paths,
+                                              uint8_t allowed) {
+  return FWindow != nullptr ? FWindow->StartFileDrag(paths, allowed)
+                            : platform::TDropEffect::deNone;
 }
 
-// ---- Modes, tabs and the session -----------------------------------------------------------------------
+// ---- Modes, tabs and the session
+// -----------------------------------------------------------------------
 
 void TNorView::SwitchMode(std::string_view mode) {
   if (!FControls) return;
@@ -380,9 +398,13 @@ void TNorView::SaveSession() {
   data::TDataHolder* holder = nullptr;
   for (int i = 0; manager->GetHolder(i, holder); ++i) {
     const auto* local = dynamic_cast<const data::TLocalFolder*>(holder->ActiveFolder());
-    if (!holder->ClassIs<data::TFileHolder>() || local == nullptr || local->PathType() != data::ptLocal) continue;
+    if (!holder->ClassIs<data::TFileHolder>() || local == nullptr ||
+        local->PathType() != data::ptLocal)
+      continue;
     const std::string& path = local->Path();
-    if (!config::StorableParamValue(path) || std::find(paths.begin(), paths.end(), path) != paths.end()) continue;
+    if (!config::StorableParamValue(path) ||
+        std::find(paths.begin(), paths.end(), path) != paths.end())
+      continue;
     paths.push_back(path);
   }
   const std::string file = config::ResolvePath("SettingsFile:\\");
@@ -396,12 +418,14 @@ void TNorView::SaveSession() {
 
 void TNorView::RestoreSession() {
   if (!config::Options()->StartUp.RestoreLastSession) return;
-  const std::optional<config::TIniFile> ini = config::LoadIniFile(config::ResolvePath("SettingsFile:\\"));
+  const std::optional<config::TIniFile> ini =
+      config::LoadIniFile(config::ResolvePath("SettingsFile:\\"));
   if (!ini) return;
   std::vector<std::string> paths;
   for (const config::TIniEntry& entry : ini->Entries())
     if (base::SameTextAscii(entry.Section, kSessionSection))
-      paths.push_back(config::TParamString(entry.Key + "=" + entry.Value).GetParam("Path", std::string_view()));
+      paths.push_back(
+          config::TParamString(entry.Key + "=" + entry.Value).GetParam("Path", std::string_view()));
   platform::SweepPartialFilesLater(paths);  // what killed copies left there, off this thread
   NV_RESTORING = true;
   for (size_t i = 0; i < paths.size(); ++i)
@@ -450,7 +474,8 @@ void TNorView::SelectWhenListed(const std::string& folder, const std::string& fi
   }
   FSelectFolder = shown;
   FSelectListener = shown->Listen([this, settle](const data::TModelChange& change) {
-    const bool entries = change.Kind == data::ckAdded || change.Kind == data::ckMoved || change.Kind == data::ckListed;
+    const bool entries = change.Kind == data::ckAdded || change.Kind == data::ckMoved ||
+                         change.Kind == data::ckListed;
     if (entries && settle()) StopSelectWait();
   });
 }
@@ -461,7 +486,8 @@ void TNorView::StopSelectWait() {
   FSelectListener = 0;
 }
 
-// ---- Parts ------------------------------------------------------------------------------------------------
+// ---- Parts
+// ------------------------------------------------------------------------------------------------
 
 data::THolderManager* TNorView::HolderManager() const {
   return dynamic_cast<data::THolderManager*>(FContext.Holders.Get());

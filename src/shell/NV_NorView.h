@@ -54,7 +54,9 @@ struct TTopLevelControl {
 };
 const std::vector<TTopLevelControl>& TopLevelControls();
 
-class TNorView : public platform::WindowEvents, public platform::DropTarget, public data::TViewLink {
+class TNorView : public platform::WindowEvents,
+                 public platform::DropTarget,
+                 public data::TViewLink {
  public:
   static constexpr const char* kTitle = "Norvo";
   static constexpr int kSessionDelayMs = 200;
@@ -82,7 +84,8 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   // ---- Window events --------------------------------------------------------------------
   void OnPaint(platform::Window& window) override;
   void OnResize(int clientWidth, int clientHeight) override;
-  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
+  void OnMouseDown(platform::TMouseButton button, platform::TShiftState shift, int x,
+                   int y) override;
   void OnMouseUp(platform::TMouseButton button, platform::TShiftState shift, int x, int y) override;
   void OnMouseMove(platform::TShiftState shift, int x, int y) override;
   void OnMouseWheel(int delta, platform::TShiftState shift, int x, int y) override;
@@ -95,10 +98,12 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   void OnDestroyed() override;
 
   // ---- Drags of other programs ----------------------------------------------------------
-  platform::TDropEffect OnDragEnter(const std::vector<std::string>& paths, int x, int y, platform::TShiftState) override;
+  platform::TDropEffect OnDragEnter(const std::vector<std::string>& paths, int x, int y,
+                                    platform::TShiftState) override;
   platform::TDropEffect OnDragOver(int x, int y, platform::TShiftState) override;
   void OnDragLeave() override;
-  platform::TDropEffect OnDrop(const std::vector<std::string>& paths, int x, int y, platform::TShiftState) override;
+  platform::TDropEffect OnDrop(const std::vector<std::string>& paths, int x, int y,
+                               platform::TShiftState) override;
 
   // ---- The view ---------------------------------------------------------------------------
   void LoadTheme();
@@ -114,7 +119,8 @@ class TNorView : public platform::WindowEvents, public platform::DropTarget, pub
   bool Restoring() const override { return NV_RESTORING; }
   // The session (and the command line after it) is still to be opened.
   bool SessionPending() const { return FSessionTimer.Enabled(); }
-  platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) override;
+  platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths,
+                                      uint8_t allowed) override;
   ctrl::TSkinBuffer* Skin() override { return &NV_SKIN; }
   // The title for the active tab's folder: "Norvo — Pictures".
   std::string TitleText() const;

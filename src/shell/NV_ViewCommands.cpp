@@ -3,14 +3,14 @@
 // of folder answer it in their own way. Without a target a command does nothing.
 #include <algorithm>
 
+#include "browse/NV_VirtualFolder.h"
 #include "ctrl/NV_CtrlManager.h"
-#include "holders/NV_DataHolder.h"
+#include "dialogs/NV_DialogMaker.h"
 #include "dialogs/NV_DialogTarget.h"
+#include "holders/NV_DataHolder.h"
 #include "holders/NV_FileHolder.h"
 #include "holders/NV_HolderManager.h"
 #include "holders/NV_SearchHolder.h"
-#include "browse/NV_VirtualFolder.h"
-#include "dialogs/NV_DialogMaker.h"
 #include "shell/NV_NorView.h"
 
 namespace shell {
@@ -20,8 +20,9 @@ namespace {
 // The holder when it is exactly of class T (a subclass would not do).
 template <typename T>
 T* Exactly(data::TDataHolder* holder) {
-  return holder != nullptr && std::string_view(holder->ClassName()) == T::StaticClassName() ? static_cast<T*>(holder)
-                                                                                            : nullptr;
+  return holder != nullptr && std::string_view(holder->ClassName()) == T::StaticClassName()
+             ? static_cast<T*>(holder)
+             : nullptr;
 }
 
 }  // namespace
@@ -39,7 +40,8 @@ void TNorView::AddSearchTab(const std::string& path, bool activate) {
 }
 
 void TNorView::RemHolder() {
-  if (data::TDataHolder* holder = ActiveHolder()) RemHolder(std::string(holder->SC_ID), std::string());
+  if (data::TDataHolder* holder = ActiveHolder())
+    RemHolder(std::string(holder->SC_ID), std::string());
 }
 
 void TNorView::RemHolder(const std::string& id, const std::string& currentPath) {
@@ -54,7 +56,9 @@ void TNorView::RemHolder(const std::string& id, const std::string& currentPath) 
   for (int i = manager->Count() - 1; i >= 0; --i) {
     data::TDataHolder* holder = nullptr;
     data::TVirtualFolder* folder = nullptr;
-    if (!manager->GetHolder(i, holder) || !holder->ActiveFolder(folder) || folder->Path() != currentPath) continue;
+    if (!manager->GetHolder(i, holder) || !holder->ActiveFolder(folder) ||
+        folder->Path() != currentPath)
+      continue;
     manager->RemoveHolder(std::string(holder->SC_ID));
     Controls().Reset();
   }
@@ -75,8 +79,8 @@ void TNorView::DuplicateHolder(const std::string& id) {
   data::THolderManager* manager = HolderManager();
   data::TDataHolder* holder = nullptr;
   data::TVirtualFolder* folder = nullptr;
-  if (manager == nullptr || !manager->GetHolder(id, holder) || Exactly<data::TFileHolder>(holder) == nullptr ||
-      !holder->ActiveFolder(folder))
+  if (manager == nullptr || !manager->GetHolder(id, holder) ||
+      Exactly<data::TFileHolder>(holder) == nullptr || !holder->ActiveFolder(folder))
     return;
   AddFileTab(folder->Path(), true);
 }
@@ -104,7 +108,8 @@ void TNorView::GoToPath(const std::string& path) {
   if (auto* holder = Exactly<data::TFileHolder>(ActiveHolder())) holder->Path_GoTo(path);
 }
 
-// ---- Files ------------------------------------------------------------------------------------------
+// ---- Files
+// ------------------------------------------------------------------------------------------
 
 void TNorView::ClipboardCopy() {
   if (data::TDataHolder* holder = ActiveHolder()) holder->CopyToClipboard();
@@ -137,7 +142,8 @@ void TNorView::DialogSearchFolder() {
   if (data::TDataHolder* holder = ActiveHolder()) holder->DisplaySearchFolder();
 }
 
-// ---- Folders and the rest ------------------------------------------------------------------------------
+// ---- Folders and the rest
+// ------------------------------------------------------------------------------
 
 void TNorView::FilesSelectAll() {
   if (data::TVirtualFolder* folder = ActiveFolder()) folder->Items_SelectAll();
@@ -168,7 +174,8 @@ void TNorView::ShowSearchFolders(data::TSearchData& searchData) {
   // The dialog outlives nothing it edits: on "Ok" the folders go back only when the search tab
   // that opened it still lives and still owns that search.
   ctrl::Weak<data::TDataHolder> opener(ActiveHolder());
-  auto commit = [opener, wanted = &searchData, context = &FContext](const std::vector<std::string>& paths) {
+  auto commit = [opener, wanted = &searchData,
+                 context = &FContext](const std::vector<std::string>& paths) {
     auto* holder = dynamic_cast<data::TSearchHolder*>(opener.Get());
     if (holder == nullptr || holder->SH_SEARCH_DATA.get() != wanted) return;
     wanted->Clear();

@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
   // connection loads libraries, and doing both on two cores at once slows it down more than it
   // wins. (The toolkit's own theme is read after the first frame.)
   if (!platform::gtk::TGtkBackend::Connect()) {
-    std::fprintf(stderr, "Norvo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable).\n");
+    std::fprintf(stderr,
+                 "Norvo needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not usable).\n");
     return 1;
   }
   gfx::TTextWarmUp text(shell::TNorView::StartFonts());

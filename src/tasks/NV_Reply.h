@@ -46,7 +46,9 @@ class TGeneration {
   };
 
   // A new generation: every older ticket is stale from now on.
-  TTicket Begin() { return TTicket(FCounter, FCounter->fetch_add(1, std::memory_order_acq_rel) + 1); }
+  TTicket Begin() {
+    return TTicket(FCounter, FCounter->fetch_add(1, std::memory_order_acq_rel) + 1);
+  }
   // The generation now in force, for work that must not supersede what runs already.
   TTicket Ticket() const { return TTicket(FCounter, FCounter->load(std::memory_order_acquire)); }
 

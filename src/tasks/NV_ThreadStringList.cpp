@@ -25,7 +25,8 @@ std::string_view NameOf(std::string_view entry) {
 int IndexOfNameIn(const std::vector<std::string>& list, std::string_view name) {
   for (size_t i = 0; i < list.size(); ++i) {
     const size_t eq = list[i].find('=');
-    if (eq != std::string::npos && base::SameTextAscii(std::string_view(list[i]).substr(0, eq), name))
+    if (eq != std::string::npos &&
+        base::SameTextAscii(std::string_view(list[i]).substr(0, eq), name))
       return int(i);
   }
   return -1;

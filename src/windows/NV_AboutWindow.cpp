@@ -55,7 +55,8 @@ void TAboutWindow::AddLabel(const char* id, const char* caption, int y) {
   label->SetID(id);
   const bool link = std::string_view(id) == "WebPage";
   gfx::TFont32 font;
-  config::LoadFontEntry(font, "ControlTheme:\\", "AboutWindow", link ? "Link" : "Label", link ? kLinkFont : kLabelFont);
+  config::LoadFontEntry(font, "ControlTheme:\\", "AboutWindow", link ? "Link" : "Label",
+                        link ? kLinkFont : kLabelFont);
   label->SetFont(font);
   label->SetCaption(caption);
   if (link) label->lbCursor = platform::TCursorKind::ckHand;
@@ -71,7 +72,8 @@ ctrl::TSmartCtrl* TAboutWindow::Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::
                                              ctrl::TShiftState shift, int x, int y) {
   ctrl::Weak<TSmartCtrl> child(smartCtrl);
   ctrl::TSmartCtrl* handled = TSmartWindow::Item_MouseUp(smartCtrl, button, shift, x, y);
-  if (child.Get() != nullptr && smartCtrl->SC_ID == "WebPage" && button == ctrl::TMouseButton::mbLeft) {
+  if (child.Get() != nullptr && smartCtrl->SC_ID == "WebPage" &&
+      button == ctrl::TMouseButton::mbLeft) {
     std::string error;
     platform::TheShell().Open(kWebPage, error);
   }

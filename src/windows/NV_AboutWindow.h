@@ -18,8 +18,8 @@ class TAboutWindow : public controls::TSmartWindow {
 
   void On_Create() override;
   void On_Show() override;
-  ctrl::TSmartCtrl* Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::TMouseButton button, ctrl::TShiftState shift,
-                                 int x, int y) override;
+  ctrl::TSmartCtrl* Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::TMouseButton button,
+                                 ctrl::TShiftState shift, int x, int y) override;
 
   controls::TTextBox* TextBox = nullptr;
 

@@ -63,7 +63,8 @@ void TImagePosView::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThem
   params = {};
   for (const bool active : {true, false})
     for (const char* corner : kCorners)
-      theme.LoadImage(ArrowName(active, corner), "ControlThemePath:\\ThemeWindow\\" + ArrowName(active, corner) + ".png",
+      theme.LoadImage(ArrowName(active, corner),
+                      "ControlThemePath:\\ThemeWindow\\" + ArrowName(active, corner) + ".png",
                       params);
 }
 
@@ -89,8 +90,9 @@ void TImagePosView::StartLoad(std::function<gfx::TBitmap32()> decode) {
   tasks::TSmartTask& task = Parts().TaskManager->CreateTask("Ctrl.LoadImage", false);
   task.Priority(tasks::tpLowest);
   tasks::RunThenReply(
-      task, [decode = std::move(decode)](tasks::TSmartTask&) { return decode(); }, ctrl::Weak<TSmartCtrl>(this),
-      FLoads, [](TSmartCtrl& control, gfx::TBitmap32&& picture) {
+      task, [decode = std::move(decode)](tasks::TSmartTask&) { return decode(); },
+      ctrl::Weak<TSmartCtrl>(this), FLoads,
+      [](TSmartCtrl& control, gfx::TBitmap32&& picture) {
         auto& view = static_cast<TImagePosView&>(control);
         view.FLoading = false;
         // A picture that could not be decoded leaves the preview as it was.
@@ -117,7 +119,8 @@ void TImagePosView::On_AreaArrange(ctrl::TCtrlArea& area) {
   area.caBottom = rect.Bottom;
 }
 
-void TImagePosView::On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action, const ctrl::TMouseState&) {
+void TImagePosView::On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action,
+                                 const ctrl::TMouseState&) {
   if (action != ctrl::eaMouseDown || area.caID == "ImageArea" || ipImage.Width() == 0) return;
   data::TVirtualFolder* folder = FFolder.Get();
   if (folder == nullptr) return;
@@ -127,7 +130,8 @@ void TImagePosView::On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action
   if (OnCornerChosen) OnCornerChosen(stored);
 }
 
-// ---- Painting and the fade ------------------------------------------------------------------------
+// ---- Painting and the fade
+// ------------------------------------------------------------------------
 
 void TImagePosView::On_Paint(gfx::TBitmap32& target) {
   if (!SC_VISIBLE) return;
@@ -150,7 +154,8 @@ void TImagePosView::On_Paint(gfx::TBitmap32& target) {
       if (arrow == nullptr) continue;
       const gfx::TRect square = CornerRect(corner, image);
       const int aw = arrow->IMD_Source.Width(), ah = arrow->IMD_Source.Height();
-      OwnSkin().DrawImage(name, ipCanvas, (square.Left + square.Right - aw) / 2, (square.Top + square.Bottom - ah) / 2, true);
+      OwnSkin().DrawImage(name, ipCanvas, (square.Left + square.Right - aw) / 2,
+                          (square.Top + square.Bottom - ah) / 2, true);
     }
   }
   ipCanvas.DrawTo(target, SC_POS.X, SC_POS.Y);

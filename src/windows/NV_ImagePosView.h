@@ -31,7 +31,8 @@ class TImagePosView : public ctrl::TSmartCtrl {
   static constexpr int kFadeStep = 15;      // master alpha added per frame
   static constexpr int kFadeEnd = 240;      // the last frame's alpha: 17 frames from 0
   static constexpr int kFadeFrameMs = 10;
-  static constexpr std::array<const char*, 4> kCorners = {"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+  static constexpr std::array<const char*, 4> kCorners = {"TopLeft", "TopRight", "BottomLeft",
+                                                          "BottomRight"};
 
   // The corner's square inside the picture's rectangle Image; empty for an unknown corner.
   static gfx::TRect CornerRect(std::string_view corner, const gfx::TRect& image);
@@ -45,7 +46,8 @@ class TImagePosView : public ctrl::TSmartCtrl {
   void On_Paint(gfx::TBitmap32& target) override;
   void On_Show() override;
   void On_Hide() override;
-  void On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action, const ctrl::TMouseState& mouseState) override;
+  void On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action,
+                    const ctrl::TMouseState& mouseState) override;
   void On_AreaArrange(ctrl::TCtrlArea& area) override;
 
   void SetFolder(data::TVirtualFolder* folder) { FFolder = folder; }

@@ -37,7 +37,8 @@ bool IsPage(std::string_view id) {
 
 }  // namespace
 
-// ---- Texts and states -----------------------------------------------------------------------------
+// ---- Texts and states
+// -----------------------------------------------------------------------------
 
 std::string TThemeWindow::BrightnessTip(int value) {
   return Localized("FolderCustomize", "Brightness", "Brightness:") + " " + std::to_string(value);
@@ -59,7 +60,8 @@ data::TItemSate TThemeWindow::StateOf(std::string_view fontType) {
   return data::isNormal;
 }
 
-// ---- Construction ---------------------------------------------------------------------------------
+// ---- Construction
+// ---------------------------------------------------------------------------------
 
 TThemeWindow::~TThemeWindow() = default;
 
@@ -72,7 +74,8 @@ void TThemeWindow::On_Create() {
   SC_HEIGHT = 360;
   config::TParamString stored;
   stored.LoadFromIni(kSettingsFile, "Norvo", kSettingsKey, "");
-  Parts().Parameters->SetParam("LastPath", std::string_view(stored.GetParam("LastPath", "")), false);
+  Parts().Parameters->SetParam("LastPath", std::string_view(stored.GetParam("LastPath", "")),
+                               false);
   for (const char* state : kFontStates) Area_Add(state).caVisible = false;
   BuildChildren();
   // The folder's look may still be loading (a large picture takes a while): the window shows
@@ -90,12 +93,15 @@ void TThemeWindow::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TTheme
   const struct {
     const char* Entry;
     const char* File;
-  } tiles[] = {{"ButtonNormal", "Button.Normal"}, {"ButtonHot", "Button.Hot"}, {"ButtonSelected", "Button.Selected"}};
+  } tiles[] = {{"ButtonNormal", "Button.Normal"},
+               {"ButtonHot", "Button.Hot"},
+               {"ButtonSelected", "Button.Selected"}};
   for (const auto& tile : tiles) {
     config::TResizeParams params;
     config::LoadResizeParams(request.ThemeData(), kSection, std::string("Image(") + tile.File + ")",
                              "DrawMode(stretch)", params);
-    theme.LoadImage(tile.Entry, std::string("ControlThemePath:\\ThemeWindow\\") + tile.File + ".png", params);
+    theme.LoadImage(tile.Entry,
+                    std::string("ControlThemePath:\\ThemeWindow\\") + tile.File + ".png", params);
   }
   for (const char* font : {"FontButtonNormal", "FontButtonHot", "FontButtonSelected"})
     theme.LoadFont(font, request.ThemeData(), kSection, font,
@@ -104,8 +110,8 @@ void TThemeWindow::On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TTheme
 }
 
 controls::TActionButton* TThemeWindow::AddButton(std::string_view params, const char* localeType,
-                                                 const char* localeID, const char* caption, std::string_view group,
-                                                 int x, int y) {
+                                                 const char* localeID, const char* caption,
+                                                 std::string_view group, int x, int y) {
   auto button = ctrl::TSmartCtrl::Create<controls::TActionButton>();
   button->SetParams(params);
   button->SetCaption(Localized(localeType, localeID, caption));
@@ -117,16 +123,18 @@ controls::TActionButton* TThemeWindow::AddButton(std::string_view params, const 
   return TryButton = AddChild(std::move(button), x, y);
 }
 
-controls::TSmartTrack* TThemeWindow::AddTrack(std::string_view id, int x, int y, bool vertical, int length) {
+controls::TSmartTrack* TThemeWindow::AddTrack(std::string_view id, int x, int y, bool vertical,
+                                              int length) {
   auto track = ctrl::TSmartCtrl::Create<controls::TSmartTrack>();
   track->SetID(id);
   if (vertical) track->SetMode("Vertical");
-  if (vertical) track->SetHeight(length);
-  else track->SetWidth(length);
+  if (vertical)
+    track->SetHeight(length);
+  else
+    track->SetWidth(length);
   track->Parts().Parameters->SetParam("Ctrl.Group", "Page.Font", false);
-  track->fOnChangeEvent = [this](controls::TSmartTrack& t, controls::TTrackEvent e, int percent, int px, int py) {
-    OnSliderChange(t, e, percent, px, py);
-  };
+  track->fOnChangeEvent = [this](controls::TSmartTrack& t, controls::TTrackEvent e, int percent,
+                                 int px, int py) { OnSliderChange(t, e, percent, px, py); };
   return ValueTrack = AddChild(std::move(track), x, y);
 }
 
@@ -160,14 +168,19 @@ void TThemeWindow::BuildChildren() {
   SetTitle(Localized("FolderCustomize", "Caption", "Folder Customize"));
 
   const int side = 18 + ImageView->SC_WIDTH + 20;
-  AddButton("ID(Page.Browse), Image(ControlThemePath:\\ThemeWindow\\Button.Browse.png), Caption(Choose)", "General",
-            "Open", "Open", "", side, 40);
-  AddButton("ID(Page.Position), Image(ControlThemePath:\\ThemeWindow\\Button.Position.png), Caption(Position)",
-            "FolderCustomize", "ImagePos", "Image Position", "", side, 73);
-  AddButton("ID(Page.Font), Image(ControlThemePath:\\ThemeWindow\\Button.Font.png), Caption(Font)", "FolderCustomize",
-            "Font", "Font", "", side, 106);
-  AddButton("ID(Page.Browse.Dialog), Caption(Browse)", "General", "Browse", "Browse", "Page.Browse", side, 180);
-  AddButton("ID(Page.Browse.Clear), Caption(Clear)", "General", "Clear", "Clear", "Page.Browse", side, 213);
+  AddButton(
+      "ID(Page.Browse), Image(ControlThemePath:\\ThemeWindow\\Button.Browse.png), Caption(Choose)",
+      "General", "Open", "Open", "", side, 40);
+  AddButton(
+      "ID(Page.Position), Image(ControlThemePath:\\ThemeWindow\\Button.Position.png), "
+      "Caption(Position)",
+      "FolderCustomize", "ImagePos", "Image Position", "", side, 73);
+  AddButton("ID(Page.Font), Image(ControlThemePath:\\ThemeWindow\\Button.Font.png), Caption(Font)",
+            "FolderCustomize", "Font", "Font", "", side, 106);
+  AddButton("ID(Page.Browse.Dialog), Caption(Browse)", "General", "Browse", "Browse", "Page.Browse",
+            side, 180);
+  AddButton("ID(Page.Browse.Clear), Caption(Clear)", "General", "Clear", "Clear", "Page.Browse",
+            side, 213);
 
   // The font page: the state labels and the style toggles above, the size slider beside them;
   // the colour wheel with its brightness slider and the font list with its slider below.
@@ -183,7 +196,8 @@ void TThemeWindow::BuildChildren() {
   auto fonts = ctrl::TSmartCtrl::Create<controls::TFontPicker>();
   fonts->SetID("Font.Picker");
   fonts->Parts().Parameters->SetParam("Ctrl.Group", "Page.Font", false);
-  fonts->fOnFontPick = [this](controls::TFontPicker&, controls::TFontEvent, const std::string& name) {
+  fonts->fOnFontPick = [this](controls::TFontPicker&, controls::TFontEvent,
+                              const std::string& name) {
     if (gfx::TFont32* font = CurrentFont()) font->Name = name;
     ReDraw();
   };
@@ -198,21 +212,24 @@ void TThemeWindow::BuildChildren() {
   ValueTrack->SetMin(1);
   ValueTrack->SetMax(100);
   ValueTrack->SetPosition(100);
-  BoldButton = AddButton("ID(Page.Font.Bold), Caption(Bold)", "FolderCustomize", "Bold", "Bold", "Page.Font", 200, 80);
+  BoldButton = AddButton("ID(Page.Font.Bold), Caption(Bold)", "FolderCustomize", "Bold", "Bold",
+                         "Page.Font", 200, 80);
   BoldButton->abToggle = true;
   BoldButton->SetWidth(100);
-  ItalicButton = AddButton("ID(Page.Font.Italic), Caption(Italic)", "FolderCustomize", "Italic", "Italic", "Page.Font",
-                           200, 118);
+  ItalicButton = AddButton("ID(Page.Font.Italic), Caption(Italic)", "FolderCustomize", "Italic",
+                           "Italic", "Page.Font", 200, 118);
   ItalicButton->abToggle = true;
   ItalicButton->SetWidth(100);
-  AddButton("ID(Page.Font.Clear), Caption(Clear)", "General", "Clear", "Clear", "Page.Font", side, 180);
+  AddButton("ID(Page.Font.Clear), Caption(Clear)", "General", "Clear", "Clear", "Page.Font", side,
+            180);
   AddFontLabel("Font.Normal", "Normal", 50);
   AddFontLabel("Font.Hot", "Hot", 80);
   AddFontLabel("Font.Selected", "Selected", 110);
   AddFontLabel("Font.HotSelected", "HotSelected", 140);
 }
 
-// ---- Pages ----------------------------------------------------------------------------------------
+// ---- Pages
+// ----------------------------------------------------------------------------------------
 
 void TThemeWindow::On_Show() {
   TSmartWindow::On_Show();
@@ -227,8 +244,10 @@ void TThemeWindow::ShowPage(std::string_view page) {
   CurrentPage = page;
   Group_Show(page);
   for (const char* state : kFontStates) {
-    if (page == "Page.Font") Area_Show(state);
-    else Area_Hide(state);
+    if (page == "Page.Font")
+      Area_Show(state);
+    else
+      Area_Hide(state);
   }
 }
 
@@ -239,7 +258,8 @@ void TThemeWindow::On_GroupShow(std::string_view groupID) {
     if (FindItem(page, found))
       if (controls::TActionButton* button = controls::AsButton(found)) button->DeSelect();
   }
-  if (gfx::TFont32* normal = twFolder.Get() != nullptr ? &twFolder.Get()->Theme().Fonts.Normal : nullptr)
+  if (gfx::TFont32* normal =
+          twFolder.Get() != nullptr ? &twFolder.Get()->Theme().Fonts.Normal : nullptr)
     ColorPicker->LastColor = normal->Color;
   ctrl::TSmartCtrl* shown = nullptr;
   if (FindItem(groupID, shown))
@@ -247,7 +267,8 @@ void TThemeWindow::On_GroupShow(std::string_view groupID) {
   if (groupID == "Page.Browse" && ImageView->Count() == 0)
     ImageView->BuildThumbs(Parts().Parameters->GetParam("LastPath", "", false));
   if (groupID == "Page.Position")
-    if (data::TVirtualFolder* folder = twFolder.Get()) PositionView->LoadImage(folder->Theme().Source);
+    if (data::TVirtualFolder* folder = twFolder.Get())
+      PositionView->LoadImage(folder->Theme().Source);
   ReDraw();
 }
 
@@ -256,14 +277,21 @@ ctrl::TSmartCtrl* TThemeWindow::Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::
   ctrl::Weak<TSmartCtrl> life(this);
   ctrl::Weak<TSmartCtrl> child(smartCtrl);
   ctrl::TSmartCtrl* handled = TSmartWindow::Item_MouseUp(smartCtrl, button, shift, x, y);
-  if (life.Get() == nullptr || child.Get() == nullptr || button != ctrl::TMouseButton::mbLeft) return handled;
+  if (life.Get() == nullptr || child.Get() == nullptr || button != ctrl::TMouseButton::mbLeft)
+    return handled;
   const std::string id = smartCtrl->SC_ID;
-  if (IsPage(id)) ShowPage(id);
-  else if (id == "Page.Browse.Dialog") BrowseForPicture();
+  if (IsPage(id))
+    ShowPage(id);
+  else if (id == "Page.Browse.Dialog")
+    BrowseForPicture();
   else if (id == "Page.Browse.Clear") {
-    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->Theme().ClearImage()) ShowFailure();
+    if (data::TVirtualFolder* folder = twFolder.Get();
+        folder != nullptr && !folder->Theme().ClearImage())
+      ShowFailure();
   } else if (id == "Page.Font.Clear") {
-    if (data::TVirtualFolder* folder = twFolder.Get(); folder != nullptr && !folder->Theme().ClearFont()) ShowFailure();
+    if (data::TVirtualFolder* folder = twFolder.Get();
+        folder != nullptr && !folder->Theme().ClearFont())
+      ShowFailure();
   } else if (id == "Page.Font.Bold" || id == "Page.Font.Italic") {
     StyleToggled(*controls::AsButton(smartCtrl));
   } else if (id == "Font.Picker") {
@@ -284,7 +312,8 @@ void TThemeWindow::LookLoaded() {
   ChooseFontState(CurrentFontType(), false);
 }
 
-// ---- Closing with the folder ----------------------------------------------------------------------
+// ---- Closing with the folder
+// ----------------------------------------------------------------------
 
 ctrl::TSmartCtrl* TThemeWindow::Tab() const {
   ctrl::TSmartCtrl* parent = Parts().SC_PARENT;
@@ -300,14 +329,16 @@ void TThemeWindow::On_Paint(gfx::TBitmap32& target) {
   TSmartWindow::On_Paint(target);
 }
 
-// ---- Browse page ----------------------------------------------------------------------------------
+// ---- Browse page
+// ----------------------------------------------------------------------------------
 
 void TThemeWindow::ChangeImage(const std::string& path) {
   data::TVirtualFolder* folder = twFolder.Get();
   if (folder == nullptr) return;
   ctrl::Weak<TSmartCtrl> life(this);
   folder->ChangeImage(path, [life](bool stored) {
-    if (auto* window = static_cast<TThemeWindow*>(life.Get()); window != nullptr && !stored) window->ShowFailure();
+    if (auto* window = static_cast<TThemeWindow*>(life.Get()); window != nullptr && !stored)
+      window->ShowFailure();
   });
 }
 
@@ -337,7 +368,8 @@ void TThemeWindow::BrowseForPicture() {
   config::TParamString().SaveToIni(kSettingsFile, "Norvo", kSettingsKey, "LastPath", folder);
 }
 
-// ---- Font page ------------------------------------------------------------------------------------
+// ---- Font page
+// ------------------------------------------------------------------------------------
 
 std::string TThemeWindow::CurrentFontType() const {
   return Parts().Parameters->GetParam("Current.Font.Type", "Font.Normal", false);
@@ -348,10 +380,14 @@ gfx::TFont32* TThemeWindow::CurrentFont() const {
   if (folder == nullptr) return nullptr;
   data::TItemFonts& fonts = folder->Theme().Fonts;
   switch (StateOf(CurrentFontType())) {
-    case data::isHot: return &fonts.Hot;
-    case data::isSel: return &fonts.Sel;
-    case data::isHotSel: return &fonts.HotSel;
-    default: return &fonts.Normal;
+    case data::isHot:
+      return &fonts.Hot;
+    case data::isSel:
+      return &fonts.Sel;
+    case data::isHotSel:
+      return &fonts.HotSel;
+    default:
+      return &fonts.Normal;
   }
 }
 
@@ -380,7 +416,8 @@ void TThemeWindow::On_AreaArrange(ctrl::TCtrlArea& area) {
   area.caBottom = label->SC_POS.Y + label->SC_HEIGHT;
 }
 
-void TThemeWindow::On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action, const ctrl::TMouseState& state) {
+void TThemeWindow::On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action,
+                                const ctrl::TMouseState& state) {
   TSmartWindow::On_AreaEvent(area, action, state);
   if (action == ctrl::eaMouseDown && area.caVisible) ChooseFontState(area.caID, false);
 }
@@ -393,8 +430,8 @@ void TThemeWindow::StyleToggled(const controls::TActionButton& button) {
   SaveFonts();
 }
 
-void TThemeWindow::OnSliderChange(controls::TSmartTrack& track, controls::TTrackEvent event, int percent, int x,
-                                  int y) {
+void TThemeWindow::OnSliderChange(controls::TSmartTrack& track, controls::TTrackEvent event,
+                                  int percent, int x, int y) {
   if (event == controls::teEnd) return SaveFonts();
   gfx::TFont32* font = CurrentFont();
   if (event != controls::teChange || font == nullptr) return;
@@ -424,8 +461,10 @@ void TThemeWindow::OnSelectColor(controls::TColorPickEvent event, gfx::TColor co
   }
 }
 
-void TThemeWindow::Tip(const std::string& text, int x, int y, controls::TPopUpDirection direction) const {
-  if (controls::TSmartTip* tip = controls::TopSmartTip(Context())) tip->PopUp(text, x, direction, 0, y);
+void TThemeWindow::Tip(const std::string& text, int x, int y,
+                       controls::TPopUpDirection direction) const {
+  if (controls::TSmartTip* tip = controls::TopSmartTip(Context()))
+    tip->PopUp(text, x, direction, 0, y);
 }
 
 void TThemeWindow::SaveFonts() {

@@ -15,15 +15,15 @@
 #include <string>
 #include <string_view>
 
+#include "browse/NV_VirtualFolder.h"
 #include "controls/NV_ColorPicker.h"
 #include "controls/NV_FontPicker.h"
 #include "controls/NV_ImageView.h"
-#include "controls/NV_SmartTrack.h"
 #include "controls/NV_SmartTip.h"
+#include "controls/NV_SmartTrack.h"
 #include "controls/NV_SmartWindow.h"
 #include "controls/NV_TextBoxes.h"
 #include "ctrl/NV_Weak.h"
-#include "browse/NV_VirtualFolder.h"
 #include "windows/NV_ImagePosView.h"
 
 namespace controls {
@@ -38,8 +38,8 @@ class TThemeWindow : public controls::TSmartWindow {
  public:
   static constexpr int kButtonWidth = 150;
   static constexpr const char* kSettingsKey = "ThemeWindow";
-  static constexpr std::array<const char*, 4> kFontStates = {"Font.Normal", "Font.Hot", "Font.Selected",
-                                                              "Font.HotSelected"};
+  static constexpr std::array<const char*, 4> kFontStates = {"Font.Normal", "Font.Hot",
+                                                             "Font.Selected", "Font.HotSelected"};
 
   // The tips of the font page.
   static std::string BrightnessTip(int value);
@@ -55,10 +55,11 @@ class TThemeWindow : public controls::TSmartWindow {
   void On_Show() override;
   void On_Paint(gfx::TBitmap32& target) override;
   void On_GroupShow(std::string_view groupID) override;
-  void On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action, const ctrl::TMouseState& mouseState) override;
+  void On_AreaEvent(ctrl::TCtrlArea& area, ctrl::TAreaAction action,
+                    const ctrl::TMouseState& mouseState) override;
   void On_AreaArrange(ctrl::TCtrlArea& area) override;
-  ctrl::TSmartCtrl* Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::TMouseButton button, ctrl::TShiftState shift,
-                                 int x, int y) override;
+  ctrl::TSmartCtrl* Item_MouseUp(ctrl::TSmartCtrl* smartCtrl, ctrl::TMouseButton button,
+                                 ctrl::TShiftState shift, int x, int y) override;
 
   void ShowPage(std::string_view page);
   // A thumbnail chosen: the folder's new background.
@@ -92,12 +93,14 @@ class TThemeWindow : public controls::TSmartWindow {
   explicit TThemeWindow(data::TVirtualFolder& folder) : twFolder(&folder) {}
 
  private:
-  controls::TActionButton* AddButton(std::string_view params, const char* localeType, const char* localeID,
-                                     const char* caption, std::string_view group, int x, int y);
+  controls::TActionButton* AddButton(std::string_view params, const char* localeType,
+                                     const char* localeID, const char* caption,
+                                     std::string_view group, int x, int y);
   controls::TSmartTrack* AddTrack(std::string_view id, int x, int y, bool vertical, int length);
   void AddFontLabel(const char* id, const char* caption, int y);
   void BuildChildren();
-  void OnSliderChange(controls::TSmartTrack& track, controls::TTrackEvent event, int percent, int x, int y);
+  void OnSliderChange(controls::TSmartTrack& track, controls::TTrackEvent event, int percent, int x,
+                      int y);
   void OnSelectColor(controls::TColorPickEvent event, gfx::TColor color, int x, int y);
   void StyleToggled(const controls::TActionButton& button);
   void SaveFonts();

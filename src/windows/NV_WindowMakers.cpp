@@ -7,10 +7,13 @@
 namespace windows {
 
 void InstallWindowMakers(ctrl::TViewContext& context) {
-  context.MakeCustomizeWindow = [](data::TVirtualFolder& folder) -> std::unique_ptr<ctrl::TSmartCtrl> {
+  context.MakeCustomizeWindow =
+      [](data::TVirtualFolder& folder) -> std::unique_ptr<ctrl::TSmartCtrl> {
     return ctrl::TSmartCtrl::Create<TThemeWindow>(folder);
   };
-  context.MakeAboutWindow = []() -> std::unique_ptr<ctrl::TSmartCtrl> { return ctrl::TSmartCtrl::Create<TAboutWindow>(); };
+  context.MakeAboutWindow = []() -> std::unique_ptr<ctrl::TSmartCtrl> {
+    return ctrl::TSmartCtrl::Create<TAboutWindow>();
+  };
 }
 
 }  // namespace windows

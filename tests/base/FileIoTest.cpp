@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "../platform/OrdinaryUser.h"
-#include "FileSizeLimit.h"
 #include "../platform/TempFolder.h"
+#include "FileSizeLimit.h"
 #include "base/FileIo.h"
 
 using base::TReadError;
@@ -93,12 +93,15 @@ TEST(FileIoTest, EachReadProblemHasItsKindAndReason) {
   }
   ASSERT_EQ(chmod(temp.File("secret", "s").c_str(), 0), 0);
   std::string why;
-  if (!fstest::RunAsOrdinaryUser(temp.Root(), [&] {
-        std::string text;
-        const base::TReadResult result = base::ReadWholeFile(temp.Path("secret"), text, 100);
-        EXPECT_EQ(result.Error, TReadError::reUnreadable);
-        EXPECT_EQ(result.Errno, EACCES);
-      }, why))
+  if (!fstest::RunAsOrdinaryUser(
+          temp.Root(),
+          [&] {
+            std::string text;
+            const base::TReadResult result = base::ReadWholeFile(temp.Path("secret"), text, 100);
+            EXPECT_EQ(result.Error, TReadError::reUnreadable);
+            EXPECT_EQ(result.Errno, EACCES);
+          },
+          why))
     GTEST_SKIP() << why;
 }
 
@@ -110,7 +113,8 @@ TEST(FileIoTest, WriteAllDeliversEverythingThroughShortWrites) {
   std::string received;
   std::thread reader([&] {
     char buffer[4096];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, size_t(n));
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+      received.append(buffer, size_t(n));
   });
   const bool written = base::WriteAll(fds[1], data);
   close(fds[1]);
@@ -226,10 +230,13 @@ TEST_F(AtomicWriteTest, ARefusedWriteLeavesTheOldFileAndNoTemporary) {
   ASSERT_EQ(chmod(Temp.Path("locked").c_str(), 0555), 0);
   ASSERT_EQ(chmod(readOnly.c_str(), 0444), 0);
   std::string why;
-  if (!fstest::RunAsOrdinaryUser(Temp.Root(), [&] {
-        EXPECT_EQ(base::WriteFileAtomically(locked, "new").Errno, EACCES);
-        EXPECT_EQ(base::WriteFileAtomically(readOnly, "new").Errno, EACCES);
-      }, why))
+  if (!fstest::RunAsOrdinaryUser(
+          Temp.Root(),
+          [&] {
+            EXPECT_EQ(base::WriteFileAtomically(locked, "new").Errno, EACCES);
+            EXPECT_EQ(base::WriteFileAtomically(readOnly, "new").Errno, EACCES);
+          },
+          why))
     GTEST_SKIP() << why;
   EXPECT_EQ(ReadFile(locked), "old");
   EXPECT_EQ(ReadFile(readOnly), "old");

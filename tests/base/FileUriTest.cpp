@@ -37,7 +37,8 @@ TEST(FileUriTest, EveryByteValueSurvivesTheRoundTrip) {
   std::string path = "/";
   for (int byte = 1; byte < 256; ++byte) path += char(byte);
   const std::string uri = FileUriOf(path);
-  EXPECT_EQ(uri.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~/%:"),
+  EXPECT_EQ(uri.find_first_not_of(
+                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~/%:"),
             std::string::npos);
   EXPECT_EQ(PathOfFileUri(uri), path);
 }

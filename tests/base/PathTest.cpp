@@ -22,7 +22,8 @@ TEST(PathTest, TrailingSlashNameAndParentAgree) {
       {"/media/x//", "/media/x", "/media/x/", "x", "/media"},
       {"/a/.", "/a/.", "/a/./", ".", "/a"},
       {"../up", "../up", "../up/", "up", ".."},
-      {"d/r\xE9sum\xE9 \\ #1", "d/r\xE9sum\xE9 \\ #1", "d/r\xE9sum\xE9 \\ #1/", "r\xE9sum\xE9 \\ #1", "d"},
+      {"d/r\xE9sum\xE9 \\ #1", "d/r\xE9sum\xE9 \\ #1", "d/r\xE9sum\xE9 \\ #1/",
+       "r\xE9sum\xE9 \\ #1", "d"},
       {std::string("x/a\nb", 5), std::string("x/a\nb", 5), std::string("x/a\nb/", 6), "a\nb", "x"},
   };
   for (const auto& c : cases) {

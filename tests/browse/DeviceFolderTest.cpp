@@ -21,9 +21,11 @@ class DeviceFolderTest : public FolderTest {
     ExpectConsistent();
     return *Drives;
   }
-  std::string Mount(const std::string& name, TVolumeKind kind, const std::string& label = {}, bool ready = true) {
+  std::string Mount(const std::string& name, TVolumeKind kind, const std::string& label = {},
+                    bool ready = true) {
     const std::string root = Tmp.Folder(name);
-    Backend.Volumes.Mount({.Root = root, .Label = label, .Ready = ready, .Kind = kind, .Total = 1000, .Free = 400});
+    Backend.Volumes.Mount(
+        {.Root = root, .Label = label, .Ready = ready, .Kind = kind, .Total = 1000, .Free = 400});
     return root;
   }
   data::TDeviceFolder* Drives = nullptr;
@@ -36,7 +38,8 @@ TEST_F(DeviceFolderTest, DrivesComeInTheirFourGroupsInRankOrder) {
   data::TDeviceFolder& drives = OpenDrives();
   std::vector<std::string> groups;
   for (const auto& group : drives.Groups()) groups.push_back(group->gdID);
-  EXPECT_EQ(groups, (std::vector<std::string>{"Local_Storage", "Removable_Media", "Removable_Devices", "Remote_Storage"}));
+  EXPECT_EQ(groups, (std::vector<std::string>{"Local_Storage", "Removable_Media",
+                                              "Removable_Devices", "Remote_Storage"}));
   data::TDeviceItem* item = drives.DeviceByRoot(stick);
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->ID_FILE_DATA.FD_PATH(), stick + "/");
@@ -62,7 +65,8 @@ TEST(DriveCaption, LabelsAndKindNames) {
       {data::dtRemote, "", "DriveRemote (/media/cd/)"},
       {data::dtRAM, "", "DriveRamDisk (/media/cd/)"},
   };
-  for (const TCase& c : cases) EXPECT_EQ(data::DriveCaption(c.Type, c.Label, "/media/cd/"), c.Caption);
+  for (const TCase& c : cases)
+    EXPECT_EQ(data::DriveCaption(c.Type, c.Label, "/media/cd/"), c.Caption);
 }
 
 TEST(FloppyOptions, DriveADependsOnBothOptionsAndDriveBOnItsOwn) {
@@ -70,8 +74,9 @@ TEST(FloppyOptions, DriveADependsOnBothOptionsAndDriveBOnItsOwn) {
     bool HideFloppy, HideA, HideB;
     bool AHidden, BHidden;
   } const cases[] = {
-      {true, true, false, true, false},   {false, true, false, false, false}, {true, false, false, false, false},
-      {false, false, true, false, true},  {true, true, true, true, true},
+      {true, true, false, true, false},   {false, true, false, false, false},
+      {true, false, false, false, false}, {false, false, true, false, true},
+      {true, true, true, true, true},
   };
   for (const TCase& c : cases) {
     config::TOptions options;
@@ -95,7 +100,9 @@ TEST_F(DeviceFolderTest, TheColumnListTakesRowsByTheRoomForColumns) {
     item->idFolder = &folder;
     std::vector<data::TFileData> entries(size_t(c.Entries));
     for (int i = 0; i < c.Entries; ++i) entries[size_t(i)].FD_NAME = "e" + std::to_string(i);
-    item->SetDrive({.Volume = {.Root = "/media/x/"}, .Space = {.Ready = true}, .RootEntries = std::move(entries)});
+    item->SetDrive({.Volume = {.Root = "/media/x/"},
+                    .Space = {.Ready = true},
+                    .RootEntries = std::move(entries)});
     item->ID_STYLE = data::vsQDrive;
     item->SC_POS = {0, 100};
     item->SubItems_Arrange();
@@ -128,8 +135,10 @@ TEST_F(DeviceFolderTest, TheRootEntriesShowFoldersFirstAndADoubleClickOpensThem)
   data::TItemData* first = nullptr;
   ASSERT_TRUE(item->SubItem_Get(0, first));
   EXPECT_EQ(first->ID_FILE_DATA.FD_NAME, "zfolder");
-  item->On_MouseDouble(&Host, ctrl::TMouseButton::mbLeft, {}, first->SC_POS.X + 5, first->SC_POS.Y + 5);
-  item->On_MouseDouble(&Host, ctrl::TMouseButton::mbLeft, {}, item->SC_POS.X + 5, item->SC_POS.Y + 5);
+  item->On_MouseDouble(&Host, ctrl::TMouseButton::mbLeft, {}, first->SC_POS.X + 5,
+                       first->SC_POS.Y + 5);
+  item->On_MouseDouble(&Host, ctrl::TMouseButton::mbLeft, {}, item->SC_POS.X + 5,
+                       item->SC_POS.Y + 5);
   EXPECT_EQ(Host.Navigated, (std::vector<std::string>{stick + "/zfolder", stick + "/"}));
 }
 
@@ -154,7 +163,8 @@ TEST_F(DeviceFolderTest, MediaComeAndGoAndADriveShownIsNeverAddedTwice) {
   data::TDeviceFolder& drives = OpenDrives();
   const std::string stick = Tmp.Folder("stick");
   Tmp.File("stick/song.mp3");
-  Backend.Volumes.Mount({.Root = stick, .Label = "Stick", .Kind = TVolumeKind::vkRemovable, .Total = 10, .Free = 5});
+  Backend.Volumes.Mount(
+      {.Root = stick, .Label = "Stick", .Kind = TVolumeKind::vkRemovable, .Total = 10, .Free = 5});
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return drives.DeviceByRoot(stick) != nullptr; }, 10000));
   ExpectConsistent();
   EXPECT_EQ(drives.DeviceByRoot(stick)->ID_CAPTION(), "Stick");

@@ -505,10 +505,12 @@ TEST_F(FileCommands, OddNamesSurviveEveryCommand) {
       EXPECT_EQ(item.Outcome, TItemOutcome::ioDone);
       EXPECT_FALSE(fstest::Exists(grouped[i]));
       bool recorded = false;
-      platform::Fs::List(Backend.Trash.Folder + "/files", [&](const platform::Fs::TFileEntry& kept) {
-        recorded = recorded || platform::trashfolder::OriginalPath(Backend.Trash.Folder, kept.Name) == grouped[i];
-        return true;
-      });
+      platform::Fs::List(
+          Backend.Trash.Folder + "/files", [&](const platform::Fs::TFileEntry& kept) {
+            recorded = recorded || platform::trashfolder::OriginalPath(Backend.Trash.Folder,
+                                                                       kept.Name) == grouped[i];
+            return true;
+          });
       EXPECT_TRUE(recorded);
       continue;
     }

@@ -40,8 +40,10 @@ class FileIconTest : public testing::Test {
     const struct {
       int X, Y, OutX, OutY;
       gfx::TColor32 Color;
-    } corners[] = {{left, top, -1, -1, kRed}, {right, top, 1, -1, kBlue},
-                   {left, bottom, -1, 1, kRed}, {right, bottom, 1, 1, kBlue}};
+    } corners[] = {{left, top, -1, -1, kRed},
+                   {right, top, 1, -1, kBlue},
+                   {left, bottom, -1, 1, kRed},
+                   {right, bottom, 1, 1, kBlue}};
     auto expect = [&](int x, int y, gfx::TColor32 color) {
       if (x >= 0 && y >= 0 && x < Canvas.Width() && y < Canvas.Height()) {
         EXPECT_EQ(Canvas.Pixel(x, y), color) << "at " << x << "," << y;
@@ -82,7 +84,7 @@ TEST_F(FileIconTest, ASmallerPictureIsUsedUnscaledAndCentred) {
   EXPECT_TRUE(icon->fiBufferIcon.Empty());
 
   icon->Draw(Canvas, rect, 256, 256);
-  EXPECT_EQ(Repaints, 1);  // the copy is kept
+  EXPECT_EQ(Repaints, 1);            // the copy is kept
   ExpectHalvesAt(38, 98, 200, 100);  // left 10 + (256 - 200) / 2, top 20 + (256 - 100) / 2
 
   // The position form puts the copy's corner at the point.

@@ -17,7 +17,8 @@ TEST(FileRules, DotNamesAndAFoldersOwnFilesAreHidden) {
       {"ThemeData.NVS", true},
       {"Folder.NVB", true},
       {"plain.txt", false},
-      {"themedata.nvs", false},  // the program writes these names in one spelling only
+      {"themedata.nvs", false},  // the program writes these names in one
+                                 // spelling only
       {"Folder.NVB.txt", false},
       {"My ThemeData.NVS", false},
   };

@@ -65,7 +65,8 @@ inline data::TListedEntry Entry(const std::string& name, int64_t size = 0, bool 
   data::TListedEntry entry;
   entry.Data.FD_NAME = name;
   entry.Data.FD_DIR = data::TSharedText("/virtual/");
-  entry.Data.FD_EXT = data::TSharedText(folder ? std::string(".folder") : config::NameExtension(name));
+  entry.Data.FD_EXT =
+      data::TSharedText(folder ? std::string(".folder") : config::NameExtension(name));
   entry.Data.FD_DIRECTORY = folder;
   entry.Data.FD_SIZE = size;
   entry.SortKey = data::NameSortKey(name);
@@ -108,7 +109,8 @@ class FolderTest : public ::testing::Test {
   }
   data::TItemData* Named(const std::string& name) const {
     for (const data::TItemPointer& entry : Folder->Pointers())
-      if (entry.ItemData->ID_FILE_DATA.FD_NAME == name && !entry.ItemData->ClassIs<data::TGroupData>())
+      if (entry.ItemData->ID_FILE_DATA.FD_NAME == name &&
+          !entry.ItemData->ClassIs<data::TGroupData>())
         return entry.ItemData;
     return nullptr;
   }

@@ -23,10 +23,12 @@ using data::TSnapshot;
 
 // "renamed a b", "created c": one line per event, names without their folder.
 std::vector<std::string> Describe(const TEventList& events) {
-  static const char* const kNames[] = {"changed", "created", "deleted", "renamed", "inserted", "removed"};
+  static const char* const kNames[] = {"changed", "created",  "deleted",
+                                       "renamed", "inserted", "removed"};
   std::vector<std::string> lines;
   for (const data::TEventData& event : events) {
-    std::string line = kNames[int(event.EventType)] + std::string(" ") + base::BaseName(event.Path1);
+    std::string line =
+        kNames[int(event.EventType)] + std::string(" ") + base::BaseName(event.Path1);
     if (!event.Path2.empty()) line += " " + base::BaseName(event.Path2);
     lines.push_back(line);
   }
@@ -46,21 +48,22 @@ TMonitorItem Item(const std::string& name, uint64_t inode, int64_t size = 5) {
 TEST(CompareSnapshots, RenamesByIdentityThenDeletionsAndChangesInOldOrderThenCreations) {
   TSnapshot old{Item("a", 1), Item("b", 2), Item("c", 3), Item("d", 4), Item("e", 5), Item("f", 6)};
   TSnapshot now{Item("c", 3), Item("x", 1), Item("e", 5), Item("y", 9), Item("d", 4), Item("f", 6)};
-  now[0].Written = {200, 0};         // c rewritten
-  now[4].Accessed = {300, 0};        // d only read: no change
-  now[2].Directory = true;           // e is a folder now: another entry
-  now[5].StatusChanged = {400, 0};   // f touched by another program
+  now[0].Written = {200, 0};        // c rewritten
+  now[4].Accessed = {300, 0};       // d only read: no change
+  now[2].Directory = true;          // e is a folder now: another entry
+  now[5].StatusChanged = {400, 0};  // f touched by another program
   // b has the size and times of y, but not its identity: deleted, not renamed.
   EXPECT_EQ(Describe(data::CompareSnapshots("/f/", old, now)),
-            (std::vector<std::string>{"renamed a x", "deleted b", "changed c", "deleted e", "changed f", "created e",
-                                      "created y"}));
+            (std::vector<std::string>{"renamed a x", "deleted b", "changed c", "deleted e",
+                                      "changed f", "created e", "created y"}));
 }
 
 TEST(CompareSnapshots, AnEntryIsTakenByOneRenameAtMost) {
   // Two hard links to one file vanish while one new name with that identity appears.
   const TSnapshot old{Item("one", 1), Item("two", 1)};
   const TSnapshot now{Item("three", 1)};
-  EXPECT_EQ(Describe(data::CompareSnapshots("/f/", old, now)), (std::vector<std::string>{"renamed one three", "deleted two"}));
+  EXPECT_EQ(Describe(data::CompareSnapshots("/f/", old, now)),
+            (std::vector<std::string>{"renamed one three", "deleted two"}));
   EXPECT_TRUE(data::CompareSnapshots("/f/", now, now).Empty());
 }
 
@@ -173,7 +176,8 @@ TEST_F(FolderMonitorTest, TwentyFilesInOneSecondGiveOneCallAQuietTimeAfterTheLas
   ASSERT_TRUE(Until([&] { return !Calls.empty(); }));
   ASSERT_EQ(Calls.size(), 1u);
   EXPECT_EQ(Calls[0].size(), 20u);
-  EXPECT_TRUE(std::all_of(Calls[0].begin(), Calls[0].end(), [](const std::string& line) { return line.starts_with("created f"); }));
+  EXPECT_TRUE(std::all_of(Calls[0].begin(), Calls[0].end(),
+                          [](const std::string& line) { return line.starts_with("created f"); }));
   EXPECT_EQ(notifier.Listings(), 2);
 }
 
@@ -319,7 +323,8 @@ TEST_F(FolderMonitorTest, MediaArriveAndLeaveWhileOtherDrivesOnlyChange) {
   data::TFolderMonitor monitor;
   monitor.StartNotifier(data::TFolderMonitor::kDrivesPath, Handler());
   using platform::TVolumeKind;
-  const std::string stick = Tmp.Folder("stick"), disc = Tmp.Folder("disc"), share = Tmp.Folder("share");
+  const std::string stick = Tmp.Folder("stick"), disc = Tmp.Folder("disc"),
+                    share = Tmp.Folder("share");
   auto step = [&](auto change) {
     const size_t before = Calls.size();
     change();
@@ -330,8 +335,11 @@ TEST_F(FolderMonitorTest, MediaArriveAndLeaveWhileOtherDrivesOnlyChange) {
   step([&] { Backend.Volumes.Mount({.Root = share, .Kind = TVolumeKind::vkNetwork}); });
   step([&] { Backend.Volumes.Unmount(stick); });
   step([&] { Backend.Volumes.Unmount(share); });
-  const std::vector<std::vector<std::string>> expected{
-      {"inserted stick"}, {"inserted disc"}, {"changed share"}, {"removed stick"}, {"changed share"}};
+  const std::vector<std::vector<std::string>> expected{{"inserted stick"},
+                                                       {"inserted disc"},
+                                                       {"changed share"},
+                                                       {"removed stick"},
+                                                       {"changed share"}};
   EXPECT_EQ(Calls, expected);
   data::TNotifier* media = nullptr;
   ASSERT_TRUE(monitor.FindNotifier(data::TFolderMonitor::kDrivesPath, media));

@@ -18,7 +18,8 @@ using foldertest::FolderTest;
 
 std::set<std::string> NamesOnDisk(const std::string& dir) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -27,14 +28,16 @@ class FolderMonitorThreadTest : public FolderTest {
   std::set<std::string> NamesShown() const {
     std::set<std::string> names;
     for (const data::TItemPointer& entry : Folder->Pointers())
-      if (!entry.ItemData->ClassIs<data::TGroupData>()) names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
+      if (!entry.ItemData->ClassIs<data::TGroupData>())
+        names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
     return names;
   }
 };
 
 TEST_F(FolderMonitorThreadTest, ListingWhilePaintingAndAnotherProgramChangesTheFolder) {
   const std::string dir = Tmp.Folder("busy");
-  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(fstest::MakeFile(dir + "/f" + std::to_string(i) + (i % 4 ? ".txt" : ".jpg")));
+  for (int i = 0; i < 3000; ++i)
+    ASSERT_TRUE(fstest::MakeFile(dir + "/f" + std::to_string(i) + (i % 4 ? ".txt" : ".jpg")));
   auto owned = data::MakeLocalFolder(&Host, dir);
   data::TLocalFolder& folder = *owned;
   Folder = std::move(owned);
@@ -90,7 +93,8 @@ TEST_F(FolderMonitorThreadTest, ABurstWhileTheInterfaceThreadIsBusyArrivesWholeI
     Backend.Loop.RunUntilIdle();
   }
   maker.join();
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return created.size() == 2000 && !notifier.Comparing(); }, 30000));
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return created.size() == 2000 && !notifier.Comparing(); },
+                                    30000));
   EXPECT_LE(notifier.Listings(), 6);
 }
 

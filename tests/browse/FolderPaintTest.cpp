@@ -13,7 +13,8 @@ TEST_F(FolderTest, OnlyTilesInViewHoldIconHandlesAndTheyLetGoWhenScrolledAway) {
   data::TVirtualFolder& folder = MakeFolder("/virtual/");
   folder.GlobalPause();  // no icon workers: this is about the painter alone
   std::vector<data::TListedEntry> entries;
-  for (int i = 0; i < 2000; ++i) entries.push_back(Entry("file" + std::to_string(10000 + i) + ".txt"));
+  for (int i = 0; i < 2000; ++i)
+    entries.push_back(Entry("file" + std::to_string(10000 + i) + ".txt"));
   folder.AddEntries(std::move(entries));
   gfx::TBitmap32 canvas(1000, 600);
   folder.PaintItems(canvas);
@@ -34,7 +35,8 @@ TEST_F(FolderTest, OnlyTilesInViewHoldIconHandlesAndTheyLetGoWhenScrolledAway) {
   folder.View().SetScrollPos(folder.View().ScrollMax());
   folder.View().Arrange();
   folder.PaintItems(canvas);
-  EXPECT_FALSE(first->FindIconData("General", icon)) << "a tile that left the view keeps its handle";
+  EXPECT_FALSE(first->FindIconData("General", icon))
+      << "a tile that left the view keeps its handle";
   EXPECT_LT(withHandles(), 200);
   EXPECT_TRUE(Named("file11999.txt")->FindIconData("General", icon));
   ExpectConsistent();

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <filesystem>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -73,12 +73,14 @@ class FolderThemeTest : public ::testing::Test {
     ControlTheme = App.Root() + "/Data/Themes/Controls/Default/ThemeData.NVS";
     DefaultPicture = App.Root() + "/Data/Themes/Controls/Default/Backgrounds/FileHolder.bmp";
     EXPECT_TRUE(gfx::SaveBmpFile(Solid(5, 4, gfx::Color32(10, 20, 30)), DefaultPicture));
-    EXPECT_TRUE(fstest::MakeFile(ControlTheme,
-                                 "[FileHolder]\n"
-                                 "Image(Background)=Align(TopRight)\n"
-                                 "Font(Item.Normal)=Name(Carlito), Color($123456), Size(12), Bold(0), Italic(1)\n"
-                                 "[QuickDrive]\n"
-                                 "Image(Background)=Align(BottomLeft), Path(ControlThemePath:\\Backgrounds\\FileHolder.bmp)\n"));
+    EXPECT_TRUE(fstest::MakeFile(
+        ControlTheme,
+        "[FileHolder]\n"
+        "Image(Background)=Align(TopRight)\n"
+        "Font(Item.Normal)=Name(Carlito), Color($123456), Size(12), Bold(0), Italic(1)\n"
+        "[QuickDrive]\n"
+        "Image(Background)=Align(BottomLeft), "
+        "Path(ControlThemePath:\\Backgrounds\\FileHolder.bmp)\n"));
     Dir = Tmp.Folder("folder");
   }
   ~FolderThemeTest() override {
@@ -100,7 +102,8 @@ class FolderThemeTest : public ::testing::Test {
   void AndReload(Step step) {
     const int before = Host.Backs;
     step();
-    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Host.Backs > before && Folder->Theme().ImageLoaded; }, 10000));
+    ASSERT_TRUE(Backend.Loop.RunUntil(
+        [&] { return Host.Backs > before && Folder->Theme().ImageLoaded; }, 10000));
   }
   void Load() {
     AndReload([&] { Folder->LoadTheme(true); });
@@ -109,7 +112,8 @@ class FolderThemeTest : public ::testing::Test {
   bool ChangeAndFade(const std::string& path) {
     int result = -1;
     if (!Folder->ChangeImage(path, [&](bool stored) { result = stored; })) return false;
-    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return result >= 0 || Folder->Theme().Fading(); }, 10000));
+    EXPECT_TRUE(
+        Backend.Loop.RunUntil([&] { return result >= 0 || Folder->Theme().Fading(); }, 10000));
     for (int i = 0; i < 300 && result < 0; ++i) Backend.Loop.Advance(TVFolderTheme::kFadeFrameMs);
     EXPECT_GE(result, 0) << "the change never finished";
     return result == 1;
@@ -132,9 +136,11 @@ TEST(FolderThemeAnchor, TheCornerDecidesWhereThePictureLiesAndALargeOneLeavesOnT
     int PictureW, PictureH;
     gfx::TPoint Expected;
   } const cases[] = {
-      {"TopLeft", 30, 20, {0, 0}},       {"TopRight", 30, 20, {70, 0}},      {"BottomLeft", 30, 20, {0, 60}},
-      {"BottomRight", 30, 20, {70, 60}}, {"Middle", 30, 20, {0, 0}},         {"bottomright", 30, 20, {0, 0}},
-      {"BottomRight", 130, 90, {-30, -10}}, {"TopRight", 130, 90, {-30, 0}}, {"TopLeft", 130, 90, {0, 0}},
+      {"TopLeft", 30, 20, {0, 0}},          {"TopRight", 30, 20, {70, 0}},
+      {"BottomLeft", 30, 20, {0, 60}},      {"BottomRight", 30, 20, {70, 60}},
+      {"Middle", 30, 20, {0, 0}},           {"bottomright", 30, 20, {0, 0}},
+      {"BottomRight", 130, 90, {-30, -10}}, {"TopRight", 130, 90, {-30, 0}},
+      {"TopLeft", 130, 90, {0, 0}},
   };
   for (const TCase& c : cases) {
     const gfx::TPoint at = data::AnchorPoint(c.Align, 100, 80, c.PictureW, c.PictureH);
@@ -146,12 +152,11 @@ TEST(FolderThemeAnchor, TheCornerDecidesWhereThePictureLiesAndALargeOneLeavesOnT
 // The folder's own files: the picture in the bottom-right corner at its own size; a picture
 // larger than the tab keeps its bottom-right corner there and loses its top-left part.
 TEST_F(FolderThemeTest, BottomRightShowsThePictureUnscaledInTheCornerAndCutsALargeOneAtTheTopLeft) {
-  const struct {
-    int W, H;
-  } sizes[] = {{4, 3}, {13, 11}};
+  const struct { int W, H; } sizes[] = {{4, 3}, {13, 11}};
   for (const auto& size : sizes) {
     ASSERT_TRUE(gfx::SaveBmpFile(CodedPicture(size.W, size.H), Own("Folder.NVB")));
-    ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"), "[FileHolder]\nImage(Background)=Align(BottomRight)\n"));
+    ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"),
+                                 "[FileHolder]\nImage(Background)=Align(BottomRight)\n"));
     data::TVirtualFolder& folder = Local(Dir);
     Load();
     gfx::TBitmap32 canvas(10, 8);
@@ -218,8 +223,11 @@ TEST_F(FolderThemeTest, AJpegChosenForAFolderIsStoredAsItsBitmapAndReloadedFromT
   ASSERT_TRUE(ChangeAndFade(photo));
   // Stored as a BMP beside nothing else: no temporary file is left behind.
   EXPECT_EQ(fstest::ReadFile(Own("Folder.NVB")).substr(0, 2), "BM");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir), std::filesystem::directory_iterator()), 1);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder.Theme().ImagePath == Own("Folder.NVB"); }, 10000));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir),
+                          std::filesystem::directory_iterator()),
+            1);
+  ASSERT_TRUE(
+      Backend.Loop.RunUntil([&] { return folder.Theme().ImagePath == Own("Folder.NVB"); }, 10000));
   const gfx::TBitmap32& source = folder.Theme().Source;
   ASSERT_EQ(source.Width(), 24);
   ASSERT_EQ(source.Height(), 16);
@@ -230,10 +238,11 @@ TEST_F(FolderThemeTest, AJpegChosenForAFolderIsStoredAsItsBitmapAndReloadedFromT
 }
 
 TEST_F(FolderThemeTest, ClearFontRestoresBoldSelectedAndWhiteHotSelectedCaptions) {
-  ASSERT_TRUE(fstest::MakeFile(Own("ThemeData.NVS"),
-                               "[FileHolder]\n"
-                               "Font(Item.Selected)=Name(Calibri), Color($000000), Size(11), Bold(0), Italic(0)\n"
-                               "Font(Item.HotSelected)=Name(Calibri), Color($0000FF), Size(14), Bold(0), Italic(0)\n"));
+  ASSERT_TRUE(fstest::MakeFile(
+      Own("ThemeData.NVS"),
+      "[FileHolder]\n"
+      "Font(Item.Selected)=Name(Calibri), Color($000000), Size(11), Bold(0), Italic(0)\n"
+      "Font(Item.HotSelected)=Name(Calibri), Color($0000FF), Size(14), Bold(0), Italic(0)\n"));
   data::TVirtualFolder& folder = Local(Dir);
   Load();
   ASSERT_FALSE(folder.StateFont(data::isSel).Bold);
@@ -254,7 +263,8 @@ TEST_F(FolderThemeTest, CornerAndFontChoicesGoIntoTheFoldersOwnFileAndAnUnknownC
   Load();
   ASSERT_EQ(folder.Theme().ImageAlign, "TopRight");
   EXPECT_TRUE(folder.Theme().ChangeAlign("BottomLeft"));
-  EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"), "BottomLeft");
+  EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"),
+            "BottomLeft");
   EXPECT_TRUE(folder.Theme().ChangeAlign("Centre"));
   EXPECT_EQ(folder.Theme().ImageAlign, "TopLeft");
   EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"), "TopLeft");
@@ -291,15 +301,19 @@ TEST_F(FolderThemeTest, TheDrivesViewStoresItsLookInTheControlThemesQuickDriveSe
   EXPECT_EQ(IniValue(ControlTheme, "QuickDrive", "Image(Background)", "Path"), picture);
   EXPECT_TRUE(drives.Theme().ChangeAlign("BottomRight"));
   EXPECT_EQ(IniValue(ControlTheme, "QuickDrive", "Image(Background)", "Align"), "BottomRight");
-  EXPECT_EQ(IniValue(ControlTheme, "FileHolder", "Image(Background)", "Align"), "TopRight");  // as it was
+  EXPECT_EQ(IniValue(ControlTheme, "FileHolder", "Image(Background)", "Align"),
+            "TopRight");  // as it was
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return drives.Theme().ImagePath == picture; }, 10000));
   EXPECT_EQ(drives.Theme().Source.Pixel(0, 0), gfx::Color32(200, 0, 0));
   // Cleared: the stored path is empty, so the drives view has its default picture again.
   AndReload([&] { EXPECT_TRUE(drives.Theme().ClearImage()); });
-  EXPECT_NE(fstest::ReadFile(ControlTheme).find("Image(Background)=Align(BottomRight), Path()"), std::string::npos)
+  EXPECT_NE(fstest::ReadFile(ControlTheme).find("Image(Background)=Align(BottomRight), Path()"),
+            std::string::npos)
       << fstest::ReadFile(ControlTheme);
-  EXPECT_EQ(drives.Theme().ImagePath, App.Root() + "/Data/Themes/Controls/Default/Backgrounds/QuickDrive.bmp");
-  EXPECT_EQ(drives.Theme().Source.Pixel(0, 0), gfx::Color32(10, 20, 30));  // that one is missing here
+  EXPECT_EQ(drives.Theme().ImagePath,
+            App.Root() + "/Data/Themes/Controls/Default/Backgrounds/QuickDrive.bmp");
+  EXPECT_EQ(drives.Theme().Source.Pixel(0, 0),
+            gfx::Color32(10, 20, 30));  // that one is missing here
 }
 
 // The new picture fades in over 45 frames with alpha 5 to 49 (the default step), one per tick
@@ -365,7 +379,8 @@ TEST_F(FolderThemeTest, NothingIsWrittenFromALookThatHasNotLoaded) {
   ASSERT_TRUE(folder.Theme().ChoicesKnown());
   EXPECT_FALSE(folder.Theme().ImageLoaded) << "the picture goes on loading";
   EXPECT_EQ(folder.Theme().ImageAlign, "BottomRight");
-  EXPECT_EQ(folder.Theme().Fonts.Hot, FontOf("Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)"));
+  EXPECT_EQ(folder.Theme().Fonts.Hot,
+            FontOf("Name(Beta), Color($040506), Size(13), Bold(0), Italic(1)"));
   folder.Theme().Fonts.Hot.Bold = true;
   EXPECT_TRUE(folder.SaveTheme(false, true, {}, false));
   const std::pair<const char*, const char*> expected[] = {
@@ -374,7 +389,8 @@ TEST_F(FolderThemeTest, NothingIsWrittenFromALookThatHasNotLoaded) {
       {"Item.Selected", "Name(Gamma), Color($070809), Size(15), Bold(1), Italic(0)"},
       {"Item.HotSelected", "Name(Delta), Color($0A0B0C), Size(17), Bold(1), Italic(1)"},
   };
-  for (const auto& [name, spec] : expected) EXPECT_EQ(StoredFont(Own("ThemeData.NVS"), name), FontOf(spec)) << name;
+  for (const auto& [name, spec] : expected)
+    EXPECT_EQ(StoredFont(Own("ThemeData.NVS"), name), FontOf(spec)) << name;
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder.Theme().ImageLoaded; }, 10000));
   EXPECT_EQ(folder.Theme().Fonts.Hot, FontOf(expected[1].second));
   EXPECT_EQ(folder.Theme().Fonts.Normal, FontOf(expected[0].second));
@@ -392,10 +408,12 @@ TEST_F(FolderThemeTest, ACornerChosenWhileTheLookLoadsStaysChosen) {
   EXPECT_TRUE(folder.Theme().ChangeAlign("BottomLeft"));
   Backend.Loop.RunUntilIdle();
   EXPECT_EQ(folder.Theme().ImageAlign, "BottomLeft");
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !folder.TaskManager().TaskActive("LoadBackground"); }, 10000));
+  ASSERT_TRUE(Backend.Loop.RunUntil(
+      [&] { return !folder.TaskManager().TaskActive("LoadBackground"); }, 10000));
   Backend.Loop.RunUntilIdle();
   EXPECT_EQ(folder.Theme().ImageAlign, "BottomLeft");
-  EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"), "BottomLeft");
+  EXPECT_EQ(IniValue(Own("ThemeData.NVS"), "FileHolder", "Image(Background)", "Align"),
+            "BottomLeft");
 }
 
 // A folder the user may not write: the old picture stays on disk and on screen, and the
@@ -407,13 +425,16 @@ TEST_F(FolderThemeTest, AFailedPictureWriteKeepsTheOldPictureAndReportsIt) {
   Load();
   ASSERT_EQ(::chmod(Dir.c_str(), 0555), 0);
   std::string why;
-  const bool ran = fstest::RunAsOrdinaryUser(Tmp.Root(), [&] {
-    folder.Theme().Source = Solid(9, 9, gfx::Color32(9, 9, 9));
-    EXPECT_FALSE(folder.SaveTheme(true, false, {}, false));
-    EXPECT_EQ(fstest::ReadFile(Own("Folder.NVB")), old);
-    EXPECT_FALSE(folder.Theme().ChangeAlign("BottomRight"));
-    EXPECT_FALSE(fstest::Exists(Own("ThemeData.NVS")));
-  }, why);
+  const bool ran = fstest::RunAsOrdinaryUser(
+      Tmp.Root(),
+      [&] {
+        folder.Theme().Source = Solid(9, 9, gfx::Color32(9, 9, 9));
+        EXPECT_FALSE(folder.SaveTheme(true, false, {}, false));
+        EXPECT_EQ(fstest::ReadFile(Own("Folder.NVB")), old);
+        EXPECT_FALSE(folder.Theme().ChangeAlign("BottomRight"));
+        EXPECT_FALSE(fstest::Exists(Own("ThemeData.NVS")));
+      },
+      why);
   ::chmod(Dir.c_str(), 0755);
   if (!ran) GTEST_SKIP() << why;
   AndReload([&] { folder.LoadTheme(true); });

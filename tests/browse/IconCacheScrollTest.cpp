@@ -27,7 +27,9 @@ const char* const kTypes[] = {".txt", ".doc", ".pdf"};
 
 std::string PictureKey(int item) { return "/pics/" + std::to_string(item) + ".png"; }
 int ItemOfKey(const std::string& key) { return std::stoi(key.substr(6)); }
-gfx::TColor32 ColorOf(int item) { return 0xFF000000u | ((uint32_t(item) * 2654435761u) & 0xFFFFFFu); }
+gfx::TColor32 ColorOf(int item) {
+  return 0xFF000000u | ((uint32_t(item) * 2654435761u) & 0xFFFFFFu);
+}
 gfx::TColor32 TypeColor(int type) { return 0xFF000000u | uint32_t(0x101010 * (type + 1)); }
 
 // A folder of many pictures scrolled through top to bottom and back: every item has a picture
@@ -48,8 +50,10 @@ class IconCacheScroll : public testing::Test {
     }
     for (int item = 0; item < kItems; ++item) {
       const std::string owner = "item" + std::to_string(item);
-      Pictures.push_back(std::make_unique<TFileIcon>("General", Cache.FindOrInsert(PictureKey(item), owner)));
-      Types.push_back(std::make_unique<TFileIcon>("Type", Cache.FindOrInsert(kTypes[item % 3], owner)));
+      Pictures.push_back(
+          std::make_unique<TFileIcon>("General", Cache.FindOrInsert(PictureKey(item), owner)));
+      Types.push_back(
+          std::make_unique<TFileIcon>("Type", Cache.FindOrInsert(kTypes[item % 3], owner)));
       Pictures.back()->OnRepaint = Types.back()->OnRepaint = [] {};
     }
   }
@@ -57,7 +61,8 @@ class IconCacheScroll : public testing::Test {
   // A worker loaded every picture while nothing was shown yet.
   void LoadEverything() {
     for (int item = 0; item < kItems; ++item) {
-      ASSERT_TRUE(Cache.Publish(*Pictures[size_t(item)]->fiSourceData, icontest::Solid(kSide, kSide, ColorOf(item))));
+      ASSERT_TRUE(Cache.Publish(*Pictures[size_t(item)]->fiSourceData,
+                                icontest::Solid(kSide, kSide, ColorOf(item))));
       MaxBytes = std::max(MaxBytes, Cache.PictureBytes());
     }
   }
@@ -87,7 +92,8 @@ class IconCacheScroll : public testing::Test {
     InView.clear();
     for (int item = first; item < last; ++item) InView.insert(item);
     for (const std::string& key : Pending) {
-      EXPECT_TRUE(Cache.Publish(*Cache.Find(key), icontest::Solid(kSide, kSide, ColorOf(ItemOfKey(key)))));
+      EXPECT_TRUE(
+          Cache.Publish(*Cache.Find(key), icontest::Solid(kSide, kSide, ColorOf(ItemOfKey(key)))));
       MaxBytes = std::max(MaxBytes, Cache.PictureBytes());
     }
     Pending.clear();

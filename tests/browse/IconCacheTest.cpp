@@ -186,7 +186,8 @@ TEST_F(IconCacheBudget, WhatIsInViewStaysEvenBeyondTheBudget) {
   Cache.SetBudget(kPicture);  // the sources were drawn in no paint yet: two go at once
   EXPECT_EQ(Cache.PictureBytes(), kPicture);
   Frame({&a, &b, &c});  // what went comes back through the loader
-  for (const auto& [key, owner] : LoadRequests) EXPECT_TRUE(Cache.Publish(*Cache.Find(key), Picture()));
+  for (const auto& [key, owner] : LoadRequests)
+    EXPECT_TRUE(Cache.Publish(*Cache.Find(key), Picture()));
   Frame({&a, &b, &c});
   EXPECT_EQ(Cache.PictureBytes(), 3 * kPicture);
   EXPECT_TRUE(a.sdLoaded && b.sdLoaded && c.sdLoaded);
@@ -217,7 +218,8 @@ TEST_F(IconCacheBudget, APublicationSparesWhatIsInView) {
 TEST_F(IconCacheBudget, FileTypeIconsAreNeitherCountedNorDropped) {
   Claims.push_back(Cache.FindOrInsert(".txt", "item"));
   TSourceData& text = *Claims.back().Source();
-  ASSERT_TRUE(Cache.Publish(text, icontest::Solid(400, 400, icontest::kBlue)));  // 160 times a picture
+  ASSERT_TRUE(
+      Cache.Publish(text, icontest::Solid(400, 400, icontest::kBlue)));  // 160 times a picture
   for (int i = 0; i < 10; ++i) Loaded("/p" + std::to_string(i) + ".png");
   for (int i = 0; i < 3; ++i) Frame({});
   EXPECT_TRUE(text.sdLoaded);

@@ -42,7 +42,8 @@ TEST(IconCacheThreads, OneKeyAskedForEverywhereGivesOneSource) {
   constexpr int kClaims = 200;
   std::vector<std::vector<TIconClaim>> claims(kThreads);
   OnThreads([&](int t) {
-    for (int i = 0; i < kClaims; ++i) claims[size_t(t)].push_back(cache.FindOrInsert("/same.png", "t" + std::to_string(t)));
+    for (int i = 0; i < kClaims; ++i)
+      claims[size_t(t)].push_back(cache.FindOrInsert("/same.png", "t" + std::to_string(t)));
   });
   const std::shared_ptr<TSourceData> source = cache.Find("/same.png");
   ASSERT_NE(source, nullptr);
@@ -136,7 +137,8 @@ TEST(IconCacheThreads, PublishingWhileTheInterfaceThreadDraws) {
         asked.push_back(keys[random() % keys.size()]);
         for (const std::string& key : asked)
           if (std::shared_ptr<TSourceData> source = cache.Find(key))
-            published += cache.Publish(*source, icontest::Solid(kSide, kSide, palette[random() % 3]));
+            published +=
+                cache.Publish(*source, icontest::Solid(kSide, kSide, palette[random() % 3]));
         std::this_thread::yield();
       }
     });
@@ -144,14 +146,16 @@ TEST(IconCacheThreads, PublishingWhileTheInterfaceThreadDraws) {
   gfx::TBitmap32 canvas(kSide, kSide);
   int torn = 0, shown = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  for (int frame = 0; frame < 300 || (published < 3000 && std::chrono::steady_clock::now() < deadline); ++frame) {
+  for (int frame = 0;
+       frame < 300 || (published < 3000 && std::chrono::steady_clock::now() < deadline); ++frame) {
     cache.BeginFrame();
     for (size_t i = 0; i < icons.size(); ++i) {
       if ((frame + int(i)) % 3 == 0) continue;  // some items are out of view now and then
       canvas.Clear(icontest::kBackground);
       icons[i]->Draw(canvas, gfx::Rect(0, 0, kSide, kSide), kSide, kSide);
       const gfx::TColor32 corner = canvas.Pixel(0, 0);
-      if (corner != canvas.Pixel(kSide - 1, kSide - 1) || corner != canvas.Pixel(kSide / 2, 0)) ++torn;
+      if (corner != canvas.Pixel(kSide - 1, kSide - 1) || corner != canvas.Pixel(kSide / 2, 0))
+        ++torn;
       shown += corner != icontest::kBackground;
     }
     cache.EndFrame();

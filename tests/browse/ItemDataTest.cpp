@@ -17,13 +17,17 @@ TEST(ItemClass, ProgramsAreExecutableFilesWithAProgramsNameOrLaunchers) {
     bool Executable;
     TItemClass Class;
   };
-  const TCase cases[] = {
-      {".folder", false, data::icFolder},   {".png", true, data::icGraphic},
-      {".jpeg", false, data::icGraphic},    {".exe", false, data::icFile},  // opened, never run
-      {".exe", true, data::icFile},         {"", true, data::icExecutable},
-      {".sh", true, data::icExecutable},    {".sh", false, data::icFile},
-      {".txt", true, data::icFile},  // every file of a FAT stick has the bit
-      {".desktop", false, data::icExecutable}, {".lnk", false, data::icFile}};
+  const TCase cases[] = {{".folder", false, data::icFolder},
+                         {".png", true, data::icGraphic},
+                         {".jpeg", false, data::icGraphic},
+                         {".exe", false, data::icFile},  // opened, never run
+                         {".exe", true, data::icFile},
+                         {"", true, data::icExecutable},
+                         {".sh", true, data::icExecutable},
+                         {".sh", false, data::icFile},
+                         {".txt", true, data::icFile},  // every file of a FAT stick has the bit
+                         {".desktop", false, data::icExecutable},
+                         {".lnk", false, data::icFile}};
   for (const TCase& c : cases) {
     data::TFileData fileData;
     fileData.FD_EXT = data::TSharedText(c.Ext);
@@ -52,7 +56,8 @@ TEST_F(FolderTest, TheRecentTipShowsInTheCornerOfARecentTile) {
   fresh->Dispatch_MouseMove({}, fresh->SC_POS.X + 7, fresh->SC_POS.Y + 7);
   ASSERT_EQ(Host.Tips.size(), 1u);
   EXPECT_EQ(Host.Tips[0].rfind("Created: 1 Days ago (", 0), 0u) << Host.Tips[0];
-  fresh->Dispatch_MouseMove({}, fresh->SC_POS.X + 15, fresh->SC_POS.Y + 7);  // the square's edge is out
+  fresh->Dispatch_MouseMove({}, fresh->SC_POS.X + 15,
+                            fresh->SC_POS.Y + 7);  // the square's edge is out
   old->Dispatch_MouseMove({}, old->SC_POS.X + 7, old->SC_POS.Y + 7);
   EXPECT_EQ(Host.Tips.size(), 1u);
   EXPECT_EQ(data::RecentTipText(gNow - 0.1, gNow).rfind("Created: Today (", 0), 0u);

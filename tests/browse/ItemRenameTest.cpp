@@ -14,7 +14,8 @@ class ItemRename : public FolderTest {
  protected:
   int MessageBoxes() const {
     int count = 0;
-    for (const std::string& call : Backend.Dialog.Calls) count += call.rfind("MessageBox: Can not rename: ", 0) == 0;
+    for (const std::string& call : Backend.Dialog.Calls)
+      count += call.rfind("MessageBox: Can not rename: ", 0) == 0;
     return count;
   }
 };

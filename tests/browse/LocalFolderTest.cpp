@@ -44,7 +44,8 @@ class LocalFolderTest : public FolderTest {
   std::multiset<std::string> ListedNames() const {
     std::multiset<std::string> names;
     for (const data::TItemPointer& entry : Folder->Pointers())
-      if (!entry.ItemData->ClassIs<data::TGroupData>()) names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
+      if (!entry.ItemData->ClassIs<data::TGroupData>())
+        names.insert(entry.ItemData->ID_FILE_DATA.FD_NAME);
     return names;
   }
   // The folder's notifier with a short quiet time, once its first snapshot is taken: changes
@@ -84,7 +85,8 @@ TEST_F(LocalFolderTest, ALargeFolderIsListedInBatchesIntoSmartGroupsEachEntryOnc
   const std::string dir = Tmp.Folder("big");
   std::set<std::string> made;
   for (int i = 0; i < 5000; ++i) {
-    const std::string name = (i % 10 == 0 ? "photo" : "note") + std::to_string(i) + (i % 10 == 0 ? ".jpg" : ".txt");
+    const std::string name =
+        (i % 10 == 0 ? "photo" : "note") + std::to_string(i) + (i % 10 == 0 ? ".jpg" : ".txt");
     ASSERT_TRUE(fstest::MakeFile(dir + "/" + name));
     made.insert(name);
   }
@@ -103,7 +105,9 @@ TEST_F(LocalFolderTest, ALargeFolderIsListedInBatchesIntoSmartGroupsEachEntryOnc
     const data::TItemData::TItemList* items = group->ExistingSubItems();
     ASSERT_NE(items, nullptr);
     for (size_t i = 1; i < items->size(); ++i)
-      ASSERT_LT(data::CompareFileNames((*items)[i - 1]->ID_FILE_DATA.FD_NAME, (*items)[i]->ID_FILE_DATA.FD_NAME), 0);
+      ASSERT_LT(data::CompareFileNames((*items)[i - 1]->ID_FILE_DATA.FD_NAME,
+                                       (*items)[i]->ID_FILE_DATA.FD_NAME),
+                0);
   }
 }
 
@@ -282,7 +286,8 @@ TEST_F(LocalFolderTest, APictureWrittenAnewIsLoadedAnew) {
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return (before = loaded()) != nullptr; }, 20000));
   ASSERT_TRUE(fstest::MakeFile(picture, "another broken picture, longer than the first"));
   std::shared_ptr<data::TSourceData> after;
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return (after = loaded()) != nullptr && after != before; }, 20000));
+  ASSERT_TRUE(Backend.Loop.RunUntil(
+      [&] { return (after = loaded()) != nullptr && after != before; }, 20000));
   EXPECT_EQ(Named("photo.png")->ID_FILE_DATA.FD_SIZE, 45);
 }
 
@@ -296,7 +301,8 @@ TEST_F(LocalFolderTest, WhatComesWhileAFilterIsTypedShowsOnlyWhenItMatches) {
   Tmp.File("dir/other.txt");
   Tmp.File("dir/notebook.txt");
   Tmp.Folder("dir/New Folder");
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Named("notebook.txt") && Named("other.txt") && Named("New Folder"); }, 10000));
+  ASSERT_TRUE(Backend.Loop.RunUntil(
+      [&] { return Named("notebook.txt") && Named("other.txt") && Named("New Folder"); }, 10000));
   Backend.Loop.RunUntilIdle();
   std::vector<std::string> shown;
   for (const data::TItemPointer& entry : Local->Pointers())

@@ -11,8 +11,9 @@
 namespace {
 
 std::vector<std::string> Names(size_t count, unsigned seed) {
-  static const char* const kStarts[] = {"Screenshot from 2024-05-17 ", "IMG_2024", "a", "", "report ",
-                                        "Screenshot from 2024-05-17 10", "x\xff", "IMG_2024_"};
+  static const char* const kStarts[] = {
+      "Screenshot from 2024-05-17 ",   "IMG_2024", "a",        "", "report ",
+      "Screenshot from 2024-05-17 10", "x\xff",    "IMG_2024_"};
   std::mt19937 random(seed);
   std::vector<std::string> names;
   std::set<std::string> seen;  // a folder holds each name once
@@ -34,7 +35,8 @@ bool FullLess(const data::TNamedKey& a, const data::TNamedKey& b) {
 void ExpectFullOrder(const std::vector<data::TNamedKey>& named, const std::string& what) {
   std::vector<uint32_t> expected(named.size());
   for (uint32_t i = 0; i < expected.size(); ++i) expected[i] = i;
-  std::sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) { return FullLess(named[a], named[b]); });
+  std::sort(expected.begin(), expected.end(),
+            [&](uint32_t a, uint32_t b) { return FullLess(named[a], named[b]); });
   for (bool ascending : {true, false}) {
     const std::vector<uint32_t> order = data::NameOrder(named, ascending);
     ASSERT_EQ(order.size(), expected.size()) << what;
@@ -70,10 +72,12 @@ TEST(NameOrder, AnOrderedStartWithANewTailKeepsTheFullOrder) {
   for (bool ascending : {true, false}) {
     for (size_t tail : {size_t(1), size_t(2), size_t(37), size_t(1000), size_t(1500)}) {
       std::vector<data::TNamedKey> start, rest;
-      for (size_t i = 0; i < names.size(); ++i) (i < names.size() - tail ? start : rest).push_back({keys[i], names[i]});
-      std::sort(start.begin(), start.end(), [&](const data::TNamedKey& a, const data::TNamedKey& b) {
-        return ascending ? FullLess(a, b) : FullLess(b, a);
-      });
+      for (size_t i = 0; i < names.size(); ++i)
+        (i < names.size() - tail ? start : rest).push_back({keys[i], names[i]});
+      std::sort(start.begin(), start.end(),
+                [&](const data::TNamedKey& a, const data::TNamedKey& b) {
+                  return ascending ? FullLess(a, b) : FullLess(b, a);
+                });
       std::vector<data::TNamedKey> named = start;
       named.insert(named.end(), rest.begin(), rest.end());
       ExpectFullOrder(named, "a tail of " + std::to_string(tail));
@@ -89,7 +93,8 @@ TEST(NameOrder, KeysEndingAroundTheWindowsAndHoldingZeros) {
   std::vector<std::string> keys, names;
   const std::string base = "0123456789abcdefghijklmnopqrstuvwxyz0123456789";
   for (int i = 0; i < 4000; ++i) {
-    const size_t length = std::vector<size_t>{0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 40}[random() % 11];
+    const size_t length =
+        std::vector<size_t>{0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 40}[random() % 11];
     std::string key = base.substr(0, length);
     if (!key.empty() && random() % 4 == 0) key[random() % key.size()] = '\0';
     if (random() % 3 == 0) key += char(random() % 3);  // a zero, a one or a two past the end

@@ -31,7 +31,9 @@ TBitmap32 Solid(int width, int height, TColor32 colour) {
   return picture;
 }
 
-std::string Bytes(const std::vector<uint8_t>& data) { return std::string(data.begin(), data.end()); }
+std::string Bytes(const std::vector<uint8_t>& data) {
+  return std::string(data.begin(), data.end());
+}
 
 // An application folder whose file-icon theme has a picture of its own colour for each
 // fallback and for ".txt", so a test can tell which row answered.
@@ -61,7 +63,8 @@ class PictureLoader : public config::testing::AppFolderTest {
 TEST_F(PictureLoader, EachKindOfFileGetsItsPictureOrItsFallback) {
   using namespace fixtures;
   WriteFile("broken.exe", "MZ but nothing more");
-  WriteFile("program.exe", Bytes(WriteProgram(false, IconResources({PatternIconImage(32, 32, 32)}))));
+  WriteFile("program.exe",
+            Bytes(WriteProgram(false, IconResources({PatternIconImage(32, 32, 32)}))));
   WriteFile("broken.ico", std::string("\0\0\1\0\7\0", 6));
   WriteFile("icon.ico", Bytes(WriteIco({PngIconImage(48, 48)})));
   WriteFile("cut.jpg", Bytes(WriteJpeg({.Width = 64, .Height = 64})).substr(0, 300));
@@ -122,7 +125,8 @@ TEST_F(PictureLoader, EachKindOfFileGetsItsPictureOrItsFallback) {
 // A 4000 x 3000 photo asked for at 256 x 256 is decoded at an eighth (500 x 375), then shrunk
 // to 256 x 192; the extension may be in capitals, and a link shows what it leads to.
 TEST_F(PictureLoader, LargeJpegsAreDecodedAtAnEighthAndFitted) {
-  const std::string photo = WriteFile("PHOTO.JPG", Bytes(fixtures::WriteJpeg({.Width = 4000, .Height = 3000})));
+  const std::string photo =
+      WriteFile("PHOTO.JPG", Bytes(fixtures::WriteJpeg({.Width = 4000, .Height = 3000})));
   int width = 0, height = 0;
   JpegSize(photo, width, height);
   EXPECT_EQ(width, 4000);
@@ -152,12 +156,15 @@ TEST_F(PictureLoader, SmallerPicturesAreNeverEnlarged) {
     EXPECT_EQ(out.Width(), 200) << file;
     EXPECT_EQ(out.Height(), 100) << file;
   }
-  WriteFile("small.bmp", Bytes(fixtures::WriteBmp({.Width = 20, .Height = 10, .Values = std::vector<uint32_t>(200, 0x123456)})));
+  WriteFile("small.bmp",
+            Bytes(fixtures::WriteBmp(
+                {.Width = 20, .Height = 10, .Values = std::vector<uint32_t>(200, 0x123456)})));
   TBitmap32 bmp;
   EXPECT_EQ(Load("small.bmp", bmp), TPictureLoad::plPicture);
   EXPECT_EQ(bmp.Width(), 20);
   TBitmap32 skipped = Solid(1, 1, 0xFF000000);
-  EXPECT_EQ(LoadPicture(PathOf("small.bmp"), skipped, 256, true, 256, Sources), TPictureLoad::plFailed);
+  EXPECT_EQ(LoadPicture(PathOf("small.bmp"), skipped, 256, true, 256, Sources),
+            TPictureLoad::plFailed);
   EXPECT_EQ(skipped.Width(), 1);
 }
 
@@ -166,12 +173,14 @@ TEST_F(PictureLoader, SmallerPicturesAreNeverEnlarged) {
 TEST_F(PictureLoader, ThumbnailSizesUseTheDesktopsCache) {
   TThumbnailCache thumbnails(PathOf("cache/thumbnails"));
   Sources.Thumbnails = &thumbnails;
-  const std::string photo = WriteFile("photo.jpg", Bytes(fixtures::WriteJpeg({.Width = 1000, .Height = 800})));
+  const std::string photo =
+      WriteFile("photo.jpg", Bytes(fixtures::WriteJpeg({.Width = 1000, .Height = 800})));
   TBitmap32 first;
   ASSERT_EQ(Load("photo.jpg", first), TPictureLoad::plPicture);
   EXPECT_EQ(first.Width(), 250);  // a quarter decode that no longer covers the request is kept
   const TThumbnailSource source = TThumbnailCache::Describe(photo);
-  ASSERT_TRUE(std::filesystem::exists(thumbnails.ThumbnailPath(source.Uri, TThumbnailCache::kFolders[1])));
+  ASSERT_TRUE(
+      std::filesystem::exists(thumbnails.ThumbnailPath(source.Uri, TThumbnailCache::kFolders[1])));
 
   // The same file with its content spoilt but its time kept: only the thumbnail can show it.
   struct stat before {};

@@ -15,7 +15,7 @@ TEST(ResizeBitmap, SizesFollowTheLongerSide) {
     bool KeepAspect;
     int ExpectW, ExpectH;
   } cases[] = {
-      {40, 30, 10, 50, false, 10, 50},      // stretched, aspect ignored
+      {40, 30, 10, 50, false, 10, 50},       // stretched, aspect ignored
       {440, 200, 220, 195, true, 220, 100},  // wide: the width decides
       {100, 200, 50, 80, true, 40, 80},      // tall: the height decides
       {100, 100, 50, 30, true, 30, 30},      // square counts as tall
@@ -28,7 +28,8 @@ TEST(ResizeBitmap, SizesFollowTheLongerSide) {
   };
   for (const auto& c : cases) {
     gfx::TBitmap32 target = icontest::Solid(3, 3, kRed);
-    const bool made = data::ResizeBitmap(Halves(c.SourceW, c.SourceH), target, c.W, c.KeepAspect, c.H);
+    const bool made =
+        data::ResizeBitmap(Halves(c.SourceW, c.SourceH), target, c.W, c.KeepAspect, c.H);
     const std::string label = std::to_string(c.SourceW) + "x" + std::to_string(c.SourceH) + " -> " +
                               std::to_string(c.W) + "x" + std::to_string(c.H);
     EXPECT_EQ(target.Width(), c.ExpectW) << label;

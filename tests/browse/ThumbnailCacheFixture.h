@@ -24,8 +24,9 @@ inline gfx::TBitmap32 Pattern(int width, int height, int seed = 0) {
   gfx::TBitmap32 bitmap(width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      bitmap.SetPixel(x, y, gfx::Color32(uint8_t(x * 7 + seed), uint8_t(y * 13 + seed * 3),
-                                         uint8_t((x ^ y) + seed * 5)));
+      bitmap.SetPixel(x, y,
+                      gfx::Color32(uint8_t(x * 7 + seed), uint8_t(y * 13 + seed * 3),
+                                   uint8_t((x ^ y) + seed * 5)));
   return bitmap;
 }
 

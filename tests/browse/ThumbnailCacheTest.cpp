@@ -39,7 +39,7 @@ TEST_F(ThumbnailCacheTest, TheRootAndTheSizeClassesFollowTheDesktopsRules) {
   const struct {
     int Size;
     const char* Folder;
-  } classes[] = {{1, "normal"},   {128, "normal"},    {129, "large"},  {256, "large"},
+  } classes[] = {{1, "normal"},    {128, "normal"},  {129, "large"},     {256, "large"},
                  {257, "x-large"}, {512, "x-large"}, {1024, "xx-large"}, {1025, nullptr},
                  {0, nullptr},     {-3, nullptr}};
   for (const auto& c : classes) {
@@ -188,12 +188,15 @@ TEST_F(ThumbnailCacheTest, ACacheThatCannotBeWrittenFailsQuietly) {
   const TThumbnailCache readOnly(Temp.Path("shared/thumbnails"));
   Temp.Folder("shared/thumbnails");
   std::string why;
-  if (!fstest::RunAsOrdinaryUser(Temp.Root(), [&] {
-        ASSERT_EQ(chmod(Temp.Path("shared/thumbnails").c_str(), 0500), 0);
-        EXPECT_FALSE(readOnly.Store(path, 256, picture));
-        EXPECT_FALSE(readOnly.RecordFailure(path));
-        EXPECT_EQ(NamesIn(Temp.Path("shared/thumbnails")), std::vector<std::string>{});
-      }, why))
+  if (!fstest::RunAsOrdinaryUser(
+          Temp.Root(),
+          [&] {
+            ASSERT_EQ(chmod(Temp.Path("shared/thumbnails").c_str(), 0500), 0);
+            EXPECT_FALSE(readOnly.Store(path, 256, picture));
+            EXPECT_FALSE(readOnly.RecordFailure(path));
+            EXPECT_EQ(NamesIn(Temp.Path("shared/thumbnails")), std::vector<std::string>{});
+          },
+          why))
     GTEST_SKIP() << why;
 }
 
@@ -232,7 +235,8 @@ TEST_F(ThumbnailCacheTest, NothingInsideTheCacheIsThumbnailed) {
   EXPECT_FALSE(cache.RecordFailure(thumbnail));
   // Reached through a link to the cache, it is the same file.
   ASSERT_EQ(symlink(Root().c_str(), Temp.Path("link-to-cache").c_str()), 0);
-  const std::string throughLink = Temp.Path("link-to-cache/normal/") + ExpectedName(Temp.Path("pictures/a.png"));
+  const std::string throughLink =
+      Temp.Path("link-to-cache/normal/") + ExpectedName(Temp.Path("pictures/a.png"));
   EXPECT_FALSE(cache.Store(throughLink, 128, Pattern(8, 8)));
   EXPECT_EQ(NamesIn(Root() + "/normal").size(), 1u);
   EXPECT_FALSE(fstest::Exists(Root() + "/fail"));
@@ -240,8 +244,9 @@ TEST_F(ThumbnailCacheTest, NothingInsideTheCacheIsThumbnailed) {
 
 TEST_F(ThumbnailCacheTest, OddNamesHaveTheThumbnailsOtherProgramsLookFor) {
   const TThumbnailCache cache;
-  const char* names[] = {"two words.png", "100%.png", "\xFF\xFE latin.png", "caf\xC3\xA9.png",
-                         "new\nline.png", "#what?.png", "%41.png"};
+  const char* names[] = {"two words.png",   "100%.png",      "\xFF\xFE latin.png",
+                         "caf\xC3\xA9.png", "new\nline.png", "#what?.png",
+                         "%41.png"};
   int seed = 0;
   for (const char* name : names) {
     const std::string path = Picture(name);

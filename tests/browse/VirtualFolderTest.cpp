@@ -36,9 +36,9 @@ TEST_F(FolderTest, SmartGroupingPutsFoldersProgramsPicturesThenOthers) {
   ListTemp();
   Folder->Group_By("gmSmart");
   ExpectConsistent();
-  EXPECT_EQ(DisplayOrder(), (std::vector<std::string>{"[Folder]", "docs", "[Executables]", "tool.sh",
-                                                      "[Previewable]", "photo.JPG", "[Others]",
-                                                      "notes.txt", "readme"}));
+  EXPECT_EQ(DisplayOrder(), (std::vector<std::string>{"[Folder]", "docs", "[Executables]",
+                                                      "tool.sh", "[Previewable]", "photo.JPG",
+                                                      "[Others]", "notes.txt", "readme"}));
   // A word that names no mode groups everything under "default".
   Folder->Group_By("gmSomething");
   ExpectConsistent();
@@ -50,11 +50,12 @@ TEST_F(FolderTest, SmartGroupingPutsFoldersProgramsPicturesThenOthers) {
 TEST_F(FolderTest, GroupingByEveryModeKeepsEachItemOnceInOrder) {
   data::TVirtualFolder& folder = MakeFolder("/virtual/");
   std::vector<data::TListedEntry> entries;
-  for (const char* name : {"b.txt", "a.TXT", "c.png", "B2.md", "zz", "Ä.txt"}) entries.push_back(Entry(name, 10));
+  for (const char* name : {"b.txt", "a.TXT", "c.png", "B2.md", "zz", "Ä.txt"})
+    entries.push_back(Entry(name, 10));
   entries.push_back(Entry("sub", 0, true));
   folder.AddEntries(std::move(entries));
-  for (data::TGroupMode mode : {data::gmName, data::gmExt, data::gmPath, data::gmSize, data::gmSmart,
-                                data::gmNone, data::gmType, data::gmName}) {
+  for (data::TGroupMode mode : {data::gmName, data::gmExt, data::gmPath, data::gmSize,
+                                data::gmSmart, data::gmNone, data::gmType, data::gmName}) {
     folder.Group_By(mode);
     ExpectConsistent();
     EXPECT_EQ(folder.Count(true), int(folder.Groups().size()) + 7);
@@ -66,7 +67,8 @@ TEST_F(FolderTest, GroupingByEveryModeKeepsEachItemOnceInOrder) {
 
 TEST_F(FolderTest, NamesSortWithoutCaseAndEqualKeysStillGiveOneOrder) {
   data::TVirtualFolder& folder = MakeFolder("/virtual/");
-  std::vector<std::string> names = {"b", "B", "a", "file10", "file2", "A", "\xff\xfe", "\xff\xfd", "a\nb"};
+  std::vector<std::string> names = {"b", "B",        "a",        "file10", "file2",
+                                    "A", "\xff\xfe", "\xff\xfd", "a\nb"};
   auto sorted = [&](unsigned seed) {
     std::vector<std::string> shuffled = names;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(seed));
@@ -79,7 +81,9 @@ TEST_F(FolderTest, NamesSortWithoutCaseAndEqualKeysStillGiveOneOrder) {
   };
   const std::vector<std::string> first = sorted(1);
   for (unsigned seed = 2; seed < 6; ++seed) EXPECT_EQ(sorted(seed), first);
-  const auto at = [&](const std::string& n) { return std::find(first.begin(), first.end(), n) - first.begin(); };
+  const auto at = [&](const std::string& n) {
+    return std::find(first.begin(), first.end(), n) - first.begin();
+  };
   EXPECT_LT(at("a"), at("b"));
   EXPECT_LT(at("A"), at("b"));
   EXPECT_LT(at("file2"), at("file10"));
@@ -91,7 +95,10 @@ TEST_F(FolderTest, BatchesOfAListingSortAsOneWithChangesBetweenThem) {
   data::TVirtualFolder& folder = MakeFolder("/virtual/");
   std::vector<std::string> names;
   for (int i = 0; i < 600; ++i)
-    names.push_back((i % 3 == 0 ? "Screenshot from 2024-05-17 " : i % 3 == 1 ? "IMG_" : "a") + std::to_string(i * 7919 % 1000) + ".png");
+    names.push_back((i % 3 == 0   ? "Screenshot from 2024-05-17 "
+                     : i % 3 == 1 ? "IMG_"
+                                  : "a") +
+                    std::to_string(i * 7919 % 1000) + ".png");
   std::shuffle(names.begin(), names.end(), std::mt19937(3));
   auto batch = [&](size_t from, size_t to) {
     std::vector<data::TListedEntry> entries;
@@ -105,14 +112,16 @@ TEST_F(FolderTest, BatchesOfAListingSortAsOneWithChangesBetweenThem) {
       for (size_t i = 1; items != nullptr && i < items->size(); ++i) {
         const std::string& before = (*items)[i - 1]->ID_FILE_DATA.FD_NAME;
         const std::string& after = (*items)[i]->ID_FILE_DATA.FD_NAME;
-        ASSERT_LT(data::CompareFileNames(before, after), 0) << step << ": " << before << " before " << after;
+        ASSERT_LT(data::CompareFileNames(before, after), 0)
+            << step << ": " << before << " before " << after;
       }
     }
   };
   batch(0, 250);
   expectSorted("first batch");
   ASSERT_TRUE(folder.Item_Rem("/virtual/" + names[10]));
-  folder.Item_SetGroup(folder.Item_Add(std::move(Entry("IMG_0 new.png").Data), true), folder.GroupMode());
+  folder.Item_SetGroup(folder.Item_Add(std::move(Entry("IMG_0 new.png").Data), true),
+                       folder.GroupMode());
   batch(250, 500);
   expectSorted("second batch");
   EXPECT_NE(Named("IMG_0 new.png"), nullptr);
@@ -136,8 +145,9 @@ TEST_F(FolderTest, CaptionsHideTheExtensionButNotAFolderName) {
     const char* Name;
     const char* Caption;
   };
-  for (const TCase& c : {TCase{".bashrc", ""}, TCase{"archive.tar.gz", "archive.tar"},
-                         TCase{"plain", "plain"}, TCase{"dot.", "dot"}, TCase{"my.folder", "my.folder"}}) {
+  for (const TCase& c :
+       {TCase{".bashrc", ""}, TCase{"archive.tar.gz", "archive.tar"}, TCase{"plain", "plain"},
+        TCase{"dot.", "dot"}, TCase{"my.folder", "my.folder"}}) {
     ASSERT_NE(Named(c.Name), nullptr) << c.Name;
     EXPECT_EQ(Named(c.Name)->ID_CAPTION(), c.Caption) << c.Name;
   }
@@ -156,7 +166,8 @@ TEST_F(FolderTest, TheQuickFilterMatchesAnyCaseAndNeverShowsHiddenFiles) {
   const auto visibleNames = [&] {
     std::vector<std::string> names;
     for (const data::TItemPointer& e : Folder->Pointers())
-      if (!e.ItemData->ClassIs<data::TGroupData>() && e.ItemData->ID_VISIBLE) names.push_back(e.ItemData->ID_FILE_DATA.FD_NAME);
+      if (!e.ItemData->ClassIs<data::TGroupData>() && e.ItemData->ID_VISIBLE)
+        names.push_back(e.ItemData->ID_FILE_DATA.FD_NAME);
     return names;
   };
   EXPECT_EQ(visibleNames(), (std::vector<std::string>{"other.txt", "Report.abc", "xabcx.txt"}));
@@ -167,7 +178,8 @@ TEST_F(FolderTest, TheQuickFilterMatchesAnyCaseAndNeverShowsHiddenFiles) {
   EXPECT_EQ(visibleNames(), (std::vector<std::string>{"other.txt", "xabcx.txt"}));
   Folder->QuickFilter("nothing matches this");
   EXPECT_TRUE(visibleNames().empty());
-  EXPECT_EQ(Folder->View().ItemAtXY(Host.Area.Left + 1, Host.Area.Top + 1), nullptr);  // the group hides too
+  EXPECT_EQ(Folder->View().ItemAtXY(Host.Area.Left + 1, Host.Area.Top + 1),
+            nullptr);  // the group hides too
   Folder->QuickFilter("");
   EXPECT_EQ(visibleNames(), (std::vector<std::string>{"other.txt", "Report.abc", "xabcx.txt"}));
   EXPECT_EQ(Folder->View().ScrollPos(), 0);
@@ -185,9 +197,11 @@ TEST_F(FolderTest, SelectAllAndTheFilterNeverSelectWhatIsOutOfView) {
     return names;
   };
   Folder->Items_SelectAll();
-  EXPECT_EQ(selected(), (std::vector<std::string>{"keep.txt", "other.txt"})) << "the hidden file is not selected";
+  EXPECT_EQ(selected(), (std::vector<std::string>{"keep.txt", "other.txt"}))
+      << "the hidden file is not selected";
   Folder->QuickFilter("keep");
-  EXPECT_EQ(selected(), std::vector<std::string>{"keep.txt"}) << "what the filter hides leaves the selection";
+  EXPECT_EQ(selected(), std::vector<std::string>{"keep.txt"})
+      << "what the filter hides leaves the selection";
   Folder->Items_SelectAll();
   EXPECT_EQ(selected(), std::vector<std::string>{"keep.txt"});
   Folder->ToggleSelect(true);  // Ctrl+A
@@ -242,7 +256,8 @@ TEST_F(FolderTest, TheRowSearchFindsWhatAFullWalkFinds) {
   std::mt19937 random(7);
   for (int i = 0; i < 400; ++i) {
     const char* ext[] = {".txt", ".png", ".md", ".jpg"};
-    entries.push_back(Entry("n" + std::to_string(random() % 1000) + "_" + std::to_string(i) + ext[i % 4]));
+    entries.push_back(
+        Entry("n" + std::to_string(random() % 1000) + "_" + std::to_string(i) + ext[i % 4]));
   }
   folder.AddEntries(std::move(entries));
   folder.Group_By(data::gmExt);
@@ -253,7 +268,9 @@ TEST_F(FolderTest, TheRowSearchFindsWhatAFullWalkFinds) {
       TItemData* item = e.ItemData;
       const bool groupShown = item->idGroupData == nullptr || item->idGroupData->ID_VISIBLE;
       const gfx::TRect r = item->ItemRect();
-      if (item->ID_VISIBLE && groupShown && r.Left <= x && x <= r.Right && r.Top <= y && y <= r.Bottom) return item;
+      if (item->ID_VISIBLE && groupShown && r.Left <= x && x <= r.Right && r.Top <= y &&
+          y <= r.Bottom)
+        return item;
     }
     return nullptr;
   };
@@ -367,8 +384,9 @@ TEST(RecentFlag, RoundsTheDaySpanToTheNearestDay) {
     int Limit;
     bool Recent;
   };
-  for (const TCase& c : {TCase{0, 2, true}, TCase{2.0, 2, true}, TCase{2.4, 2, true}, TCase{2.5, 2, true},
-                         TCase{2.6, 2, false}, TCase{-1.2, 2, true}, TCase{-2.6, 2, false}, TCase{0.4, 0, true}}) {
+  for (const TCase& c :
+       {TCase{0, 2, true}, TCase{2.0, 2, true}, TCase{2.4, 2, true}, TCase{2.5, 2, true},
+        TCase{2.6, 2, false}, TCase{-1.2, 2, true}, TCase{-2.6, 2, false}, TCase{0.4, 0, true}}) {
     EXPECT_EQ(data::IsRecent(45000.0 - c.Age, 45000.0, c.Limit), c.Recent) << c.Age;
   }
 }

@@ -82,7 +82,8 @@ TEST_F(Entries, WriteIniParam) {
 
 // A stored value with a bracket that never closes takes an item once and keeps it.
 TEST_F(Entries, WritesAfterAValueNeverClosedDoNotGrowTheFile) {
-  std::string file = WriteFile("Data/Settings.NVS", "[Norvo]\nFont=Name(x\nMouse=Cmd(a, Delay(1)\n");
+  std::string file =
+      WriteFile("Data/Settings.NVS", "[Norvo]\nFont=Name(x\nMouse=Cmd(a, Delay(1)\n");
   for (int round = 0; round < 3; ++round) {
     EXPECT_TRUE(WriteIniParam(file, "Norvo", "Font", "Size", 5));
     TParamString ps;

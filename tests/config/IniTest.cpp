@@ -320,9 +320,8 @@ TEST_F(IniFiles, ReadOnlyFileIsNotReplaced) {
   WriteFile("Data/Settings.NVS", "[S]\nK=1\n");
   ASSERT_EQ(chmod(Settings.c_str(), 0444), 0);
   std::string why;
-  const bool ran = fstest::RunAsOrdinaryUser(Root, [&] {
-    EXPECT_FALSE(IniWriteString(Settings, "S", "K", "2"));
-  }, why);
+  const bool ran = fstest::RunAsOrdinaryUser(
+      Root, [&] { EXPECT_FALSE(IniWriteString(Settings, "S", "K", "2")); }, why);
   if (!ran) GTEST_SKIP() << why;
   EXPECT_EQ(ReadFile("Data/Settings.NVS"), "[S]\nK=1\n");
 }

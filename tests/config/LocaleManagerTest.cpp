@@ -71,8 +71,7 @@ TEST_F(Locale, LoadFollowsTheLanguage) {
 }
 
 TEST_F(Locale, BundledEnglishFile) {
-  std::filesystem::path source =
-      std::filesystem::path(NORVO_SOURCE_DATA "/Language/English.NVL");
+  std::filesystem::path source = std::filesystem::path(NORVO_SOURCE_DATA "/Language/English.NVL");
   std::filesystem::copy_file(source, PathOf("Data/Language/English.NVL"));
   TLocaleManager language;
   EXPECT_EQ(language.GetLocalized("Messages", "PleaseRestart", "?"), "Please Restart Norvo");

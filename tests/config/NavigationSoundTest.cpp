@@ -47,7 +47,8 @@ bool ReadWav(const std::string& bytes, TWav& wav) {
       wav.Bits = Le(bytes, body + 14, 2);
       format = true;
     } else if (id == "data") {
-      for (size_t k = 0; k + 1 < size; k += 2) wav.Samples.push_back(int16_t(Le(bytes, body + k, 2)));
+      for (size_t k = 0; k + 1 < size; k += 2)
+        wav.Samples.push_back(int16_t(Le(bytes, body + k, 2)));
       data = true;
     }
     at = body + size + (size & 1);

@@ -21,7 +21,7 @@ TEST(ParamString, GetStringValue) {
       {"Size()", "Size", "d", "d"},
       {"Size( )", "Size", "d", "d"},  // one blank is no value
       {"Size(  )", "Size", "d", "  "},
-      {"Size( 7)", "Size", "d", " 7"},          // returned exactly as stored
+      {"Size( 7)", "Size", "d", " 7"},           // returned exactly as stored
       {"Name(Calibri", "Name", "d", "Calibri"},  // a value never closed ends with the text
       {"Name(C", "Name", "d", "C"},
       {"Name(", "Name", "d", "d"},          // ends right after the opening bracket
@@ -131,8 +131,8 @@ TEST(ParamString, AValueNeverClosedEndsAtTheEndOfTheText) {
   } cases[] = {
       {"Name(x", "Size", "5", "Name(x), Size(5)"},
       {"Name(x, Size(5)", "Size", "7", "Name(x, Size(5)), Size(7)"},  // Size(5) is inside Name
-      {"A(1), Name(x, B(2)", "B", "3", "A(1), Name(x, B(2)), B(3)"},    // open in the middle
-      {"Cmd(run(a, X(1)", "X", "2", "Cmd(run(a, X(1))), X(2)"},        // two levels open
+      {"A(1), Name(x, B(2)", "B", "3", "A(1), Name(x, B(2)), B(3)"},  // open in the middle
+      {"Cmd(run(a, X(1)", "X", "2", "Cmd(run(a, X(1))), X(2)"},       // two levels open
       {"A(1), Name(x, B(2)", "Name", "y", "A(1), Name(y)"},
       {"A(1), Name(x, B(2)", "Name", "", "A(1), "},
       {"A(1), Name(", "Name", "z", "A(1), Name(z)"},
@@ -197,13 +197,14 @@ TEST(ParamString, LocatorWithSquareBrackets) {
 
 TEST(ParamString, AValueIsStorableWhenItReadsBackWhole) {
   const std::pair<const char*, bool> cases[] = {
-      {"/home/a", true},      {"/odd/(balanced)", true}, {"", true},          {"/odd/a)b", false},
-      {"/odd/(open", false},  {"/line\nbreak", false},   {"/cr\rhere", false}, {")(", false}};
+      {"/home/a", true},     {"/odd/(balanced)", true}, {"", true},           {"/odd/a)b", false},
+      {"/odd/(open", false}, {"/line\nbreak", false},   {"/cr\rhere", false}, {")(", false}};
   for (const auto& [value, storable] : cases) {
     EXPECT_EQ(config::StorableParamValue(value), storable) << value;
     // What is storable comes back from the entry as it went in.
     if (storable) {
-      EXPECT_EQ(config::TParamString("Path(" + std::string(value) + ")").GetParam("Path", ""), value);
+      EXPECT_EQ(config::TParamString("Path(" + std::string(value) + ")").GetParam("Path", ""),
+                value);
     }
   }
 }

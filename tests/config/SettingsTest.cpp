@@ -98,8 +98,7 @@ TEST_F(OptionsLoad, DefaultsWithoutValues) {
 }
 
 TEST_F(OptionsLoad, TheBundledFileHoldsTheDefaults) {
-  std::filesystem::path source =
-      std::filesystem::path(NORVO_SOURCE_DATA "/Settings.NVS");
+  std::filesystem::path source = std::filesystem::path(NORVO_SOURCE_DATA "/Settings.NVS");
   std::filesystem::copy_file(source, Settings);
   SetOptions(EveryOption());
   LoadOptions();
@@ -109,12 +108,12 @@ TEST_F(OptionsLoad, TheBundledFileHoldsTheDefaults) {
 // The bundled file also reads correctly for a reader that finds a name at the end of a longer
 // one: within each key, the first occurrence of every 'Name(' starts its own item.
 TEST_F(OptionsLoad, TheBundledFileSuitsSubstringReaders) {
-  std::filesystem::path source =
-      std::filesystem::path(NORVO_SOURCE_DATA "/Settings.NVS");
+  std::filesystem::path source = std::filesystem::path(NORVO_SOURCE_DATA "/Settings.NVS");
   std::optional<TIniFile> ini = LoadIniFile(source.string());
   ASSERT_TRUE(ini);
   std::vector<TIniEntry> entries = ini->Entries();
-  EXPECT_EQ(std::count_if(entries.begin(), entries.end(), [](const TIniEntry& e) { return e.Section == "Norvo"; }),
+  EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                          [](const TIniEntry& e) { return e.Section == "Norvo"; }),
             15);
   for (const TIniEntry& entry : entries) {
     std::string value = entry.Value;
@@ -141,7 +140,8 @@ TEST_F(OptionsLoad, OneLoadReadsTheFileOnce) {
   int opens = 0;
   alignas(inotify_event) char buffer[4096];
   for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
-    for (char* at = buffer; at < buffer + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+    for (char* at = buffer; at < buffer + n;
+         at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
       opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
   close(watch);
   EXPECT_EQ(opens, 1);
@@ -191,11 +191,11 @@ TEST_F(OptionsLoad, HugeSizesSpacingsAndPlacesReadAsTheLargestAScreenUses) {
   EXPECT_EQ((std::vector<int>{o->Mouse.ClickScroll, o->Mouse.WheelScroll, o->Mouse.DragThreshold,
                               o->General.TipDistance}),
             (std::vector<int>{most, most, most, -most}));
-  for (int pixels : {o->Browsing.ItemWidth, o->Browsing.ItemHeight, o->QuickBar.ItemSize, o->QuickBar.ItemSpacing,
-                     o->SmartTabs.Height, o->SmartTabs.TabSpacing, o->SmartTabs.ButtonSpacing,
-                     o->SmartTabs.ButtonWidthMax, o->SmartTabs.TabWidthMin, o->SmartTabs.TabWidthMax,
-                     o->SmartMenu.PopUpOffset, o->SmartMenu.ItemSize, o->SmartMenu.ItemSpacing,
-                     o->SmartMenu.MenuWidth})
+  for (int pixels : {o->Browsing.ItemWidth, o->Browsing.ItemHeight, o->QuickBar.ItemSize,
+                     o->QuickBar.ItemSpacing, o->SmartTabs.Height, o->SmartTabs.TabSpacing,
+                     o->SmartTabs.ButtonSpacing, o->SmartTabs.ButtonWidthMax,
+                     o->SmartTabs.TabWidthMin, o->SmartTabs.TabWidthMax, o->SmartMenu.PopUpOffset,
+                     o->SmartMenu.ItemSize, o->SmartMenu.ItemSpacing, o->SmartMenu.MenuWidth})
     EXPECT_EQ(pixels, most);
   EXPECT_EQ(o->SmartTabs.ButtonToTabSpacing, -most);
   // Sizes a screen can show are taken as they are.
@@ -293,11 +293,14 @@ TEST_F(OptionsLoad, AWindowPlacementThatChangesNothingIsNotWritten) {
       {"[Norvo]\nWindow=PosX(10), PosY(10), Width(900), Height(600), Maximized(0)\n",
        {false, 3, 4, 800, 500},
        nullptr},
-      {"[Norvo]\nMouse=ClickDelay(250)\n", {true, 0, 0, 900, 665},
+      {"[Norvo]\nMouse=ClickDelay(250)\n",
+       {true, 0, 0, 900, 665},
        "[Norvo]\nMouse=ClickDelay(250)\nWindow=Maximized(1)\n"},
-      {"[Norvo]\nMouse = ClickDelay(250)\nWindow = Maximized(1)\n", {false, 0, 0, 900, 665},
+      {"[Norvo]\nMouse = ClickDelay(250)\nWindow = Maximized(1)\n",
+       {false, 0, 0, 900, 665},
        "[Norvo]\nMouse = ClickDelay(250)\nWindow = Maximized(0)\n"},
-      {"[Norvo]\nStartUp=RestoreWH(1)\nWindow=Width(wide)\n", {false, 0, 0, 900, 665},
+      {"[Norvo]\nStartUp=RestoreWH(1)\nWindow=Width(wide)\n",
+       {false, 0, 0, 900, 665},
        "[Norvo]\nStartUp=RestoreWH(1)\nWindow=Width(900), Maximized(0), Height(665)\n"},
   };
   for (const TCase& c : cases) {

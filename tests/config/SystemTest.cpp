@@ -19,7 +19,8 @@ TEST_F(PathFunctions, ExistenceNeedsAnAnsweringVolume) {
   EXPECT_TRUE(PathExists(PathOf("Media/Disc"), TPathKind::pkFolder));
   EXPECT_FALSE(PathExists(PathOf("Media/Disc"), TPathKind::pkFile));
   EXPECT_FALSE(PathExists(PathOf("Media/Disc/none"), TPathKind::pkAny));
-  EXPECT_TRUE(PathExists("AppPath:\\Media\\Disc\\file.txt", TPathKind::pkFile));  // macro paths resolve first
+  EXPECT_TRUE(PathExists("AppPath:\\Media\\Disc\\file.txt",
+                         TPathKind::pkFile));  // macro paths resolve first
   EXPECT_FALSE(PathExists("QDrive:\\", TPathKind::pkAny));
   EXPECT_FALSE(PathExists("\\\\server\\share\\x", TPathKind::pkAny));  // no volume names it
   EXPECT_FALSE(PathExists("Media/Disc/file.txt", TPathKind::pkAny));   // relative

@@ -18,7 +18,8 @@ class BarTest : public menutest::MenuTest {
  protected:
   template <typename TBar>
   TBar& AddBar(const std::string& items) {
-    App.File("Data/Settings.NVS", "[General]\n[" + std::string(TBar::StaticClassName() + 1) + ".Items]\n" + items);
+    App.File("Data/Settings.NVS",
+             "[General]\n[" + std::string(TBar::StaticClassName() + 1) + ".Items]\n" + items);
     TBar* bar = Controls.AddControl(TBar::StaticClassName() + 1, Controls.Make<TBar>());
     EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !bar->Loading(); }, 5000));
     UseMenus("[QuickBar]\nNew=CMD(Tabs.AddFile)\n");  // the menu above the bar, as in the view
@@ -42,7 +43,8 @@ class BarTest : public menutest::MenuTest {
 TEST(PathBarStretch, EditorsShareTheFreeWidthUnlessTheirMinimumIsLarger) {
   EXPECT_EQ(controls::TPathBar::StretchWidth(600 - 200 - 10, 2, 100), 195);
   EXPECT_EQ(controls::TPathBar::StretchWidth(600 - 200 - 10, 2, 250), 250);
-  EXPECT_EQ(controls::TPathBar::StretchWidth(300, 0, 80), 80) << "no stretching item divides nothing";
+  EXPECT_EQ(controls::TPathBar::StretchWidth(300, 0, 80), 80)
+      << "no stretching item divides nothing";
 }
 
 TEST_F(BarTest, ASectionLoadsInOrderAndWritesBackWhatTheUserWrote) {
@@ -57,7 +59,8 @@ TEST_F(BarTest, ASectionLoadsInOrderAndWritesBackWhatTheUserWrote) {
   EXPECT_EQ(Section("QuickBar.Items"),
             "Up=CMD(Navigate.Up),   Caption(Go up)\nPaste=CMD(Item.Paste), Align(Right)\n"
             "Odd=CMD(No.Such.Thing), Style(Icon)\n")
-      << "each item's own text, then the lines that made no item; a second line of one identifier goes";
+      << "each item's own text, then the lines that made no item; a second line of one identifier "
+         "goes";
 }
 
 TEST_F(BarTest, QuickBarGroupsRunFromBothEdgesAndHideWhatDoesNotFit) {
@@ -76,17 +79,20 @@ TEST_F(BarTest, QuickBarGroupsRunFromBothEdgesAndHideWhatDoesNotFit) {
     ctrl::TSmartCtrl* item = bar.Items().Control(i);
     if (!item->SC_VISIBLE) continue;
     ++visible;
-    EXPECT_LE(item->SC_POS.X + item->SC_WIDTH, r2->SC_POS.X - 10) << "left items stop before the right group";
+    EXPECT_LE(item->SC_POS.X + item->SC_WIDTH, r2->SC_POS.X - 10)
+        << "left items stop before the right group";
   }
   EXPECT_LT(visible, 30);
   EXPECT_GT(visible, 5);
 }
 
 TEST_F(BarTest, CtrlRightClickRemovesAnItemAndItsLine) {
-  controls::TQuickBar& bar = AddBar<controls::TQuickBar>("Up=CMD(Navigate.Up)\nCopy=CMD(Item.Copy)\n");
+  controls::TQuickBar& bar =
+      AddBar<controls::TQuickBar>("Up=CMD(Navigate.Up)\nCopy=CMD(Item.Copy)\n");
   ctrl::TSmartCtrl* copy = bar.Items().Control(1);
   const int x = copy->SC_POS.X + 3, y = copy->SC_POS.Y + 3;
-  bar.Dispatch_MouseUp(TMouseButton::mbRight, platform::TShiftState{platform::TShiftState::ssCtrl}, x, y);
+  bar.Dispatch_MouseUp(TMouseButton::mbRight, platform::TShiftState{platform::TShiftState::ssCtrl},
+                       x, y);
   ASSERT_EQ(Shown(), TList{"Control.RemoveItem/QuickBar"});
   ClickEntry("Control.RemoveItem");
   EXPECT_EQ(IDs(bar), TList{"Up"});
@@ -108,7 +114,8 @@ TEST_F(BarTest, DroppedFilesAddOneLauncherBesideItsNeighbour) {
   drag.ddFiles = {Tmp.File("one.txt"), Tmp.File("two.txt"), Tmp.File("three.txt")};
   ctrl::TSmartCtrl* copy = bar.Items().Control(1);
   // Just right of the right-aligned item: the new item joins the right group before it.
-  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, copy->SC_POS.X + copy->SC_WIDTH + 2, copy->SC_POS.Y + 3, drag);
+  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, copy->SC_POS.X + copy->SC_WIDTH + 2,
+                    copy->SC_POS.Y + 3, drag);
   ASSERT_EQ(bar.Items().Count(), 3);
   auto* added = dynamic_cast<controls::TExecButton*>(bar.Items().Control(1));
   ASSERT_NE(added, nullptr);
@@ -123,20 +130,23 @@ TEST_F(BarTest, DroppedFilesAddOneLauncherBesideItsNeighbour) {
 }
 
 TEST_F(BarTest, ACtrlDragMovesAnItemToWhereItWasDropped) {
-  controls::TQuickBar& bar = AddBar<controls::TQuickBar>("A=CMD(Item.Copy)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste)\n");
+  controls::TQuickBar& bar =
+      AddBar<controls::TQuickBar>("A=CMD(Item.Copy)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste)\n");
   ctrl::TDragData drag;
   drag.ddType = ctrl::dtObject;
   drag.ddSender = static_cast<ctrl::TSmartCtrl*>(&bar);
   drag.ddSource = bar.Items().Control(0);
   ctrl::TSmartCtrl* b = bar.Items().Control(1);
-  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, b->SC_POS.X + b->SC_WIDTH + 2, b->SC_POS.Y + 3, drag);  // just after B
+  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, b->SC_POS.X + b->SC_WIDTH + 2, b->SC_POS.Y + 3,
+                    drag);  // just after B
   EXPECT_EQ(IDs(bar), (TList{"B", "A", "C"}));
-  EXPECT_EQ(Section("QuickBar.Items"), "B=CMD(Item.Cut)\nA=CMD(Item.Copy), Align(Left)\nC=CMD(Item.Paste)\n");
+  EXPECT_EQ(Section("QuickBar.Items"),
+            "B=CMD(Item.Cut)\nA=CMD(Item.Copy), Align(Left)\nC=CMD(Item.Paste)\n");
 }
 
 TEST_F(BarTest, AnItemThatRemovesItselfFromItsOwnClickLeavesTheBarSound) {
-  controls::TQuickBar& bar =
-      AddBar<controls::TQuickBar>("Up=CMD(Navigate.Up)\nGone=CMD(Control.RemoveItem), P1(QuickBar), P2(Gone)\n");
+  controls::TQuickBar& bar = AddBar<controls::TQuickBar>(
+      "Up=CMD(Navigate.Up)\nGone=CMD(Control.RemoveItem), P1(QuickBar), P2(Gone)\n");
   ctrl::TSmartCtrl* gone = bar.Items().Control(1);
   const int x = gone->SC_POS.X + 3, y = gone->SC_POS.Y + 3;
   Controls.MouseDown(TMouseButton::mbLeft, {}, x, y);
@@ -147,14 +157,17 @@ TEST_F(BarTest, AnItemThatRemovesItselfFromItsOwnClickLeavesTheBarSound) {
 }
 
 TEST_F(BarTest, ABottomItemOfTheActionBarStaysAtTheBottom) {
-  controls::TActionBar& bar = AddBar<controls::TActionBar>("A=CMD(Item.Copy)\nZ=CMD(Item.Paste), Align(Bot)\n");
+  controls::TActionBar& bar =
+      AddBar<controls::TActionBar>("A=CMD(Item.Copy)\nZ=CMD(Item.Paste), Align(Bot)\n");
   ctrl::TDragData drag;
   drag.ddType = ctrl::dtFiles;
   drag.ddFiles = {Tmp.File("tool.txt")};
   ctrl::TSmartCtrl* bottom = bar.Items().Control(1);
-  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, bottom->SC_POS.X + 3, bottom->SC_POS.Y + bottom->SC_HEIGHT + 2, drag);
+  bar.Dispatch_Drop(TMouseButton::mbLeft, {}, bottom->SC_POS.X + 3,
+                    bottom->SC_POS.Y + bottom->SC_HEIGHT + 2, drag);
   ASSERT_EQ(bar.Items().Count(), 3);
-  EXPECT_NE(Section("ActionBar.Items").find("CMD(" + drag.ddFiles[0] + "), Align(Bot)"), std::string::npos)
+  EXPECT_NE(Section("ActionBar.Items").find("CMD(" + drag.ddFiles[0] + "), Align(Bot)"),
+            std::string::npos)
       << Section("ActionBar.Items");
   bar.LoadItems();
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !bar.Loading(); }, 5000));
@@ -170,8 +183,8 @@ TEST_F(BarTest, ABottomItemOfTheActionBarStaysAtTheBottom) {
 TEST_F(BarTest, ABarsThemeArrivingAfterTheItemsStillSizesTheBar) {
   const auto useOffsets = [&](int top, int bottom) {
     App.File("Data/Themes/Controls/Default/ThemeData.NVS",
-             "[QuickBar]\nImage(Background)=WorkArea(Left[8], Top[" + std::to_string(top) + "], Right[8], Bottom[" +
-                 std::to_string(bottom) + "]), DrawMode(full)\n");
+             "[QuickBar]\nImage(Background)=WorkArea(Left[8], Top[" + std::to_string(top) +
+                 "], Right[8], Bottom[" + std::to_string(bottom) + "]), DrawMode(full)\n");
   };
   useOffsets(4, 5);
   controls::TQuickBar& bar = AddBar<controls::TQuickBar>("A=CMD(Item.Copy)\n");
@@ -187,8 +200,8 @@ TEST_F(BarTest, ABarsThemeArrivingAfterTheItemsStillSizesTheBar) {
 }
 
 TEST_F(BarTest, TheActionBarIsJustTallEnoughForItsItems) {
-  controls::TActionBar& bar =
-      AddBar<controls::TActionBar>("A=CMD(Item.Copy)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), Align(Right)\n");
+  controls::TActionBar& bar = AddBar<controls::TActionBar>(
+      "A=CMD(Item.Copy)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), Align(Right)\n");
   bar.SetHeight(999);
   const ctrl::TCtrlParts& parts = bar.Parts();
   EXPECT_EQ(bar.SC_HEIGHT, 3 * (24 + 10) + parts.SC_OFFSET_TOP + parts.SC_OFFSET_BOTTOM - 10);

@@ -24,10 +24,12 @@ class BarThemeThread : public menutest::MenuTest {
   template <typename TBar>
   void ExpectThemeOfItsOwnSection(int top) {
     for (int round = 0; round < 3; ++round) {
-      const std::string id = std::string(TBar::StaticClassName() + 1) + (round == 0 ? "" : std::to_string(round));
+      const std::string id =
+          std::string(TBar::StaticClassName() + 1) + (round == 0 ? "" : std::to_string(round));
       ctrl::TSmartCtrl* bar = Controls.AddControl(id, ctrl::TSmartCtrl::Create<TBar>());
       ASSERT_NE(bar, nullptr);
-      ASSERT_TRUE(Backend.Loop.RunUntil([&] { return bar->Parts().SC_OFFSET_TOP != 0; }, 5000)) << id;
+      ASSERT_TRUE(Backend.Loop.RunUntil([&] { return bar->Parts().SC_OFFSET_TOP != 0; }, 5000))
+          << id;
       EXPECT_EQ(bar->Parts().SC_OFFSET_TOP, top) << id << ": the load read another section";
       EXPECT_EQ(bar->SC_ID, id);
     }

@@ -33,14 +33,16 @@ std::string WithoutSpaces(std::string text) {
 
 TEST(WordWrap, LinesBreakAtTheLastSpaceBeforeTheLimitAndKeepEveryCharacter) {
   const gfx::TFont32 font = BodyFont();
-  const std::string text = "The quick brown fox jumps over the lazy dog and runs far away into the hills";
+  const std::string text =
+      "The quick brown fox jumps over the lazy dog and runs far away into the hills";
   const int limit = gfx::TextWidth(font, "The quick brown fox");
   const std::vector<std::string> lines = TTextBox::WrapLine(text, font, limit);
   ASSERT_GT(lines.size(), 2u);
   EXPECT_EQ(Joined(lines, " "), text) << "each break takes one space";
   // The first prefix to reach the limit is followed by a space: it is the first line.
   EXPECT_EQ(lines[0], "The quick brown fox");
-  for (const std::string& line : lines) EXPECT_NE(line[0], ' ') << "no line starts indented: " << line;
+  for (const std::string& line : lines)
+    EXPECT_NE(line[0], ' ') << "no line starts indented: " << line;
   // A line that fits stays whole; an empty line gives no display line.
   EXPECT_EQ(TTextBox::WrapLine("short", font, 500), std::vector<std::string>{"short"});
   EXPECT_TRUE(TTextBox::WrapLine("", font, 500).empty());
@@ -53,7 +55,9 @@ TEST(WordWrap, AWordWiderThanTheBoxBreaksAndWrappingAlwaysEnds) {
     int Limit;
   } cases[] = {
       {"Pneumonoultramicroscopicsilicovolcanoconiosis is long", 60},
-      {"\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 20},  // two-byte letters
+      {"\xC3\xA9t\xC3\xA9 "
+       "\xC3\xA9t\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+       20},              // two-byte letters
       {"abc def", 0},    // a box of 40 pixels: no room at all
       {"abc def", -25},  // narrower still
       {"x", -5},
@@ -83,7 +87,8 @@ class BoxFixture : public ::testing::Test {
   }
   template <typename T>
   T* Add(gfx::TPoint pos) {
-    T* control = Controls.AddControl("Box" + std::to_string(Controls.CM_LIST->Count()), Controls.Make<T>());
+    T* control =
+        Controls.AddControl("Box" + std::to_string(Controls.CM_LIST->Count()), Controls.Make<T>());
     control->SetPosition(pos);
     Backend.Loop.RunUntilIdle();
     return control;
@@ -109,7 +114,8 @@ TEST_F(BoxFixture, TheTextBoxWrapsLoadedLinesAndScrollsOnlyWhenTheyDoNotFit) {
   EXPECT_EQ(box->tbScrollPos, 0) << "a text that fits stays";
 
   std::string many;
-  for (int i = 0; i < 40; ++i) many += "Line number " + std::to_string(i) + " of a text that is rather long\n";
+  for (int i = 0; i < 40; ++i)
+    many += "Line number " + std::to_string(i) + " of a text that is rather long\n";
   ASSERT_TRUE(box->LoadFromFile(Tmp.File("long.txt", many)));
   const int lines = int(box->tbText.size());
   EXPECT_GT(lines, 40) << "the lines wrap in a box of 200 pixels";
@@ -133,7 +139,8 @@ TEST_F(BoxFixture, TinyAndZeroSizedBoxesStillWrapAndPaint) {
     box->SetWidth(width);
     box->SetHeight(width);
     ASSERT_TRUE(box->LoadFromFile(Tmp.File("t.txt", "ab cd")));
-    EXPECT_EQ(Joined(box->tbText), "abcd") << width;  // one character a line, the break space dropped
+    EXPECT_EQ(Joined(box->tbText), "abcd")
+        << width;  // one character a line, the break space dropped
     gfx::TBitmap32 canvas(100, 100);
     box->On_Paint(canvas);
   }
@@ -152,7 +159,8 @@ TEST_F(BoxFixture, ThePictureBoxShowsItsPictureAndIgnoresAMissingFile) {
   gfx::TBitmap32 canvas(100, 100);
   canvas.Clear(gfx::clWhite32);
   box->On_Paint(canvas);
-  EXPECT_EQ(canvas.Pixel(20 + 63, 20 + 63), gfx::Color32FromColor(0x0000FF)) << "stretched over 64 x 64";
+  EXPECT_EQ(canvas.Pixel(20 + 63, 20 + 63), gfx::Color32FromColor(0x0000FF))
+      << "stretched over 64 x 64";
   EXPECT_EQ(canvas.Pixel(20 + 65, 20 + 65), gfx::clWhite32);
 }
 

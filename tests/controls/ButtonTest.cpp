@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "config/NV_LocaleManager.h"
+#include "controls/MenuFixture.h"
 #include "controls/NV_ButtonManager.h"
 #include "gfx/PngCodec.h"
-#include "controls/MenuFixture.h"
 
 namespace {
 
@@ -26,14 +26,10 @@ TEST_F(ButtonTest, CommandNamesAreExactAndChooseTheClass) {
     const char* Params;
     const char* ClassName;  // none: no button
   } cases[] = {
-      {"CMD(Item.Copy)", "TBItemCopy"},
-      {"CMD(item.copy)", nullptr},
-      {"CMD(Item.Copy )", nullptr},
-      {"Caption(No command)", nullptr},
-      {"CMD(Places.Computer)", "TBGoToMyPc"},
-      {"CMD(Navigate.Up)", "TBNavUp"},
-      {"CMD(SmartMenu.Back)", "TBMenuBack"},
-      {"CMD(Nothing.Like.This)", nullptr},
+      {"CMD(Item.Copy)", "TBItemCopy"},       {"CMD(item.copy)", nullptr},
+      {"CMD(Item.Copy )", nullptr},           {"Caption(No command)", nullptr},
+      {"CMD(Places.Computer)", "TBGoToMyPc"}, {"CMD(Navigate.Up)", "TBNavUp"},
+      {"CMD(SmartMenu.Back)", "TBMenuBack"},  {"CMD(Nothing.Like.This)", nullptr},
   };
   for (const TCase& each : cases) {
     std::unique_ptr<controls::TActionButton> button = Make(each.Params);
@@ -124,7 +120,8 @@ TEST_F(ButtonTest, CaptionAndStyleComeFromTheItemString) {
                 {"CMD(Item.Cut), Style(Tile)", controls::dsTile},
                 {"CMD(Item.Cut), Style(None)", controls::dsNone},
                 {"CMD(Item.Cut), Style(Fancy)", controls::dsNone}};
-  for (const TStyle& each : styles) EXPECT_EQ(Make(each.Params)->AB_STYLE, each.Style) << each.Params;
+  for (const TStyle& each : styles)
+    EXPECT_EQ(Make(each.Params)->AB_STYLE, each.Style) << each.Params;
   config::SetLocaleManager(nullptr);
 }
 
@@ -160,8 +157,10 @@ TEST_F(ButtonTest, TheIconComesFromTheButtonThemeOrAPngImage) {
   struct TCase {
     const char* Params;
     int Side;  // of the icon loaded, 0 for none
-  } cases[] = {{"CMD(Item.Cut)", 8}, {"CMD(Item.Cut), Image(Star.png)", 16},
-               {"CMD(Item.Cut), Image(Star.bmp)", 8}, {"CMD(Item.Cut), Image(Missing.png)", 8},
+  } cases[] = {{"CMD(Item.Cut)", 8},
+               {"CMD(Item.Cut), Image(Star.png)", 16},
+               {"CMD(Item.Cut), Image(Star.bmp)", 8},
+               {"CMD(Item.Cut), Image(Missing.png)", 8},
                {"CMD(Item.Copy)", 0}};
   for (const TCase& each : cases) {
     std::unique_ptr<controls::TActionButton> button = Make(each.Params);

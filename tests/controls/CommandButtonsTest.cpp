@@ -39,7 +39,8 @@ class CommandButtonsTest : public menutest::MenuTest {
   }
 };
 
-// ---- Recycle bin ---------------------------------------------------------------------------------
+// ---- Recycle bin
+// ---------------------------------------------------------------------------------
 
 TEST(RecycleBinCaption, TheSizeIsShownOnlyForAFullBinWithBytes) {
   EXPECT_EQ(controls::TBGoToRecycleBin::CaptionFor("Bin", 0, 0), "Bin");
@@ -91,14 +92,17 @@ TEST(RecentTabPath, TheEndOfALongPathStaysVisible) {
     EXPECT_TRUE(shown.ends_with("controls")) << shown;
     EXPECT_TRUE(shown.starts_with("\xE2\x80\xA6")) << shown;
   }
-  EXPECT_EQ(controls::TBRecentTabItem::PathEllipsis(font, "/\xC3\xA9\xC3\xA9\xC3\xA9", 1).substr(0, 3), "\xE2\x80\xA6")
+  EXPECT_EQ(
+      controls::TBRecentTabItem::PathEllipsis(font, "/\xC3\xA9\xC3\xA9\xC3\xA9", 1).substr(0, 3),
+      "\xE2\x80\xA6")
       << "a cut never splits a letter";
 }
 
 TEST_F(CommandButtonsTest, TheRecentTabsMenuListsEachClosedTabAndOpensIt) {
   UseMenus("[Recent.Tabs.Menu]\nClear=CMD(Recent.Tabs.Clear)\n");
   const std::string a = Tmp.Folder("Alpha"), b = Tmp.Folder("Beta");
-  App.File("Data/Settings.NVS", "[General]\n[RecentTabs]\nTab(1)=Path(" + a + ")\nTab(2)=Path(" + b + ")\n");
+  App.File("Data/Settings.NVS",
+           "[General]\n[RecentTabs]\nTab(1)=Path(" + a + ")\nTab(2)=Path(" + b + ")\n");
   std::unique_ptr<controls::TActionButton> recent = Make("CMD(Recent.Tabs)");
   Click(*recent);
   ASSERT_EQ(Shown(), (TList{"Recent.Tabs.Item/" + a, "Recent.Tabs.Item/" + b}));
@@ -110,12 +114,14 @@ TEST_F(CommandButtonsTest, TheRecentTabsMenuListsEachClosedTabAndOpensIt) {
   // Its own menu forgets them all.
   Click(*recent, TMouseButton::mbRight);
   ClickEntry("Recent.Tabs.Clear");
-  EXPECT_EQ(config::IniReadString(App.Path("Data/Settings.NVS"), "RecentTabs", "Tab(1)", "gone"), "gone");
+  EXPECT_EQ(config::IniReadString(App.Path("Data/Settings.NVS"), "RecentTabs", "Tab(1)", "gone"),
+            "gone");
   Click(*recent);
   EXPECT_FALSE(Menu->Showing()) << "nothing to list";
 }
 
-// ---- Templates ----------------------------------------------------------------------------------------
+// ---- Templates
+// ----------------------------------------------------------------------------------------
 
 TEST_F(CommandButtonsTest, TemplatesTakeTheFirstFreeNameAndKeepTheirExtension) {
   const std::string doc = Tmp.File("templates/Doc.TXT", "hello");
@@ -132,7 +138,8 @@ TEST_F(CommandButtonsTest, TemplatesTakeTheFirstFreeNameAndKeepTheirExtension) {
   names.push_back(std::filesystem::path(made).filename());
   ASSERT_EQ(controls::CreateFromTemplate(target, plain, &made), "");
   names.push_back(std::filesystem::path(made).filename());
-  EXPECT_EQ(names, (TList{"New Doc.TXT", "New Doc (1).txt", "New Doc (3).txt", "New Makefile", "New Makefile (1)"}));
+  EXPECT_EQ(names, (TList{"New Doc.TXT", "New Doc (1).txt", "New Doc (3).txt", "New Makefile",
+                          "New Makefile (1)"}));
   EXPECT_EQ(fstest::ReadFile(Tmp.Path("work/New Doc (1).txt")), "hello");
 }
 
@@ -154,12 +161,14 @@ TEST_F(CommandButtonsTest, ATemplateButtonCreatesInTheActiveFolder) {
   const std::string doc = Tmp.File("templates/Note.md", "# note");
   const std::string folder = Tmp.Folder("here");
   OpenTab(folder);
-  std::unique_ptr<controls::TActionButton> button = Make("CMD(Create.Template), P1(" + doc + "), ID(Note)");
+  std::unique_ptr<controls::TActionButton> button =
+      Make("CMD(Create.Template), P1(" + doc + "), ID(Note)");
   Click(*button, TMouseButton::mbMiddle);
   EXPECT_TRUE(std::filesystem::exists(folder + "/New Note.md"));
 }
 
-// ---- Launchers --------------------------------------------------------------------------------------
+// ---- Launchers
+// --------------------------------------------------------------------------------------
 
 TEST_F(CommandButtonsTest, ProgramsStartOncePerDroppedFileAndFoldersTakeTheFiles) {
   const std::string program = Tmp.File("bin/tool", "#!/bin/sh\n");
@@ -167,8 +176,8 @@ TEST_F(CommandButtonsTest, ProgramsStartOncePerDroppedFileAndFoldersTakeTheFiles
   std::unique_ptr<controls::TActionButton> tool = Make("CMD(" + program + ")");
   ASSERT_NE(dynamic_cast<controls::TExecButton*>(tool.get()), nullptr);
   EXPECT_EQ(tool->Caption(), "tool");
-  const TList files = {Tmp.File("in/one.txt"), Tmp.File("in/two words \"quoted\".txt"), Tmp.File("in/$(touch x);rm.txt"),
-                       Tmp.File("in/-rf")};
+  const TList files = {Tmp.File("in/one.txt"), Tmp.File("in/two words \"quoted\".txt"),
+                       Tmp.File("in/$(touch x);rm.txt"), Tmp.File("in/-rf")};
   ctrl::TDragData drag = FileDrag(files);
   tool->Dispatch_Drop(TMouseButton::mbLeft, {}, 1, 1, drag);
   const auto calls = Backend.Shell.Calls();
@@ -183,7 +192,8 @@ TEST_F(CommandButtonsTest, ProgramsStartOncePerDroppedFileAndFoldersTakeTheFiles
   EXPECT_EQ(inbox->Caption(), "inbox");
   ctrl::TDragData copy = FileDrag({files[0]});
   inbox->Dispatch_Drop(TMouseButton::mbLeft, {}, 1, 1, copy);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return std::filesystem::exists(folder + "/one.txt"); }, 5000));
+  ASSERT_TRUE(
+      Backend.Loop.RunUntil([&] { return std::filesystem::exists(folder + "/one.txt"); }, 5000));
   EXPECT_TRUE(std::filesystem::exists(files[0])) << "copied, not moved";
   Click(*inbox);
   Click(*inbox, TMouseButton::mbMiddle);
@@ -198,7 +208,8 @@ TEST_F(CommandButtonsTest, AProgramThatDoesNotStartSaysSo) {
   std::unique_ptr<controls::TActionButton> button = Make("CMD(" + program + ")");
   Click(*button);
   ASSERT_EQ(Backend.Dialog.Calls.size(), 1u);
-  EXPECT_NE(Backend.Dialog.Calls[0].find("no such interpreter"), std::string::npos) << Backend.Dialog.Calls[0];
+  EXPECT_NE(Backend.Dialog.Calls[0].find("no such interpreter"), std::string::npos)
+      << Backend.Dialog.Calls[0];
 }
 
 TEST_F(CommandButtonsTest, AFileThatIsNoProgramOpensWithItsApplication) {
@@ -211,7 +222,8 @@ TEST_F(CommandButtonsTest, AFileThatIsNoProgramOpensWithItsApplication) {
   EXPECT_EQ(calls[0].Target, text);
 }
 
-// ---- Drives ---------------------------------------------------------------------------------------------
+// ---- Drives
+// ---------------------------------------------------------------------------------------------
 
 TEST_F(CommandButtonsTest, TheDriveStripListsDrivesByKind) {
   using platform::TVolumeKind;

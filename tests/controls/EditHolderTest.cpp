@@ -29,7 +29,8 @@ constexpr TShiftState kCtrl{TShiftState::ssCtrl};
 class EditorsTest : public holdertest::HolderTest {
  protected:
   EditorsTest() {
-    for (const char* name : {"a.txt", "b.txt", "report.doc", "taken.txt"}) Tmp.File(std::string("files/") + name, "x");
+    for (const char* name : {"a.txt", "b.txt", "report.doc", "taken.txt"})
+      Tmp.File(std::string("files/") + name, "x");
     Tmp.Folder("files/sub.dir");
     AddProbe("SmartMenu");
   }
@@ -52,14 +53,18 @@ class EditorsTest : public holdertest::HolderTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-  bool Exists(const std::string& relative) const { return platform::Fs::Exists(Tmp.Path(relative)); }
+  bool Exists(const std::string& relative) const {
+    return platform::Fs::Exists(Tmp.Path(relative));
+  }
   int MessageBoxes() const {
-    return int(std::count_if(Backend.Dialog.Calls.begin(), Backend.Dialog.Calls.end(),
-                             [](const std::string& call) { return call.starts_with("MessageBox: Can not rename: "); }));
+    return int(std::count_if(
+        Backend.Dialog.Calls.begin(), Backend.Dialog.Calls.end(),
+        [](const std::string& call) { return call.starts_with("MessageBox: Can not rename: "); }));
   }
 };
 
-// ---- Quick filter ----------------------------------------------------------------------------------
+// ---- Quick filter
+// ----------------------------------------------------------------------------------
 
 TEST_F(EditorsTest, TheQuickFilterNarrowsTheActiveTabAfterEveryEdit) {
   data::TFileHolder& holder = OpenTab(Tmp.Path("files"));
@@ -88,7 +93,8 @@ TEST_F(EditorsTest, TheQuickFilterNarrowsTheActiveTabAfterEveryEdit) {
 TEST_F(EditorsTest, TheMakersBuildTheBarEditorsWithTheirCaptionsAndMenus) {
   ctrl::TControlFactory& factory = ctrl::TControlFactory::Instance();
   controls::RegisterEditMakers(factory);
-  std::unique_ptr<ctrl::TSmartCtrl> made = Controls.CreateControl(nullptr, "CMD(QuickFilter), UnfocusedCaption(Find)");
+  std::unique_ptr<ctrl::TSmartCtrl> made =
+      Controls.CreateControl(nullptr, "CMD(QuickFilter), UnfocusedCaption(Find)");
   auto* filter = dynamic_cast<controls::TFilterEdit*>(made.get());
   ASSERT_NE(filter, nullptr);
   EXPECT_EQ(filter->SE_TEXT_NA, "Find");
@@ -105,11 +111,13 @@ TEST_F(EditorsTest, TheMakersBuildTheBarEditorsWithTheirCaptionsAndMenus) {
   factory.Register("PathEdit", {});
 }
 
-// ---- Rename editor ---------------------------------------------------------------------------------
+// ---- Rename editor
+// ---------------------------------------------------------------------------------
 
 class RenameTest : public EditorsTest {
  protected:
-  RenameTest() : Holder(OpenTab(Tmp.Path("files"))), Editor(Add<controls::TRenameEdit>("RenameEdit")) {
+  RenameTest()
+      : Holder(OpenTab(Tmp.Path("files"))), Editor(Add<controls::TRenameEdit>("RenameEdit")) {
     Context.Rename = &Editor;
   }
   // Opens the editor the way the holder does, for the entry Name.
@@ -212,7 +220,8 @@ TEST_F(RenameTest, ANameThatIsNotUtf8IsRenamedByItsCharacters) {
   EXPECT_FALSE(Exists("odd/" + odd));
 }
 
-// ---- Path editor -----------------------------------------------------------------------------------
+// ---- Path editor
+// -----------------------------------------------------------------------------------
 
 class PathEditTest : public EditorsTest {
  protected:
@@ -244,7 +253,8 @@ TEST_F(PathEditTest, ItShowsTheFolderAndTakesNoKeysUntilADoubleClick) {
   Journal.clear();
   Controls.MouseDouble(TMouseButton::mbLeft, kNone, Inside().X, Inside().Y);
   EXPECT_EQ(Path.SelLength(), Path.Length());
-  EXPECT_TRUE(std::find(Journal.begin(), Journal.end(), "SmartMenu: menu PathEditMenu") != Journal.end());
+  EXPECT_TRUE(std::find(Journal.begin(), Journal.end(), "SmartMenu: menu PathEditMenu") !=
+              Journal.end());
 }
 
 TEST_F(PathEditTest, EnterGoesToTheTypedFolderAndNoKeystrokeBeforeItDoes) {

@@ -39,8 +39,8 @@ class EditTest : public ::testing::Test {
     Edit->SetAlign(ctrl::asNone);
     Edit->SetPosition({20, 100});
     Edit->Parts().Parameters->SetParam("Menu", "EditMenu", true);
-    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return Edit->Parts().SC_SKIN->GetFontData("Text.Focused") != nullptr; },
-                                      10000));
+    EXPECT_TRUE(Backend.Loop.RunUntil(
+        [&] { return Edit->Parts().SC_SKIN->GetFontData("Text.Focused") != nullptr; }, 10000));
     Backend.Loop.RunUntilIdle();
     Edit->Focus();
   }
@@ -106,10 +106,12 @@ TEST_F(EditTest, KeysMoveDeleteAndSelectByCodePoint) {
       {"abc", 3, 3, platform::VK_BACK, kNone, "ab", 2, 0, 2},
       {"abc", 0, 0, platform::VK_DELETE, kNone, "bc", 0, 0, 0},
       {"abc", 3, 3, platform::VK_DELETE, kNone, "abc", 3, 0, 3},  // nothing after the caret
-      {"abc", 1, 3, platform::VK_LEFT, kNone, "abc", 1, 0, 1},    // a selection collapses, nothing goes
+      {"abc", 1, 3, platform::VK_LEFT, kNone, "abc", 1, 0,
+       1},  // a selection collapses, nothing goes
       {"abc", 3, 1, platform::VK_RIGHT, kNone, "abc", 3, 0, 3},
       {"abc", 1, 3, platform::VK_BACK, kNone, "a", 1, 0, 1},
-      {"abc", 2, 0, platform::VK_DELETE, kNone, "c", 0, 0, 0},    // from the first character: caret at 0
+      {"abc", 2, 0, platform::VK_DELETE, kNone, "c", 0, 0,
+       0},  // from the first character: caret at 0
       {"abc", 0, 3, platform::VK_BACK, kNone, "", 0, 0, 0},
       {"abc", 1, 1, platform::VK_RIGHT, kShift, "abc", 1, 1, 2},
       {"abc", 2, 2, platform::VK_LEFT, kShift, "abc", 1, 1, 1},
@@ -123,11 +125,15 @@ TEST_F(EditTest, KeysMoveDeleteAndSelectByCodePoint) {
       {"my.file_name", 2, 2, platform::VK_RIGHT, kCtrl, "my.file_name", 7, 0, 7},
       {"日本語", 3, 3, platform::VK_BACK, kNone, "日本", 2, 0, 2},
       {"日本語", 1, 1, platform::VK_DELETE, kNone, "日語", 1, 0, 1},
-      {"a\xFF" "b", 3, 3, platform::VK_BACK, kNone, "a\xFF", 2, 0, 2},    // a stray byte is one character
-      {"a\xFF" "b", 2, 2, platform::VK_BACK, kNone, "ab", 1, 0, 1},
+      {"a\xFF"
+       "b",
+       3, 3, platform::VK_BACK, kNone, "a\xFF", 2, 0, 2},  // a stray byte is one character
+      {"a\xFF"
+       "b",
+       2, 2, platform::VK_BACK, kNone, "ab", 1, 0, 1},
       {"e\xCC\x81x", 3, 3, platform::VK_LEFT, kNone, "e\xCC\x81x", 2, 0, 2},  // e + combining acute
       {"e\xCC\x81x", 2, 2, platform::VK_BACK, kNone, "ex", 1, 0, 1},
-      {"abc", 1, 1, platform::VK_UP, kNone, "abc", 1, 0, 1},     // keys of no meaning change nothing
+      {"abc", 1, 1, platform::VK_UP, kNone, "abc", 1, 0, 1},  // keys of no meaning change nothing
       {"abc", 0, 3, platform::VK_F5, kNone, "abc", 0, 3, 3},
   };
   for (const TCase& each : cases) {
@@ -189,9 +195,14 @@ TEST_F(EditTest, TheClipboardTakesTheSelectionOrTheWholeText) {
   EXPECT_EQ(Edit->Text(), "same");
   EXPECT_EQ(changes, 1);
   // Bytes that are not UTF-8 reach the clipboard as replacement characters.
-  Start("a\xFF" "b", 0, 0);
+  Start(
+      "a\xFF"
+      "b",
+      0, 0);
   Edit->CopyToClipboard();
-  EXPECT_EQ(Backend.Clip.GetText(), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(Backend.Clip.GetText(),
+            "a\xEF\xBF\xBD"
+            "b");
   // The menu's commands.
   Start("menu", 0, 2);
   Edit->CutToClipboard();
@@ -321,11 +332,11 @@ TEST_F(EditTest, ALongTextScrollsByWholeCharactersToKeepTheCaretInView) {
 TEST_F(EditTest, OddTextIsEditedAndPaintedWithoutHarm) {
   gfx::TBitmap32 canvas(800, 600);
   const std::string odd[] = {
-      std::string(4000, '\xFF'),                                 // nothing but stray bytes
-      "a" + std::string(3000, '\xCC') + "x",                     // cut sequences
+      std::string(4000, '\xFF'),              // nothing but stray bytes
+      "a" + std::string(3000, '\xCC') + "x",  // cut sequences
   };
   std::string marks = "e";
-  for (int i = 0; i < 3000; ++i) marks += "\xCC\x81";             // combining marks: no width
+  for (int i = 0; i < 3000; ++i) marks += "\xCC\x81";  // combining marks: no width
   for (const std::string& text : {odd[0], odd[1], marks, std::string(5000, 'W')}) {
     Start(text, 0, 0);
     Key(platform::VK_END);

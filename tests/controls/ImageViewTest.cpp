@@ -25,12 +25,14 @@ TEST(ThumbLayout, RowsFillTheWidthAndStartBelowTheTallestOfTheRowBefore) {
   EXPECT_EQ(places[0].Pos, (gfx::TPoint{120, 70}));
   EXPECT_EQ(places[1].Pos, (gfx::TPoint{236, 70}));
   EXPECT_EQ(places[2].Pos, (gfx::TPoint{352, 70}));
-  EXPECT_EQ(places[3].Pos, (gfx::TPoint{120, 50 + 136})) << "three in a row; the fourth starts the second";
+  EXPECT_EQ(places[3].Pos, (gfx::TPoint{120, 50 + 136}))
+      << "three in a row; the fourth starts the second";
   EXPECT_TRUE(places[3].NewLine);
   EXPECT_FALSE(places[0].NewLine || places[1].NewLine || places[2].NewLine);
   EXPECT_EQ(scrollMax, 186 + 96 + 20 - 50 - 300) << "negative: everything fits";
   // Scrolled, everything moves up; the row height is the tallest of the row.
-  places = TImageView::FlowLayout({{96, 40}, {50, 90}, {96, 96}, {10, 10}}, {0, 0}, 200, 100, 10, 30, scrollMax);
+  places = TImageView::FlowLayout({{96, 40}, {50, 90}, {96, 96}, {10, 10}}, {0, 0}, 200, 100, 10,
+                                  30, scrollMax);
   EXPECT_EQ(places[1].Pos, (gfx::TPoint{116, -20}));
   EXPECT_EQ(places[2].Pos, (gfx::TPoint{10, -20 + 90 + 10}));
   EXPECT_EQ(places[3].Pos, (gfx::TPoint{116, 80}));
@@ -77,7 +79,9 @@ class ImageViewTest : public ::testing::Test {
     Controls.MouseWheel(msg);
     EXPECT_EQ(msg.Result, 1);
   }
-  void WaitForBuild() { ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !View->Building(); }, 20000)); }
+  void WaitForBuild() {
+    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !View->Building(); }, 20000));
+  }
   std::vector<std::string> Paths() const {
     std::vector<std::string> paths;
     for (int i = 0; i < View->Count(); ++i) paths.push_back(View->Thumb(i)->tdPath);
@@ -102,7 +106,8 @@ TEST_F(ImageViewTest, AFolderShowsItsJpegAndBitmapPicturesInListingOrder) {
   WaitForBuild();
   std::vector<std::string> expected;
   platform::Fs::List(Tmp.Path("pics"), [&](const platform::Fs::TFileEntry& entry) {
-    if (entry.Name == "a.JPG" || entry.Name == "c.bmp") expected.push_back(Tmp.Path("pics/" + entry.Name));
+    if (entry.Name == "a.JPG" || entry.Name == "c.bmp")
+      expected.push_back(Tmp.Path("pics/" + entry.Name));
     return true;
   });
   EXPECT_EQ(Paths(), expected);
@@ -197,7 +202,8 @@ TEST_F(ImageViewTest, APressAndADoubleClickChooseThePictureUnderThePointer) {
   Controls.MouseUp(platform::TMouseButton::mbLeft, {}, x, y);
   Controls.MouseDouble(platform::TMouseButton::mbLeft, {}, x, y);
   Controls.MouseDown(platform::TMouseButton::mbRight, {}, x, y);  // not the left button
-  Controls.MouseDown(platform::TMouseButton::mbLeft, {}, View->SC_POS.X + 2, View->SC_POS.Y + 2);  // between
+  Controls.MouseDown(platform::TMouseButton::mbLeft, {}, View->SC_POS.X + 2,
+                     View->SC_POS.Y + 2);  // between
   EXPECT_EQ(selected, std::vector<std::string>{"/pictures/1.jpg"});
   EXPECT_EQ(opened, std::vector<std::string>{"/pictures/1.jpg"});
 }

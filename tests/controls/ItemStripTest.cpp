@@ -36,7 +36,8 @@ class TRowOfItems : public ctrl::TSmartCtrl {
     SC_HEIGHT = 30;
     SC_CAN_ACCEPT = true;
     Strip = std::make_unique<TItemStrip>(
-        *this, [this]() -> const ctrl::TViewContext& { return Context(); }, AddList("Items"), "Row.Items", false);
+        *this, [this]() -> const ctrl::TViewContext& { return Context(); }, AddList("Items"),
+        "Row.Items", false);
   }
   void On_Arrange() override {
     TSmartCtrl::On_Arrange();
@@ -97,8 +98,12 @@ class ItemStripTest : public menutest::MenuTest {
     return *Row->Items().Control(Row->Items().ControlIDX(id));
   }
   // Just right of the item: in the gap after it.
-  static gfx::TPoint After(const ctrl::TSmartCtrl& item) { return {item.SC_POS.X + item.SC_WIDTH + 2, item.SC_POS.Y + 3}; }
-  void DropAt(ctrl::TDragData& drag, gfx::TPoint at) { Row->Dispatch_Drop(TMouseButton::mbLeft, {}, at.X, at.Y, drag); }
+  static gfx::TPoint After(const ctrl::TSmartCtrl& item) {
+    return {item.SC_POS.X + item.SC_WIDTH + 2, item.SC_POS.Y + 3};
+  }
+  void DropAt(ctrl::TDragData& drag, gfx::TPoint at) {
+    Row->Dispatch_Drop(TMouseButton::mbLeft, {}, at.X, at.Y, drag);
+  }
   void DropFiles(gfx::TPoint at) {
     ctrl::TDragData drag;
     drag.ddType = ctrl::dtFiles;
@@ -141,47 +146,63 @@ TEST_F(ItemStripTest, EachChangeRewritesOnlyTheStripsOwnKeys) {
     TList IDs;  // "#" stands for an identifier the strip made up
     std::string Section;
   } cases[] = {
-      {"loaded and written back as it was read", [](ItemStripTest&) {}, {"A", "B", "C"},
+      {"loaded and written back as it was read",
+       [](ItemStripTest&) {},
+       {"A", "B", "C"},
        "A=CMD(Item.Copy),   Caption(Mine)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), Align(Right)\n"
        "Odd=CMD(No.Such.Command), Style(Icon)\n"},
-      {"inserted at a place", [](ItemStripTest& t) { t.Row->Strip->Insert("N", "CMD(Navigate.Up)", 1); },
+      {"inserted at a place",
+       [](ItemStripTest& t) { t.Row->Strip->Insert("N", "CMD(Navigate.Up)", 1); },
        {"A", "N", "B", "C"},
-       "A=CMD(Item.Copy),   Caption(Mine)\nN=CMD(Navigate.Up)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), Align(Right)\n"
+       "A=CMD(Item.Copy),   Caption(Mine)\nN=CMD(Navigate.Up)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), "
+       "Align(Right)\n"
        "Odd=CMD(No.Such.Command), Style(Icon)\n"},
       {"an identifier taken already inserts nothing",
-       [](ItemStripTest& t) { EXPECT_EQ(t.Row->Strip->Insert("B", "CMD(Navigate.Up)", 0), nullptr); },
+       [](ItemStripTest& t) {
+         EXPECT_EQ(t.Row->Strip->Insert("B", "CMD(Navigate.Up)", 0), nullptr);
+       },
        {"A", "B", "C"},
        "A=CMD(Item.Copy),   Caption(Mine)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), Align(Right)\n"
        "Odd=CMD(No.Such.Command), Style(Icon)\n"},
       {"its own item moved keeps its text and gains its side",
-       [](ItemStripTest& t) { t.MoveOwn("A", After(t.Item("B"))); }, {"B", "A", "C"},
-       "B=CMD(Item.Cut)\nA=CMD(Item.Copy),   Caption(Mine), Align(Left)\nC=CMD(Item.Paste), Align(Right)\n"
+       [](ItemStripTest& t) { t.MoveOwn("A", After(t.Item("B"))); },
+       {"B", "A", "C"},
+       "B=CMD(Item.Cut)\nA=CMD(Item.Copy),   Caption(Mine), Align(Left)\nC=CMD(Item.Paste), "
+       "Align(Right)\n"
        "Odd=CMD(No.Such.Command), Style(Icon)\n"},
       {"moved after a trailing item it joins that group, before it",
-       [](ItemStripTest& t) { t.MoveOwn("A", After(t.Item("C"))); }, {"B", "A", "C"},
-       "B=CMD(Item.Cut)\nA=CMD(Item.Copy),   Caption(Mine), Align(Right)\nC=CMD(Item.Paste), Align(Right)\n"
+       [](ItemStripTest& t) { t.MoveOwn("A", After(t.Item("C"))); },
+       {"B", "A", "C"},
+       "B=CMD(Item.Cut)\nA=CMD(Item.Copy),   Caption(Mine), Align(Right)\nC=CMD(Item.Paste), "
+       "Align(Right)\n"
        "Odd=CMD(No.Such.Command), Style(Icon)\n"},
       {"dragged with Ctrl held, an item moves",
-       [](ItemStripTest& t) { t.DragWithMouse("A", After(t.Item("B")), kCtrl); }, {"B", "A", "C"},
-       "B=CMD(Item.Cut)\nA=CMD(Item.Copy),   Caption(Mine), Align(Left)\nC=CMD(Item.Paste), Align(Right)\n"
+       [](ItemStripTest& t) { t.DragWithMouse("A", After(t.Item("B")), kCtrl); },
+       {"B", "A", "C"},
+       "B=CMD(Item.Cut)\nA=CMD(Item.Copy),   Caption(Mine), Align(Left)\nC=CMD(Item.Paste), "
+       "Align(Right)\n"
        "Odd=CMD(No.Such.Command), Style(Icon)\n"},
       {"dragged without Ctrl, nothing moves",
-       [](ItemStripTest& t) { t.DragWithMouse("A", After(t.Item("B")), {}); }, {"A", "B", "C"},
+       [](ItemStripTest& t) { t.DragWithMouse("A", After(t.Item("B")), {}); },
+       {"A", "B", "C"},
        "A=CMD(Item.Copy),   Caption(Mine)\nB=CMD(Item.Cut)\nC=CMD(Item.Paste), Align(Right)\n"
        "Odd=CMD(No.Such.Command), Style(Icon)\n"},
       {"dropped files make one launcher of the first",
-       [](ItemStripTest& t) { t.DropFiles(After(t.Item("A"))); }, {"A", "#", "B", "C"},
+       [](ItemStripTest& t) { t.DropFiles(After(t.Item("A"))); },
+       {"A", "#", "B", "C"},
        "A=CMD(Item.Copy),   Caption(Mine)\n#=CMD(@tool.txt), Align(Left)\nB=CMD(Item.Cut)\n"
        "C=CMD(Item.Paste), Align(Right)\nOdd=CMD(No.Such.Command), Style(Icon)\n"},
       {"a control from elsewhere keeps a free identifier",
        [](ItemStripTest& t) { t.DropButton("ID(Back), CMD(Navigate.Back)", After(t.Item("A"))); },
        {"A", "Back", "B", "C"},
-       "A=CMD(Item.Copy),   Caption(Mine)\nBack=ID(Back), CMD(Navigate.Back), Align(Left)\nB=CMD(Item.Cut)\n"
+       "A=CMD(Item.Copy),   Caption(Mine)\nBack=ID(Back), CMD(Navigate.Back), "
+       "Align(Left)\nB=CMD(Item.Cut)\n"
        "C=CMD(Item.Paste), Align(Right)\nOdd=CMD(No.Such.Command), Style(Icon)\n"},
       {"a control from elsewhere whose identifier is taken gets a new one",
        [](ItemStripTest& t) { t.DropButton("ID(B), CMD(Navigate.Back)", After(t.Item("C"))); },
        {"A", "B", "#", "C"},
-       "A=CMD(Item.Copy),   Caption(Mine)\nB=CMD(Item.Cut)\n#=ID(B), CMD(Navigate.Back), Align(Right)\n"
+       "A=CMD(Item.Copy),   Caption(Mine)\nB=CMD(Item.Cut)\n#=ID(B), CMD(Navigate.Back), "
+       "Align(Right)\n"
        "C=CMD(Item.Paste), Align(Right)\nOdd=CMD(No.Such.Command), Style(Icon)\n"},
   };
   for (const auto& c : cases) {
@@ -203,7 +224,8 @@ TEST_F(ItemStripTest, EachChangeRewritesOnlyTheStripsOwnKeys) {
     std::string text = FileText();
     if (!made.empty()) text.replace(text.find(made + "="), made.size(), "#");
     const std::string dropped = Tmp.File("tool.txt");
-    if (const size_t at = text.find(dropped); at != std::string::npos) text.replace(at, dropped.size(), "@tool.txt");
+    if (const size_t at = text.find(dropped); at != std::string::npos)
+      text.replace(at, dropped.size(), "@tool.txt");
     EXPECT_EQ(text, std::string(kBefore) + "[Row.Items]\n" + c.Section + kAfter);
     Controls.CM_LIST->RemoveControl("Row");
   }
@@ -212,7 +234,9 @@ TEST_F(ItemStripTest, EachChangeRewritesOnlyTheStripsOwnKeys) {
 // The settings file may be UTF-16: the strip's section is found and rewritten all the same,
 // the file keeps its encoding, and a removed item stays removed.
 TEST_F(ItemStripTest, AUtf16FileKeepsItsEncodingAndItsOtherSections) {
-  const std::string text = "[Norvo]\r\nX=1\r\n[Row.Items]\r\nCopy=CMD(Item.Copy)\r\nPaste=CMD(Item.Paste)\r\n[After]\r\nY=2\r\n";
+  const std::string text =
+      "[Norvo]\r\nX=1\r\n[Row.Items]\r\nCopy=CMD(Item.Copy)\r\nPaste=CMD(Item.Paste)\r\n[After]"
+      "\r\nY=2\r\n";
   std::string utf16 = "\xFF\xFE";
   for (char c : text) (utf16 += c) += '\0';
   TRowOfItems& row = AddRow(utf16);

@@ -37,13 +37,15 @@ class MenuTest : public holdertest::HolderTest {
     Context.Menus = Menus.get();
     Types = std::make_unique<controls::TExtManager>(Context);
     Context.Types = Types.get();
-    if (Menu == nullptr) Menu = Controls.AddControl("SmartMenu", Controls.Make<controls::TSmartMenu>());
+    if (Menu == nullptr)
+      Menu = Controls.AddControl("SmartMenu", Controls.Make<controls::TSmartMenu>());
     Context.Menu = Menu;
     Backend.Loop.RunUntilIdle();
   }
 
   // A button made for the test's view, as the bars and menus make theirs.
-  std::unique_ptr<controls::TActionButton> Make(const std::string& params, ctrl::TSmartCtrl* sender = nullptr) {
+  std::unique_ptr<controls::TActionButton> Make(const std::string& params,
+                                                ctrl::TSmartCtrl* sender = nullptr) {
     ctrl::TMadeBy made(Controls);
     return controls::TButtonManager::CreateButton(sender, params);
   }
@@ -63,11 +65,13 @@ class MenuTest : public holdertest::HolderTest {
     return holder != nullptr ? Commands(*holder) : std::vector<std::string>{};
   }
   // Clicks the entry of the level on show whose command is Command.
-  void ClickEntry(const std::string& command, ctrl::TMouseButton button = ctrl::TMouseButton::mbLeft) {
+  void ClickEntry(const std::string& command,
+                  ctrl::TMouseButton button = ctrl::TMouseButton::mbLeft) {
     controls::TMenuHolder* holder = Menu->Holder();
     ASSERT_NE(holder, nullptr);
     for (int i = 0; i < holder->EntryCount(); ++i)
-      if (controls::TActionButton* entry = controls::AsButton(holder->Entry(i)); entry && entry->Command() == command) {
+      if (controls::TActionButton* entry = controls::AsButton(holder->Entry(i));
+          entry && entry->Command() == command) {
         const int x = entry->SC_POS.X + 10, y = entry->SC_POS.Y + entry->SC_HEIGHT / 2;
         Controls.MouseDown(button, {}, x, y);
         Controls.MouseUp(button, {}, x, y);

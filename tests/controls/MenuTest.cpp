@@ -15,10 +15,13 @@ using menutest::MenuTest;
 using TList = std::vector<std::string>;
 
 constexpr const char* kMenus =
-    "[TabMenu]\nParams=Caption(Tab)\nClose=CMD(Tabs.Close)\nNew=CMD(Tabs.AddFile)\nGroup=CMD(Item.Group), P1(gmExt)\n"
-    "[FileTab]\nParams=Caption(Folder tab)\nClose=CMD(Tabs.Close)\nGroup=CMD(Item.Group), P1(gmPath)\n"
+    "[TabMenu]\nParams=Caption(Tab)\nClose=CMD(Tabs.Close)\nNew=CMD(Tabs.AddFile)\nGroup=CMD(Item."
+    "Group), P1(gmExt)\n"
+    "[FileTab]\nParams=Caption(Folder tab)\nClose=CMD(Tabs.Close)\nGroup=CMD(Item.Group), "
+    "P1(gmPath)\n"
     "Clone=CMD(Tabs.Clone)\n"
-    "[A]\nParams=Caption(Level A)\nCopy=CMD(Item.Copy)\nToB=CMD(Item.Group), Menu(B)\nToD=CMD(Item.Group.Ext), Menu(D)\n"
+    "[A]\nParams=Caption(Level A)\nCopy=CMD(Item.Copy)\nToB=CMD(Item.Group), "
+    "Menu(B)\nToD=CMD(Item.Group.Ext), Menu(D)\n"
     "[B]\nCut=CMD(Item.Cut)\nToC=CMD(Item.Group), Menu(C)\n"
     "[C]\nPaste=CMD(Item.Paste)\n"
     "[D]\nToE=CMD(Item.Group), Menu(E)\n"
@@ -27,9 +30,10 @@ constexpr const char* kMenus =
 
 TEST_F(MenuTest, MergedMenusKeepEachEntryOnceAndTheLastTitle) {
   UseMenus(kMenus);
-  std::unique_ptr<controls::TMenuHolder> holder = Menus->GetMenu(nullptr, Menu, {"TabMenu", "Missing", "FileTab"});
-  EXPECT_EQ(Commands(*holder),
-            (TList{"Tabs.Close", "Tabs.AddFile", "Item.Group/gmExt", "Item.Group/gmPath", "Tabs.Clone"}));
+  std::unique_ptr<controls::TMenuHolder> holder =
+      Menus->GetMenu(nullptr, Menu, {"TabMenu", "Missing", "FileTab"});
+  EXPECT_EQ(Commands(*holder), (TList{"Tabs.Close", "Tabs.AddFile", "Item.Group/gmExt",
+                                      "Item.Group/gmPath", "Tabs.Clone"}));
   EXPECT_EQ(holder->MH_CAPTION, "Folder tab");
   EXPECT_EQ(holder->SC_ID, "TabMenuMissingFileTab");
   EXPECT_EQ(Commands(*Menus->GetMenu(nullptr, Menu, {"broken"})), TList{"Navigate.Back"})
@@ -59,10 +63,14 @@ TEST(MenuPlace, TheAnchorsAlignmentChoosesTheSide) {
   struct TCase {
     ctrl::TAlignSide Align;
     gfx::TPoint At;
-  } cases[] = {{ctrl::asTop, {100, 235}},   {ctrl::asNone, {100, 235}}, {ctrl::asBot, {100, 45}},
-               {ctrl::asLeft, {145, 200}},  {ctrl::asRight, {-155, 200}}};
+  } cases[] = {{ctrl::asTop, {100, 235}},
+               {ctrl::asNone, {100, 235}},
+               {ctrl::asBot, {100, 45}},
+               {ctrl::asLeft, {145, 200}},
+               {ctrl::asRight, {-155, 200}}};
   for (const TCase& each : cases)  // a sender 40 × 30 at (100, 200); the menu 250 × 150; 5 away
-    EXPECT_EQ(controls::TSmartMenu::PlaceBySender(each.Align, 100, 200, 40, 30, 250, 150, 5), each.At)
+    EXPECT_EQ(controls::TSmartMenu::PlaceBySender(each.Align, 100, 200, 40, 30, 250, 150, 5),
+              each.At)
         << int(each.Align);
 }
 
@@ -72,7 +80,8 @@ TEST(MenuPlace, TheMenuStaysFivePixelsInsideTheView) {
     int H;
   } cases[] = {
       {{100, 100}, {100, 100}, 200}, {{900, 100}, {745, 100}, 200}, {{2, 3}, {5, 5}, 200},
-      {{100, 650}, {100, 495}, 200}, {{-30, 400}, {5, 5}, 900},  // taller than the view: its top stays
+      {{100, 650}, {100, 495}, 200}, {{-30, 400}, {5, 5}, 900},  // taller than the view: its top
+                                                                 // stays
   };
   for (const TCase& each : cases)  // the view is 1000 × 700, the menu 250 wide
     EXPECT_EQ(controls::TSmartMenu::KeepInView(each.At, 250, each.H, 1000, 700), each.Placed)
@@ -183,8 +192,8 @@ TEST_F(MenuTest, AMenuForAButtonOpensBesideItsBar) {
   auto bar = ctrl::TSmartCtrl::Create<controls::TMenuHolder>();
   bar->SC_ALIGN = ctrl::asBot;
   ctrl::TSmartCtrl* placed = Controls.AddControl("PathBar", std::move(bar));
-  controls::TActionButton* button =
-      static_cast<controls::TActionButton*>(placed->AddItem(Make("CMD(Item.Cut), Menu(C)", placed)));
+  controls::TActionButton* button = static_cast<controls::TActionButton*>(
+      placed->AddItem(Make("CMD(Item.Cut), Menu(C)", placed)));
   button->SetPosition({300, 600});
   button->Dispatch_MouseUp(TMouseButton::mbRight, {}, 305, 605);
   ASSERT_TRUE(Menu->Showing());
@@ -196,7 +205,8 @@ TEST_F(MenuTest, AMenuForAButtonOpensBesideItsBar) {
   EXPECT_FALSE(Menu->Showing());
 }
 
-// ---- File types ----------------------------------------------------------------------------------
+// ---- File types
+// ----------------------------------------------------------------------------------
 
 constexpr const char* kTypes =
     "[FILE]\nCopy=CMD(Item.Copy)\nDelete=CMD(Item.Delete)\n"
@@ -216,12 +226,13 @@ TEST_F(MenuTest, TypesListTheirParentsFirstAndEachEntryOnce) {
   } cases[] = {
       {{".txt"}, {"Item.Copy", "Item.Delete", "Item.Rename"}},
       {{".txt", ".folder"}, {"Item.Copy", "Item.Delete", "Item.Rename", "Item.InTab"}},
-      {{".nothing"}, {"Item.Copy", "Item.Delete"}},                  // falls back to FILE
-      {{".TXT"}, {"Item.Copy", "Item.Delete", "Item.Rename"}},      // keys compare without case
-      {{".a"}, {"Navigate.Back", "Navigate.Up"}},                    // a two-type loop
-      {{".x"}, {"Item.SelectAll", "Item.Paste", "Item.Cut"}},       // a three-type loop ends
+      {{".nothing"}, {"Item.Copy", "Item.Delete"}},             // falls back to FILE
+      {{".TXT"}, {"Item.Copy", "Item.Delete", "Item.Rename"}},  // keys compare without case
+      {{".a"}, {"Navigate.Back", "Navigate.Up"}},               // a two-type loop
+      {{".x"}, {"Item.SelectAll", "Item.Paste", "Item.Cut"}},   // a three-type loop ends
   };
-  for (const TCase& each : cases) EXPECT_EQ(Commands(*Types->GetMenu(nullptr, Menu, each.Keys)), each.Commands);
+  for (const TCase& each : cases)
+    EXPECT_EQ(Commands(*Types->GetMenu(nullptr, Menu, each.Keys)), each.Commands);
   EXPECT_EQ(Types->GetMenu(nullptr, Menu, {".txt", ".folder"})->SC_ID, ".txt.folder");
   EXPECT_EQ(Types->GetExtData(".txt")->ED_DESC, "Text");
   EXPECT_TRUE(Types->GetExtData(".txt")->ED_ISTYPE);
@@ -236,7 +247,8 @@ TEST_F(MenuTest, WithoutAFallbackTypeAnUnknownKeyShowsNothing) {
   EXPECT_EQ(Shown(), TList{"Item.Copy"});
 }
 
-// ---- The shipped files -------------------------------------------------------------------------------
+// ---- The shipped files
+// -------------------------------------------------------------------------------
 
 TEST_F(MenuTest, TheShippedMenusAndTypesNameOnlyKnownCommandsAndMenus) {
   const std::string source = NORVO_SOURCE_DATA;
@@ -245,7 +257,8 @@ TEST_F(MenuTest, TheShippedMenusAndTypesNameOnlyKnownCommandsAndMenus) {
   ASSERT_TRUE(menus && types);
   const TList commands = [] {
     TList names;
-    for (const controls::TCommandRow& row : controls::TButtonManager::CommandTable()) names.push_back(row.Name);
+    for (const controls::TCommandRow& row : controls::TButtonManager::CommandTable())
+      names.push_back(row.Name);
     return names;
   }();
   TList sections;
@@ -261,9 +274,10 @@ TEST_F(MenuTest, TheShippedMenusAndTypesNameOnlyKnownCommandsAndMenus) {
       const std::string submenu = item.GetParam("Menu", "");
       EXPECT_TRUE(submenu.empty() || known(sections, submenu)) << entry.Section << "/" << entry.Key;
     }
-  for (const char* name : {"MainMenu", "FileHolderMenu", "ItemGroup", "TabMenu", "FileTab", "SearchTab", "NewTabMenu",
-                           "SmartTabs", "QuickBar", "PathBar", "ActionBar", "RecycleBin", "FOLDER", "FILE",
-                           "DRIVE_FIXED", "DRIVE_CDROM", "DRIVE_REMOVABLE", "DRIVE_RAMDISK", "DRIVE_REMOTE"})
+  for (const char* name :
+       {"MainMenu", "FileHolderMenu", "ItemGroup", "TabMenu", "FileTab", "SearchTab", "NewTabMenu",
+        "SmartTabs", "QuickBar", "PathBar", "ActionBar", "RecycleBin", "FOLDER", "FILE",
+        "DRIVE_FIXED", "DRIVE_CDROM", "DRIVE_REMOVABLE", "DRIVE_RAMDISK", "DRIVE_REMOTE"})
     EXPECT_TRUE(known(sections, name)) << name;
 }
 

@@ -21,7 +21,9 @@
 namespace {
 
 // The build folder: the test program lies in its "tests" folder.
-std::filesystem::path BuildFolder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path(); }
+std::filesystem::path BuildFolder() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
 
 class PickerPreview : public ::testing::Test {
  protected:
@@ -38,7 +40,8 @@ class PickerPreview : public ::testing::Test {
   }
   template <typename T>
   T* Add(gfx::TPoint pos, int w, int h) {
-    T* control = Controls.AddControl("Preview" + std::to_string(Controls.CM_LIST->Count()), Controls.Make<T>());
+    T* control = Controls.AddControl("Preview" + std::to_string(Controls.CM_LIST->Count()),
+                                     Controls.Make<T>());
     control->SC_WIDTH = w;
     control->SC_HEIGHT = h;
     control->SetPosition(pos);
@@ -59,7 +62,8 @@ class PickerPreview : public ::testing::Test {
 };
 
 TEST_F(PickerPreview, EveryPictureLoadsAndTheWheelMatchesItsArithmetic) {
-  if (!std::filesystem::exists(BuildFolder() / "Data/Themes/Controls/Default/ColorPicker/ControlBack.png"))
+  if (!std::filesystem::exists(BuildFolder() /
+                               "Data/Themes/Controls/Default/ColorPicker/ControlBack.png"))
     GTEST_SKIP() << "the default theme is not built";
   auto* view = Add<controls::TImageView>({10, 10}, 380, 300);
   auto* track = Add<controls::TSmartTrack>({410, 20}, 150, 19);
@@ -69,7 +73,8 @@ TEST_F(PickerPreview, EveryPictureLoadsAndTheWheelMatchesItsArithmetic) {
   auto* text = Add<controls::TTextBox>({410, 200}, 200, 120);
   auto* label = Add<controls::TLabelBox>({625, 205}, 10, 10);
   for (const char* id : {"Thumb.Back", "Thumb.Hot"}) WaitForPicture(*view, id);
-  for (const char* id : {"Background.Horizontal", "Button.Horizontal", "Background.Vertical", "Button.Vertical"})
+  for (const char* id :
+       {"Background.Horizontal", "Button.Horizontal", "Background.Vertical", "Button.Vertical"})
     WaitForPicture(*track, id);
   WaitForPicture(*wheel, "ControlBack");
   WaitForPicture(*fonts, "ControlBack");
@@ -80,7 +85,8 @@ TEST_F(PickerPreview, EveryPictureLoadsAndTheWheelMatchesItsArithmetic) {
     picture.Clear(gfx::Color32FromColor(i % 2 ? 0xC88A3C : 0x5AA06E));
     view->AddThumb("/pictures/" + std::to_string(i) + ".jpg", std::move(picture));
   }
-  Controls.MouseMove({}, view->Thumb(1)->SC_POS.X + 10, view->Thumb(1)->SC_POS.Y + 10);  // one hot frame
+  Controls.MouseMove({}, view->Thumb(1)->SC_POS.X + 10,
+                     view->Thumb(1)->SC_POS.Y + 10);  // one hot frame
   view->ivCanvas.SetMasterAlpha(240);
   track->SetMax(100);
   track->SetPos(track->SC_POS.X + 60);
@@ -89,9 +95,11 @@ TEST_F(PickerPreview, EveryPictureLoadsAndTheWheelMatchesItsArithmetic) {
   vertical->SetPos(vertical->SC_POS.Y + 100);
   Backend.Loop.RunUntilIdle();
   WaitForPicture(*vertical, "Background.Vertical");
-  fonts->SetFonts({"Carlito", "DejaVu Sans", "DejaVu Serif", "Liberation Mono", "A family with a very long name"});
-  text->tbLines = {"Norvo is a tabbed file manager.", "",
-                   "Every control is drawn by the program itself, into one picture, from the theme."};
+  fonts->SetFonts({"Carlito", "DejaVu Sans", "DejaVu Serif", "Liberation Mono",
+                   "A family with a very long name"});
+  text->tbLines = {
+      "Norvo is a tabbed file manager.", "",
+      "Every control is drawn by the program itself, into one picture, from the theme."};
   text->Arrange();
   label->SetFont(gfx::TFont32{"Carlito", 12, 0x8A5A1E, false, false});
   label->SetCaption("Open the product page");
@@ -103,18 +111,22 @@ TEST_F(PickerPreview, EveryPictureLoadsAndTheWheelMatchesItsArithmetic) {
   ASSERT_TRUE(gfx::SavePngFile(canvas, file.string()));
 
   // The wheel's picture shows, within a few steps, the colour the wheel reports at each point.
-  for (gfx::TPoint p : {gfx::TPoint{470 + 50, 121}, {471, 71}, {420, 121}, {471, 170}, {471, 121}, {500, 90}}) {
+  for (gfx::TPoint p :
+       {gfx::TPoint{470 + 50, 121}, {471, 71}, {420, 121}, {471, 170}, {471, 121}, {500, 90}}) {
     const gfx::TColor reported = wheel->ColorAt(p.X, p.Y);
     const gfx::TColor32 shown = canvas.Pixel(p.X, p.Y);
     const int channels[3][2] = {{int(reported & 0xFF), int((shown >> 16) & 0xFF)},
                                 {int((reported >> 8) & 0xFF), int((shown >> 8) & 0xFF)},
                                 {int((reported >> 16) & 0xFF), int(shown & 0xFF)}};
-    for (const auto& channel : channels) EXPECT_NEAR(channel[0], channel[1], 12) << p.X << "," << p.Y;
+    for (const auto& channel : channels)
+      EXPECT_NEAR(channel[0], channel[1], 12) << p.X << "," << p.Y;
   }
   // The sliders' buttons and the line of a thumbnail's frame, 6 pixels out, are drawn.
   EXPECT_NE(canvas.Pixel(410 + 55 + 5, 20 + 9), gfx::clWhite32);
-  EXPECT_NE(canvas.Pixel(770 + 3, 30 + 95 + 5), canvas.Pixel(770 + 3, 30 + 60)) << "the button on the groove";
-  EXPECT_NE(canvas.Pixel(view->Thumb(0)->SC_POS.X - 6, view->Thumb(0)->SC_POS.Y + 20), gfx::clWhite32);
+  EXPECT_NE(canvas.Pixel(770 + 3, 30 + 95 + 5), canvas.Pixel(770 + 3, 30 + 60))
+      << "the button on the groove";
+  EXPECT_NE(canvas.Pixel(view->Thumb(0)->SC_POS.X - 6, view->Thumb(0)->SC_POS.Y + 20),
+            gfx::clWhite32);
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ class PickerFixture : public ::testing::Test {
   ctrl::TCtrlManager Controls;
 };
 
-// ---- The slider ----------------------------------------------------------------------------------
+// ---- The slider
+// ----------------------------------------------------------------------------------
 
 TEST(SliderArithmetic, TheButtonIsHeldByTheBoundsAndTheTravel) {
   struct TCase {
@@ -70,7 +71,8 @@ TEST(SliderArithmetic, TheButtonIsHeldByTheBoundsAndTheTravel) {
       {60, 0, 0, 100, 0},
   };
   for (const TCase& each : cases)
-    EXPECT_EQ(TSmartTrack::SliderOffset(each.Pointer, 0, each.Length, each.Min, each.Max), each.Offset)
+    EXPECT_EQ(TSmartTrack::SliderOffset(each.Pointer, 0, each.Length, each.Min, each.Max),
+              each.Offset)
         << each.Pointer << " on " << each.Length;
 }
 
@@ -78,11 +80,13 @@ TEST(SliderArithmetic, TheValueScalesTheWholePercentByMax) {
   // 125 wide, Max 100: at the far end (100 of 114 pixels) the value is 87.
   EXPECT_EQ(TSmartTrack::SliderPercent(100, 125, 100), 87);
   EXPECT_EQ(TSmartTrack::SliderPercent(114, 125, 100), 100);
-  EXPECT_EQ(TSmartTrack::SliderPercent(57, 125, std::nullopt), 57);  // without Max the travel scales
+  EXPECT_EQ(TSmartTrack::SliderPercent(57, 125, std::nullopt),
+            57);  // without Max the travel scales
   EXPECT_EQ(TSmartTrack::SliderPercent(0, 125, std::nullopt), 0);
-  EXPECT_EQ(TSmartTrack::SliderPercent(5, 15, 10), 12);   // 125 % of 10 is 12.5: halves go to even
-  EXPECT_EQ(TSmartTrack::SliderPercent(3, 15, 10), 8);    // 75 % of 10 is 7.5: to 8
-  for (int length : {11, 5, 0, -3}) EXPECT_EQ(TSmartTrack::SliderPercent(3, length, 100), 0) << length;
+  EXPECT_EQ(TSmartTrack::SliderPercent(5, 15, 10), 12);  // 125 % of 10 is 12.5: halves go to even
+  EXPECT_EQ(TSmartTrack::SliderPercent(3, 15, 10), 8);   // 75 % of 10 is 7.5: to 8
+  for (int length : {11, 5, 0, -3})
+    EXPECT_EQ(TSmartTrack::SliderPercent(3, length, 100), 0) << length;
 }
 
 TEST(SliderArithmetic, WithFullTravelEveryValueOfTheRangeIsReachedAndNoneBelowMin) {
@@ -111,7 +115,8 @@ class SliderTest : public PickerFixture {
     Track = Add<TSmartTrack>({100, 200});
     Track->SetWidth(125);
     Track->SetMax(100);
-    Track->fOnChangeEvent = [this](TSmartTrack&, controls::TTrackEvent event, int percent, int, int) {
+    Track->fOnChangeEvent = [this](TSmartTrack&, controls::TTrackEvent event, int percent, int,
+                                   int) {
       Reports.push_back({event, percent});
     };
   }
@@ -132,7 +137,8 @@ TEST_F(SliderTest, ADragReportsChangesAndTheReleaseTheEnd) {
   Controls.MouseMove({}, 160, 205);
   Controls.MouseMove({}, 224, 205);  // the far end
   Controls.MouseUp(TMouseButton::mbLeft, {}, 224, 205);
-  const std::vector<TReport> expected = {{controls::teChange, 48}, {controls::teChange, 87}, {controls::teEnd, 87}};
+  const std::vector<TReport> expected = {
+      {controls::teChange, 48}, {controls::teChange, 87}, {controls::teEnd, 87}};
   EXPECT_EQ(Reports, expected);
   EXPECT_FALSE(Track->Sliding());
   EXPECT_EQ(Track->GetPosition(), 100);
@@ -179,27 +185,29 @@ TEST_F(SliderTest, AVerticalSliderSwapsItsSidesAndFollowsY) {
   EXPECT_EQ(Track->GetPercent(), 500);
 }
 
-// ---- The colour wheel ----------------------------------------------------------------------------
+// ---- The colour wheel
+// ----------------------------------------------------------------------------
 
 TEST(ColorWheel, HueRunsRoundTheCentreAndSaturationOutward) {
   struct TCase {
     int Dx, Dy, Value;
     int R, G, B;
   } cases[] = {
-      {0, 0, 255, 255, 255, 255},     // the centre is white
-      {61, 0, 255, 255, 0, 0},        // right: red
-      {0, -61, 255, 128, 255, 0},     // above: hue 90
-      {-61, 0, 255, 0, 255, 255},     // left: cyan
-      {0, 61, 255, 128, 0, 255},      // below: hue 270
-      {-300, 0, 255, 0, 255, 255},    // outside the circle: fully saturated
-      {200, 200, 255, 255, 0, 191},   // hue 315, far outside
-      {0, 0, 0, 0, 0, 0},             // no brightness: black
+      {0, 0, 255, 255, 255, 255},    // the centre is white
+      {61, 0, 255, 255, 0, 0},       // right: red
+      {0, -61, 255, 128, 255, 0},    // above: hue 90
+      {-61, 0, 255, 0, 255, 255},    // left: cyan
+      {0, 61, 255, 128, 0, 255},     // below: hue 270
+      {-300, 0, 255, 0, 255, 255},   // outside the circle: fully saturated
+      {200, 200, 255, 255, 0, 191},  // hue 315, far outside
+      {0, 0, 0, 0, 0, 0},            // no brightness: black
       {61, 0, 128, 128, 0, 0},
-      {30, 0, 255, 255, 130, 130},    // half way out: saturation MulDiv(30, 255, 61) / 255
+      {30, 0, 255, 255, 130, 130},  // half way out: saturation MulDiv(30, 255, 61) / 255
   };
   for (const TCase& each : cases) {
     const gfx::TColor color = TColorPicker::WheelColor(each.Dx, each.Dy, 61, each.Value);
-    EXPECT_EQ(color, each.R + 256 * each.G + 65536 * each.B) << each.Dx << "," << each.Dy << " at " << each.Value;
+    EXPECT_EQ(color, each.R + 256 * each.G + 65536 * each.B)
+        << each.Dx << "," << each.Dy << " at " << each.Value;
   }
   // A wheel without a radius is all rim.
   EXPECT_EQ(TColorPicker::WheelColor(0, 0, 0, 255), 0x0000FF);
@@ -263,13 +271,15 @@ TEST_F(ColorPickerTest, BrightnessKeepsHueAndSaturation) {
   EXPECT_TRUE(Picks.empty()) << "SetValue reports nothing";
 }
 
-// ---- The font list -------------------------------------------------------------------------------
+// ---- The font list
+// -------------------------------------------------------------------------------
 
 TEST(FontRows, RowsAre25PixelsInsideTheMarginAndScroll) {
   EXPECT_EQ(TFontPicker::RowRect({10, 20}, 200, 5, 0, 0), gfx::Rect(15, 25, 205, 50));
   EXPECT_EQ(TFontPicker::RowRect({10, 20}, 200, 5, 0, 3), gfx::Rect(15, 100, 205, 125));
   EXPECT_EQ(TFontPicker::RowRect({10, 20}, 200, 5, 75, 3), gfx::Rect(15, 25, 205, 50));
-  EXPECT_EQ(TFontPicker::RowRect({10, 20}, 6, 5, 0, 0), gfx::Rect(15, 25, 15, 50)) << "no negative width";
+  EXPECT_EQ(TFontPicker::RowRect({10, 20}, 6, 5, 0, 0), gfx::Rect(15, 25, 15, 50))
+      << "no negative width";
 }
 
 TEST(FontRows, TheInstalledFamiliesComeSortedByName) {
@@ -277,7 +287,8 @@ TEST(FontRows, TheInstalledFamiliesComeSortedByName) {
   ASSERT_FALSE(families.empty());
   EXPECT_NE(std::find(families.begin(), families.end(), "Carlito"), families.end());
   const auto folded = [](std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
     return s;
   };
   for (size_t i = 1; i < families.size(); ++i)
@@ -289,7 +300,8 @@ class FontPickerTest : public PickerFixture {
   FontPickerTest() {
     Picker = Add<TFontPicker>({0, 0});
     Picker->SetFonts({"Carlito", "DejaVu Sans", "DejaVu Serif", "Liberation Mono"});
-    Picker->fOnFontPick = [this](TFontPicker&, controls::TFontEvent event, const std::string& name) {
+    Picker->fOnFontPick = [this](TFontPicker&, controls::TFontEvent event,
+                                 const std::string& name) {
       EXPECT_EQ(event, controls::feClick);
       Picked.push_back(name);
     };
@@ -303,8 +315,9 @@ TEST_F(FontPickerTest, TheWheelStepsOneFontAndStopsAtTheEnds) {
   Controls.MouseMove({}, inside.X, inside.Y);
   for (int i = 0; i < 5; ++i) Wheel(-120, inside);  // toward the user, past the last font
   Wheel(120, inside);
-  const std::vector<std::string> expected = {"DejaVu Sans",     "DejaVu Serif",    "Liberation Mono",
-                                             "Liberation Mono", "Liberation Mono", "DejaVu Serif"};
+  const std::vector<std::string> expected = {"DejaVu Sans",     "DejaVu Serif",
+                                             "Liberation Mono", "Liberation Mono",
+                                             "Liberation Mono", "DejaVu Serif"};
   EXPECT_EQ(Picked, expected);
   EXPECT_EQ(Picker->fpIndex, 2);
   EXPECT_EQ(Picker->fpScrollPos, 50);
@@ -337,13 +350,15 @@ TEST_F(FontPickerTest, AnEmptyListSelectsNothing) {
   EXPECT_EQ(Picker->Count(), 0);
 }
 
-// ---- Every control ----------------------------------------------------------------------------------
+// ---- Every control
+// ----------------------------------------------------------------------------------
 
 TEST_F(PickerFixture, ControlsOfNoSizeTakeInputAndPaintQuietly) {
-  std::vector<ctrl::TSmartCtrl*> controls = {Add<TSmartTrack>({10, 10}), Add<TColorPicker>({10, 10}),
-                                             Add<TFontPicker>({10, 10}), Add<controls::TImageView>({10, 10}),
-                                             Add<controls::TTextBox>({10, 10}), Add<controls::TImageBox>({10, 10}),
-                                             Add<controls::TLabelBox>({10, 10})};
+  std::vector<ctrl::TSmartCtrl*> controls = {
+      Add<TSmartTrack>({10, 10}),        Add<TColorPicker>({10, 10}),
+      Add<TFontPicker>({10, 10}),        Add<controls::TImageView>({10, 10}),
+      Add<controls::TTextBox>({10, 10}), Add<controls::TImageBox>({10, 10}),
+      Add<controls::TLabelBox>({10, 10})};
   static_cast<TSmartTrack*>(controls[0])->SetMax(100);
   static_cast<controls::TImageView*>(controls[3])->AddThumb("/x.jpg", gfx::TBitmap32(96, 96));
   for (ctrl::TSmartCtrl* control : controls) {

@@ -18,11 +18,11 @@ TEST(ScrollGeometry, PositionsAndPixelsMapEachOntoTheOther) {
   EXPECT_EQ(TSmartScroll::PosToPixels(0, 200, 400), 0);
   EXPECT_EQ(TSmartScroll::PosToPixels(200, 200, 400), 400);
   EXPECT_EQ(TSmartScroll::PosToPixels(-50, 200, 400), 100);  // the distance counts
-  EXPECT_EQ(TSmartScroll::PosToPixels(7, 0, 400), 7);         // nothing to scroll: as it is
-  EXPECT_EQ(TSmartScroll::PosToPixels(1, 8, 10), 1);          // 12 % of 10 is 1.2
-  EXPECT_EQ(TSmartScroll::PosToPixels(5, 200, 10), 0);        // 2 % of 10 rounds down
-  EXPECT_EQ(TSmartScroll::PosToPixels(25, 100, 10), 2);       // 2.5 goes to the even 2
-  EXPECT_EQ(TSmartScroll::PosToPixels(35, 100, 10), 4);       // 3.5 goes to the even 4
+  EXPECT_EQ(TSmartScroll::PosToPixels(7, 0, 400), 7);        // nothing to scroll: as it is
+  EXPECT_EQ(TSmartScroll::PosToPixels(1, 8, 10), 1);         // 12 % of 10 is 1.2
+  EXPECT_EQ(TSmartScroll::PosToPixels(5, 200, 10), 0);       // 2 % of 10 rounds down
+  EXPECT_EQ(TSmartScroll::PosToPixels(25, 100, 10), 2);      // 2.5 goes to the even 2
+  EXPECT_EQ(TSmartScroll::PosToPixels(35, 100, 10), 4);      // 3.5 goes to the even 4
 }
 
 class ScrollTest : public holdertest::HolderTest {
@@ -71,7 +71,8 @@ TEST_F(ScrollTest, ClicksStepAMiddleClickJumpsAndTheTipTellsThePercent) {
   EXPECT_EQ(PanMiddle(), std::max(track.Top, pivot + 10));
   // The folder goes to the pan's place in whole percent of its range.
   const int percent = (PanMiddle() - track.Top) * 100 / (track.Bottom - track.Top);
-  EXPECT_EQ(Folder().View().ScrollPos(), int(std::nearbyint(Folder().View().ScrollMax() * 0.01 * percent)));
+  EXPECT_EQ(Folder().View().ScrollPos(),
+            int(std::nearbyint(Folder().View().ScrollMax() * 0.01 * percent)));
   // A click above the pan steps up by half as much.
   Scroll->SetPos(track.Top + 200);
   const int before = PanMiddle();
@@ -83,7 +84,8 @@ TEST_F(ScrollTest, ClicksStepAMiddleClickJumpsAndTheTipTellsThePercent) {
   Controls.MouseDown(platform::TMouseButton::mbMiddle, {}, x, middle);
   EXPECT_EQ(PanMiddle(), middle);
   EXPECT_EQ(Scroll->SS_TIP, " 50");
-  EXPECT_NEAR(Folder().View().ScrollPos(), Folder().View().ScrollMax() / 2, Folder().View().ScrollMax() / 100 + 1);
+  EXPECT_NEAR(Folder().View().ScrollPos(), Folder().View().ScrollMax() / 2,
+              Folder().View().ScrollMax() / 100 + 1);
   EXPECT_TRUE(Tip->ST_SHOWING);
   EXPECT_EQ(Tip->ST_TEXT, " 50");
   Controls.MouseUp(platform::TMouseButton::mbMiddle, {}, x, middle);

@@ -47,7 +47,8 @@ class SmartWindowTest : public menutest::MenuTest {
   int Windows() const {
     int count = 0;
     for (const auto& list : Holder->Lists())
-      for (int i = 0; i < list->Count(); ++i) count += dynamic_cast<TSmartWindow*>(list->Control(i)) != nullptr;
+      for (int i = 0; i < list->Count(); ++i)
+        count += dynamic_cast<TSmartWindow*>(list->Control(i)) != nullptr;
     return count;
   }
 
@@ -76,7 +77,8 @@ TEST_F(SmartWindowTest, ACentredWindowSitsInTheMiddleOfItsOwnerAndAlignmentsFoll
   window.SetWidth(400);
   window.Parts().Parameters->SetParam("Align", "Left", true);
   Controls.Resize(900, 500);
-  EXPECT_EQ(Box(), (gfx::TRect{0, 0, 400, 500})) << "Left keeps the width and takes the owner's height";
+  EXPECT_EQ(Box(), (gfx::TRect{0, 0, 400, 500}))
+      << "Left keeps the width and takes the owner's height";
 }
 
 TEST_F(SmartWindowTest, SizesStayBetweenTheLimits) {
@@ -85,12 +87,15 @@ TEST_F(SmartWindowTest, SizesStayBetweenTheLimits) {
     bool Width;
     int Asked;
     int Expected;
-  } cases[] = {{true, 20, 50}, {true, 50, 50}, {true, 51, 51}, {true, 900, 900}, {true, 5000, 900},
-               {false, -3, 50}, {false, 599, 599}, {false, 601, 600}};
+  } cases[] = {{true, 20, 50},    {true, 50, 50},  {true, 51, 51},    {true, 900, 900},
+               {true, 5000, 900}, {false, -3, 50}, {false, 599, 599}, {false, 601, 600}};
   for (const auto& c : cases) {
-    if (c.Width) window.SetWidth(c.Asked);
-    else window.SetHeight(c.Asked);
-    EXPECT_EQ(c.Width ? window.SC_WIDTH : window.SC_HEIGHT, c.Expected) << (c.Width ? "width " : "height ") << c.Asked;
+    if (c.Width)
+      window.SetWidth(c.Asked);
+    else
+      window.SetHeight(c.Asked);
+    EXPECT_EQ(c.Width ? window.SC_WIDTH : window.SC_HEIGHT, c.Expected)
+        << (c.Width ? "width " : "height ") << c.Asked;
   }
   window.Parts().Parameters->SetParam("Width.Min", 120, true);
   window.Parts().Parameters->SetParam("Width.Max", 300, true);
@@ -129,7 +134,8 @@ TEST_F(SmartWindowTest, DraggingABandResizesTheWindowAndDraggingTheBodyMovesIt) 
   EXPECT_EQ(Box(), (gfx::TRect{240, 145, 765, 475})) << "moved, size kept";
   EXPECT_FALSE(Controls.Moving());
   TSmartWindow* window = Window.Get();
-  EXPECT_EQ(window->CloseButton()->SC_POS, (gfx::TPoint{765 - 40 - 10, 145 + 10})) << "the children move along";
+  EXPECT_EQ(window->CloseButton()->SC_POS, (gfx::TPoint{765 - 40 - 10, 145 + 10}))
+      << "the children move along";
 }
 
 TEST_F(SmartWindowTest, AWindowThatIsNotSizeableMovesFromItsEdges) {
@@ -146,9 +152,10 @@ TEST_F(SmartWindowTest, TheCursorShowsTheBandUnderThePointer) {
   const struct {
     int X, Y;
     platform::TCursorKind Cursor;
-  } cases[] = {{695, 300, platform::TCursorKind::ckSizeWE},   {400, 445, platform::TCursorKind::ckSizeNS},
-               {695, 445, platform::TCursorKind::ckSizeNWSE}, {400, 300, platform::TCursorKind::ckDefault},
-               {205, 300, platform::TCursorKind::ckSizeWE},   {800, 300, platform::TCursorKind::ckDefault}};
+  } cases[] = {
+      {695, 300, platform::TCursorKind::ckSizeWE},   {400, 445, platform::TCursorKind::ckSizeNS},
+      {695, 445, platform::TCursorKind::ckSizeNWSE}, {400, 300, platform::TCursorKind::ckDefault},
+      {205, 300, platform::TCursorKind::ckSizeWE},   {800, 300, platform::TCursorKind::ckDefault}};
   for (const auto& c : cases) {
     Controls.MouseMove({}, c.X, c.Y);
     EXPECT_EQ(host->Cursor(), c.Cursor) << c.X << "," << c.Y;
@@ -181,7 +188,8 @@ TEST_F(SmartWindowTest, TheTitleIsTheCaptionParameter) {
   EXPECT_EQ(window.Title(), TSmartWindow::kDefaultCaption);
   window.SetTitle("Folder Customize");
   EXPECT_EQ(window.Title(), "Folder Customize");
-  EXPECT_EQ(window.Parts().Parameters->FindParam("Window.Caption")->pvStringDef, "Folder Customize");
+  EXPECT_EQ(window.Parts().Parameters->FindParam("Window.Caption")->pvStringDef,
+            "Folder Customize");
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ using TWidths = std::optional<std::vector<int>>;
 
 constexpr platform::TShiftState kCtrl{platform::TShiftState::ssCtrl};
 
-// ---- Width arithmetic ------------------------------------------------------------------------------------
+// ---- Width arithmetic
+// ------------------------------------------------------------------------------------
 
 TEST(TabWidths, NormalTabsShareTheAreaBetweenTheLimitsAndSmallOnesKeepTheMinimum) {
   config::TSmartTabsOptions defaults;
@@ -51,15 +52,29 @@ TEST(TabWidths, NormalTabsShareTheAreaBetweenTheLimitsAndSmallOnesKeepTheMinimum
     config::TSmartTabsOptions Options;
     TWidths Expected;
   } cases[] = {
-      {"few tabs take the maximum", {false, false, false, false, false, true}, 1000, defaults,
+      {"few tabs take the maximum",
+       {false, false, false, false, false, true},
+       1000,
+       defaults,
        std::vector<int>{150, 150, 150, 150, 150, 26}},
-      {"exactly enough room still takes the maximum", {false, false, true}, 2 * 150 + 26 + 3 * 2, defaults,
+      {"exactly enough room still takes the maximum",
+       {false, false, true},
+       2 * 150 + 26 + 3 * 2,
+       defaults,
        std::vector<int>{150, 150, 26}},
-      {"many tabs: the first ones get the pixels left over", twentyAndNew, 1000, defaults, twentyWidths},
-      {"left-over pixels count strip positions, small ones too", {true, false, false}, 3 * 2 + 26 + 201, defaults,
+      {"many tabs: the first ones get the pixels left over", twentyAndNew, 1000, defaults,
+       twentyWidths},
+      {"left-over pixels count strip positions, small ones too",
+       {true, false, false},
+       3 * 2 + 26 + 201,
+       defaults,
        std::vector<int>{26, 100, 100}},
       {"only small tabs: nothing to share", {true}, 10, defaults, std::vector<int>{26}},
-      {"no room even for the spacing changes nothing", {false, false, true}, 5, defaults, std::nullopt},
+      {"no room even for the spacing changes nothing",
+       {false, false, true},
+       5,
+       defaults,
+       std::nullopt},
       {"a crowd shares what is left, pixel by pixel", std::vector<bool>(40, false), 100, defaults,
        [] {
          std::vector<int> widths(20, 1);
@@ -67,13 +82,17 @@ TEST(TabWidths, NormalTabsShareTheAreaBetweenTheLimitsAndSmallOnesKeepTheMinimum
          return widths;
        }()},
       {"small tabs that take more than the room leave the others none, never less",
-       {false, false, false, true, true, true, true, true, true, true, true, true, true}, 13 * 2 + 10, defaults,
+       {false, false, false, true, true, true, true, true, true, true, true, true, true},
+       13 * 2 + 10,
+       defaults,
        std::vector<int>{0, 0, 0, 26, 26, 26, 26, 26, 26, 26, 26, 26, 26}},
   };
-  for (const auto& c : cases) EXPECT_EQ(TSmartTab::TabWidths(c.Small, c.Area, c.Options), c.Expected) << c.Case;
+  for (const auto& c : cases)
+    EXPECT_EQ(TSmartTab::TabWidths(c.Small, c.Area, c.Options), c.Expected) << c.Case;
 }
 
-// ---- The strip in a view -----------------------------------------------------------------------------------
+// ---- The strip in a view
+// -----------------------------------------------------------------------------------
 
 constexpr const char* kMenus =
     "[TabMenu]\nNewTab=CMD(Tabs.AddFile)\nClose=CMD(Tabs.Close)\n"
@@ -123,7 +142,8 @@ class TabTest : public ::testing::Test {
     View.AddFileTab(path, true);
     data::TDataHolder* holder = Holders->ActiveHolder();
     EXPECT_TRUE(Backend.Loop.RunUntil(
-        [&] { return holder->ActiveFolder() == nullptr || !holder->ActiveFolder()->Working(); }, 20000));
+        [&] { return holder->ActiveFolder() == nullptr || !holder->ActiveFolder()->Working(); },
+        20000));
     Backend.Loop.RunUntilIdle();
     Controls.Control_Update();
     return holder->SC_ID;
@@ -135,12 +155,14 @@ class TabTest : public ::testing::Test {
   }
   TList TabIDs() const {
     TList ids;
-    for (int i = 0; i < Strip->Tabs().Count(); ++i) ids.push_back(Tab(i).HoldsHolder() ? Tab(i).SC_ID : "+");
+    for (int i = 0; i < Strip->Tabs().Count(); ++i)
+      ids.push_back(Tab(i).HoldsHolder() ? Tab(i).SC_ID : "+");
     return ids;
   }
   TList ButtonIDs() const {
     TList ids;
-    for (int i = 0; i < Strip->Buttons().Count(); ++i) ids.push_back(Strip->Buttons().Control(i)->SC_ID);
+    for (int i = 0; i < Strip->Buttons().Count(); ++i)
+      ids.push_back(Strip->Buttons().Control(i)->SC_ID);
     return ids;
   }
   TList ActiveTabs() const {
@@ -157,18 +179,21 @@ class TabTest : public ::testing::Test {
     TList commands;
     controls::TMenuHolder* holder = Menu->Holder();
     for (int i = 0; holder != nullptr && i < holder->EntryCount(); ++i)
-      if (controls::TActionButton* entry = controls::AsButton(holder->Entry(i))) commands.push_back(entry->Command());
+      if (controls::TActionButton* entry = controls::AsButton(holder->Entry(i)))
+        commands.push_back(entry->Command());
     return commands;
   }
   void ClickEntry(const std::string& command) {
     controls::TMenuHolder* holder = Menu->Holder();
     ASSERT_NE(holder, nullptr);
     for (int i = 0; i < holder->EntryCount(); ++i)
-      if (controls::TActionButton* entry = controls::AsButton(holder->Entry(i)); entry && entry->Command() == command)
+      if (controls::TActionButton* entry = controls::AsButton(holder->Entry(i));
+          entry && entry->Command() == command)
         return Click(*entry);
     FAIL() << "no entry " << command;
   }
-  void Click(const ctrl::TSmartCtrl& target, TMouseButton button = TMouseButton::mbLeft, platform::TShiftState shift = {}) {
+  void Click(const ctrl::TSmartCtrl& target, TMouseButton button = TMouseButton::mbLeft,
+             platform::TShiftState shift = {}) {
     const int x = target.SC_POS.X + target.SC_WIDTH / 2, y = target.SC_POS.Y + target.SC_HEIGHT / 2;
     Controls.MouseMove(shift, x, y);
     Controls.MouseDown(button, shift, x, y);
@@ -211,8 +236,10 @@ class TabTest : public ::testing::Test {
 TEST_F(TabTest, TabsFollowTheHoldersAddedActivatedAndRemoved) {
   AddStrip();
   EXPECT_EQ(TabIDs(), TList{"+"}) << "the new-tab button alone";
-  const std::string a = OpenTab(Tmp.Folder("a")), b = OpenTab(Tmp.Folder("b")), c = OpenTab(Tmp.Folder("c"));
-  EXPECT_EQ(TabIDs(), (TList{a, b, c, "+"})) << "browsing tabs in holder order, the new-tab button after them";
+  const std::string a = OpenTab(Tmp.Folder("a")), b = OpenTab(Tmp.Folder("b")),
+                    c = OpenTab(Tmp.Folder("c"));
+  EXPECT_EQ(TabIDs(), (TList{a, b, c, "+"}))
+      << "browsing tabs in holder order, the new-tab button after them";
   EXPECT_EQ(ActiveTabs(), TList{c});
 
   Holders->ActivateHolder(a);
@@ -234,7 +261,8 @@ TEST_F(TabTest, ButtonsAndTabsRunFromBothEdgesOfTheArea) {
       "New=CMD(Tabs.AddFile), Align(Right)\n"
       "All=CMD(Tabs.CloseAll), Align(Right)\n");
   const std::string a = OpenTab(Tmp.Folder("a")), b = OpenTab(Tmp.Folder("b"));
-  const std::string s1 = Holders->AddHolder(data::htSearch)->SC_ID, s2 = Holders->AddHolder(data::htSearch)->SC_ID;
+  const std::string s1 = Holders->AddHolder(data::htSearch)->SC_ID,
+                    s2 = Holders->AddHolder(data::htSearch)->SC_ID;
   const ctrl::TSmartRect& work = strip.Parts().SC_RECT;
   ctrl::TSmartCtrl* up = strip.Buttons().Control(0);
   ctrl::TSmartCtrl* fresh = strip.Buttons().Control(1);
@@ -249,15 +277,19 @@ TEST_F(TabTest, ButtonsAndTabsRunFromBothEdgesOfTheArea) {
   EXPECT_EQ(all->SC_POS.X + all->SC_WIDTH + options.ButtonSpacing, fresh->SC_POS.X);
 
   const ctrl::TSmartRect& tabs = strip.TabsRect();
-  EXPECT_EQ(tabs.Left(), up->SC_POS.X + up->SC_WIDTH + options.ButtonSpacing + options.ButtonToTabSpacing);
+  EXPECT_EQ(tabs.Left(),
+            up->SC_POS.X + up->SC_WIDTH + options.ButtonSpacing + options.ButtonToTabSpacing);
   EXPECT_EQ(tabs.Right(), all->SC_POS.X - options.ButtonSpacing - options.ButtonToTabSpacing);
   ASSERT_EQ(TabIDs(), (TList{a, b, s1, s2, "+"}));
   EXPECT_EQ(Tab(0).SC_POS.X, tabs.Left());
   EXPECT_EQ(Tab(1).SC_POS.X, tabs.Left() + options.TabWidthMax + options.TabSpacing);
-  EXPECT_EQ(Tab(4).SC_POS.X, Tab(1).SC_POS.X + Tab(1).SC_WIDTH + options.TabSpacing) << "new-tab button after a and b";
+  EXPECT_EQ(Tab(4).SC_POS.X, Tab(1).SC_POS.X + Tab(1).SC_WIDTH + options.TabSpacing)
+      << "new-tab button after a and b";
   EXPECT_EQ(Tab(4).SC_WIDTH, options.TabWidthMin);
-  EXPECT_EQ(Tab(2).SC_POS.X + Tab(2).SC_WIDTH, tabs.Right()) << "the first search tab at the right edge";
-  EXPECT_EQ(Tab(3).SC_POS.X + Tab(3).SC_WIDTH + options.TabSpacing, Tab(2).SC_POS.X) << "the second to its left";
+  EXPECT_EQ(Tab(2).SC_POS.X + Tab(2).SC_WIDTH, tabs.Right())
+      << "the first search tab at the right edge";
+  EXPECT_EQ(Tab(3).SC_POS.X + Tab(3).SC_WIDTH + options.TabSpacing, Tab(2).SC_POS.X)
+      << "the second to its left";
   EXPECT_EQ(Tab(0).SC_HEIGHT, tabs.Height());
 }
 
@@ -303,7 +335,8 @@ TEST_F(TabTest, ClicksActivateCloseAndOpenTabs) {
   ASSERT_FALSE(View.Calls.empty());
   EXPECT_EQ(View.Calls.front(), "AddFileTab QDrive:\\");
   EXPECT_EQ(Strip->Tabs().Count(), 3);
-  EXPECT_EQ(ActiveTabs(), TList{ActiveHolder()}) << "the new tab is drawn active, the new-tab button never";
+  EXPECT_EQ(ActiveTabs(), TList{ActiveHolder()})
+      << "the new tab is drawn active, the new-tab button never";
 }
 
 TEST_F(TabTest, RightClicksOnTabsOpenTheirMergedMenus) {
@@ -311,7 +344,8 @@ TEST_F(TabTest, RightClicksOnTabsOpenTheirMergedMenus) {
   OpenTab(Tmp.Folder("a"));
   OpenTab(Tmp.Folder("b"));
   Click(Tab(0), TMouseButton::mbRight);
-  EXPECT_EQ(Shown(), (TList{"Tabs.AddFile", "Tabs.Close", "Item.InExplorer"})) << "each command once";
+  EXPECT_EQ(Shown(), (TList{"Tabs.AddFile", "Tabs.Close", "Item.InExplorer"}))
+      << "each command once";
   EXPECT_EQ(Strip->Initial(), &Tab(0)) << "the menu's tab is the one previews return to";
   Controls.Notify("MenuPopDown");
   Click(Tab(2), TMouseButton::mbRight);
@@ -319,7 +353,8 @@ TEST_F(TabTest, RightClicksOnTabsOpenTheirMergedMenus) {
 }
 
 TEST_F(TabTest, RightClicksOnTheStripOpenItsMenuOrTheRemoveEntry) {
-  TSmartTab& strip = AddStrip("[Norvo]\n[SmartTabs.Items]\nAll=CMD(Tabs.CloseAll), Align(Right)\nUp=CMD(Navigate.Up)\n");
+  TSmartTab& strip = AddStrip(
+      "[Norvo]\n[SmartTabs.Items]\nAll=CMD(Tabs.CloseAll), Align(Right)\nUp=CMD(Navigate.Up)\n");
   const ctrl::TSmartRect& tabs = strip.TabsRect();
   Controls.MouseDown(TMouseButton::mbRight, {}, tabs.Right() - 5, tabs.Top() + 5);
   Controls.MouseUp(TMouseButton::mbRight, {}, tabs.Right() - 5, tabs.Top() + 5);
@@ -339,7 +374,9 @@ TEST_F(TabTest, HoveringPreviewsOnlyAfterTheMouseRestedAndLeavingReturns) {
   Click(Tab(0));
   Controls.MouseMove({}, 500, 400);
   const TList order = Holders->Order();
-  const auto over = [&](const TTabData& tab) { Controls.MouseMove({}, tab.SC_POS.X + 5, tab.SC_POS.Y + 5); };
+  const auto over = [&](const TTabData& tab) {
+    Controls.MouseMove({}, tab.SC_POS.X + 5, tab.SC_POS.Y + 5);
+  };
 
   over(Tab(0));
   over(Tab(1));
@@ -371,7 +408,8 @@ TEST_F(TabTest, StickyPreviewStaysWhenTheMouseLeaves) {
   EXPECT_EQ(ActiveHolder(), b);
 }
 
-// ---- The buttons' section ------------------------------------------------------------------------------------
+// ---- The buttons' section
+// ------------------------------------------------------------------------------------
 
 constexpr const char* kSettingsWithButtons =
     "; a comment the user wrote\n"
@@ -388,18 +426,22 @@ constexpr const char* kSettingsWithButtons =
 
 // What the file holds besides the buttons' section, as it must stay.
 constexpr const char* kOutsideButtons =
-    "; a comment the user wrote\n[Norvo]\nSmartTabs=Height(28)\n[QuickBar.Items]\nBack=CMD(Navigate.Back)\n";
+    "; a comment the user "
+    "wrote\n[Norvo]\nSmartTabs=Height(28)\n[QuickBar.Items]\nBack=CMD(Navigate.Back)\n";
 
 TEST_F(TabTest, BadLinesMakeNoButtonAndAreKeptOnWrite) {
   TSmartTab& strip = AddStrip(kSettingsWithButtons);
-  EXPECT_EQ(ButtonIDs(), (TList{"Up", "Copy", "All"})) << "an unknown command and a second Up make nothing";
+  EXPECT_EQ(ButtonIDs(), (TList{"Up", "Copy", "All"}))
+      << "an unknown command and a second Up make nothing";
   ASSERT_TRUE(strip.SaveItems());
   const TSettingsLines saved = SplitSettings();
   EXPECT_EQ(saved.Outside, kOutsideButtons);
-  EXPECT_EQ(saved.Buttons,
-            "[SmartTabs.Items]\nUp=CMD(Navigate.Up),   Caption(Go up)\nCopy=CMD(Item.Copy)\n"
-            "All=CMD(Tabs.CloseAll), Align(Right), P9(keep=me)\nOdd=CMD(No.Such.Command), Style(Icon)\n")
-      << "each button's own text, then the lines that made none; a second line of one identifier goes";
+  EXPECT_EQ(
+      saved.Buttons,
+      "[SmartTabs.Items]\nUp=CMD(Navigate.Up),   Caption(Go up)\nCopy=CMD(Item.Copy)\n"
+      "All=CMD(Tabs.CloseAll), Align(Right), P9(keep=me)\nOdd=CMD(No.Such.Command), Style(Icon)\n")
+      << "each button's own text, then the lines that made none; a second line of one identifier "
+         "goes";
 }
 
 TEST_F(TabTest, AMissingSectionGivesNoButtonsAndTabsStillWork) {
@@ -419,7 +461,8 @@ TEST_F(TabTest, DraggingAButtonReordersItAndRewritesOnlyTheOrder) {
   const int y = up->SC_POS.Y + up->SC_HEIGHT / 2;
   Controls.MouseMove({}, up->SC_POS.X + 5, y);
   Controls.MouseDown(TMouseButton::mbLeft, kCtrl, up->SC_POS.X + 5, y);
-  for (int x = up->SC_POS.X + 10; x < copy->SC_POS.X + copy->SC_WIDTH + 1; x += 10) Controls.MouseMove(kCtrl, x, y);
+  for (int x = up->SC_POS.X + 10; x < copy->SC_POS.X + copy->SC_WIDTH + 1; x += 10)
+    Controls.MouseMove(kCtrl, x, y);
   ASSERT_TRUE(Controls.Dragging());
   const int gap = copy->SC_POS.X + copy->SC_WIDTH + 1;  // just right of Copy
   Controls.MouseMove(kCtrl, gap, y);
@@ -427,9 +470,10 @@ TEST_F(TabTest, DraggingAButtonReordersItAndRewritesOnlyTheOrder) {
   EXPECT_EQ(ButtonIDs(), (TList{"Copy", "Up", "All"}));
   const TSettingsLines saved = SplitSettings();
   EXPECT_EQ(saved.Outside, kOutsideButtons) << "every other line as it was";
-  EXPECT_EQ(saved.Buttons,
-            "[SmartTabs.Items]\nCopy=CMD(Item.Copy)\nUp=CMD(Navigate.Up),   Caption(Go up), Align(Left)\n"
-            "All=CMD(Tabs.CloseAll), Align(Right), P9(keep=me)\nOdd=CMD(No.Such.Command), Style(Icon)\n")
+  EXPECT_EQ(
+      saved.Buttons,
+      "[SmartTabs.Items]\nCopy=CMD(Item.Copy)\nUp=CMD(Navigate.Up),   Caption(Go up), Align(Left)\n"
+      "All=CMD(Tabs.CloseAll), Align(Right), P9(keep=me)\nOdd=CMD(No.Such.Command), Style(Icon)\n")
       << "the moved line keeps its text and gains its side";
 }
 
@@ -442,25 +486,28 @@ TEST_F(TabTest, DropsAddButtonsWithIdentifiersOfTheirOwn) {
   files.ddType = ctrl::dtFiles;
   files.ddFiles = {Tmp.File("notes.txt"), Tmp.File("other.txt")};
   // In the gap between the two right buttons: the launcher joins them there.
-  strip.Dispatch_Drop(TMouseButton::mbLeft, {}, all->SC_POS.X + all->SC_WIDTH + 1, all->SC_POS.Y + 3, files);
+  strip.Dispatch_Drop(TMouseButton::mbLeft, {}, all->SC_POS.X + all->SC_WIDTH + 1,
+                      all->SC_POS.Y + 3, files);
   ASSERT_EQ(strip.Buttons().Count(), 4);
   auto* launcher = dynamic_cast<controls::TExecButton*>(strip.Buttons().Control(2));
   ASSERT_NE(launcher, nullptr);
   EXPECT_EQ(launcher->SC_ALIGN, ctrl::asRight);
   EXPECT_LT(strip.Buttons().Control(3)->SC_POS.X, launcher->SC_POS.X);
   EXPECT_LT(launcher->SC_POS.X, strip.Buttons().Control(1)->SC_POS.X);
-  EXPECT_NE(SettingsText().find(launcher->SC_ID + "=CMD(" + files.ddFiles[0] + "), Align(Right)\n"), std::string::npos)
+  EXPECT_NE(SettingsText().find(launcher->SC_ID + "=CMD(" + files.ddFiles[0] + "), Align(Right)\n"),
+            std::string::npos)
       << SettingsText();
 
   // Buttons dragged in from elsewhere keep their identifiers unless the strip has them already.
   for (const char* id : {"Back", "Up"}) {
-    std::unique_ptr<controls::TActionButton> other =
-        controls::TButtonManager::CreateButton(nullptr, std::string("CMD(Navigate.Back), Caption(Go back), ID(") + id + ")");
+    std::unique_ptr<controls::TActionButton> other = controls::TButtonManager::CreateButton(
+        nullptr, std::string("CMD(Navigate.Back), Caption(Go back), ID(") + id + ")");
     ASSERT_NE(other, nullptr);
     ctrl::TDragData object;
     object.ddSource = static_cast<ctrl::TSmartCtrl*>(other.get());
     ctrl::TSmartCtrl* up = strip.Buttons().Control(0);
-    strip.Dispatch_Drop(TMouseButton::mbLeft, {}, up->SC_POS.X + up->SC_WIDTH + 1, up->SC_POS.Y + 3, object);
+    strip.Dispatch_Drop(TMouseButton::mbLeft, {}, up->SC_POS.X + up->SC_WIDTH + 1, up->SC_POS.Y + 3,
+                        object);
   }
   const TList ids = ButtonIDs();
   ASSERT_EQ(ids.size(), 6u);
@@ -468,7 +515,9 @@ TEST_F(TabTest, DropsAddButtonsWithIdentifiersOfTheirOwn) {
   EXPECT_EQ(ids[2], "Back") << "inserted after Up, then pushed on by the next drop";
   EXPECT_NE(ids[1], "Up");
   EXPECT_EQ(ids[1].size(), 5u) << "a fresh identifier of five digits";
-  EXPECT_NE(SettingsText().find(ids[1] + "=CMD(Navigate.Back), Caption(Go back), ID(Up), Align(Left)\n"), std::string::npos)
+  EXPECT_NE(
+      SettingsText().find(ids[1] + "=CMD(Navigate.Back), Caption(Go back), ID(Up), Align(Left)\n"),
+      std::string::npos)
       << SettingsText();
 }
 

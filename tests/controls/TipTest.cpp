@@ -30,13 +30,13 @@ TEST(TipPlace, EachDirectionOpensAwayFromTheAnchorAndStaysInTheView) {
       {100, 200, controls::podRight, -1, {110, 200, 178, 222}},
       {100, 200, controls::podTopLeft, 40, {100, 168, 168, 190}},
       {3, 200, controls::podRight, -1, {13, 200, 81, 222}},
-      {-50, 200, controls::podBott, -1, {5, 210, 73, 232}},            // left edge
-      {780, 200, controls::podBott, -1, {727, 210, 795, 232}},         // right edge, 5 inside
-      {700, -40, controls::podTop, -1, {700, -72, 768, -50}},          // Y is left alone
+      {-50, 200, controls::podBott, -1, {5, 210, 73, 232}},     // left edge
+      {780, 200, controls::podBott, -1, {727, 210, 795, 232}},  // right edge, 5 inside
+      {700, -40, controls::podTop, -1, {700, -72, 768, -50}},   // Y is left alone
   };
   for (const TCase& each : cases) {
-    const gfx::TRect box =
-        controls::TSmartTip::Place(each.X, each.Y, each.Direction, each.AnchorWidth, 60, 14, insets, kDistance, kView);
+    const gfx::TRect box = controls::TSmartTip::Place(
+        each.X, each.Y, each.Direction, each.AnchorWidth, 60, 14, insets, kDistance, kView);
     EXPECT_EQ(box, each.Box) << each.X << "," << each.Y << " dir " << int(each.Direction);
   }
 }
@@ -56,7 +56,8 @@ class TipTest : public ::testing::Test {
   ctrl::TSmartCtrl& Button(ctrl::TAlignSide side) {
     auto bar = ctrl::TSmartCtrl::Create<controls::TSmartTip>();
     bar->SC_ALIGN = side;
-    ctrl::TSmartCtrl* placed = Controls.AddControl("Bar" + std::to_string(int(side)), std::move(bar));
+    ctrl::TSmartCtrl* placed =
+        Controls.AddControl("Bar" + std::to_string(int(side)), std::move(bar));
     auto button = ctrl::TSmartCtrl::Create<controls::TSmartTip>();
     button->SC_POS = {300, 300};
     button->SC_WIDTH = 40;
@@ -120,7 +121,12 @@ TEST_F(TipTest, TheSelectionTipShowsCountAndSizeInsideTheView) {
   struct TCase {
     int Count;
     int64_t Size;
-  } cases[] = {{0, 0}, {1, 1}, {1, 1023}, {3, 1024}, {12, int64_t(5) << 20}, {1000, int64_t(7) << 30},
+  } cases[] = {{0, 0},
+               {1, 1},
+               {1, 1023},
+               {3, 1024},
+               {12, int64_t(5) << 20},
+               {1000, int64_t(7) << 30},
                {2, int64_t(3) << 40}};
   for (const TCase& each : cases) {
     Select->PopUp(each.Count, each.Size, 100, 100);

@@ -30,11 +30,10 @@ TEST(ControlList, MoveControlIndexRule) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, 3, "bcade"},  // forward: lands one before the target
-      {4, 9, "abcde"},  // clamped to the end
-      {3, 0, "dabce"},  // backward: lands on the target
-      {1, -4, "bacde"},
-      {7, 0, "abcde"},  // no such entry
+      {0, 3, "bcade"},                    // forward: lands one before the target
+      {4, 9, "abcde"},                    // clamped to the end
+      {3, 0, "dabce"},                    // backward: lands on the target
+      {1, -4, "bacde"}, {7, 0, "abcde"},  // no such entry
   };
   for (const Case& c : cases) {
     TControlList list;
@@ -75,7 +74,8 @@ TEST(ControlList, GeneratedIdentifiersAreUniqueAmongSiblings) {
   for (bool addDups : {true, false}) {
     TControlList list;
     list.CL_ADD_DUPS = addDups;
-    for (int i = 0; i < 1000; ++i) ASSERT_NE(list.AddControl(TSmartCtrl::Create<TProbe>(nullptr, "p")), nullptr);
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_NE(list.AddControl(TSmartCtrl::Create<TProbe>(nullptr, "p")), nullptr);
     std::set<std::string> ids;
     for (int i = 0; i < list.Count(); ++i) {
       EXPECT_TRUE(list.Control(i)->HasGeneratedID());
@@ -97,7 +97,8 @@ TEST(ControlList, GeneratedIdentifiersAreUniqueAmongSiblings) {
   list.AddControl(std::move(first));
   auto second = TSmartCtrl::Create<TProbe>(nullptr, "p");
   second->SC_ID = shaped;
-  EXPECT_NE(list.AddControl(std::move(second))->SC_ID, shaped);  // of the generated form: drawn anew
+  EXPECT_NE(list.AddControl(std::move(second))->SC_ID,
+            shaped);  // of the generated form: drawn anew
 }
 
 TEST(ControlList, LastVisibleAndControlAtXY) {

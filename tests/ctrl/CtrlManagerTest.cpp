@@ -45,7 +45,8 @@ class CtrlManagerTest : public ::testing::Test {
   platform::headless::THeadlessBackend backend;
   TCtrlManager manager;
   TCtrlWindowEvents events{manager};
-  std::unique_ptr<platform::headless::THeadlessWindow> window = backend.CreateMainWindow(events, 900, 600);
+  std::unique_ptr<platform::headless::THeadlessWindow> window =
+      backend.CreateMainWindow(events, 900, 600);
   TJournal journal;
 };
 
@@ -312,9 +313,9 @@ TEST_F(CtrlManagerTest, NotifyIsDepthFirstInOrderAndSkipsHiddenSubtrees) {
   manager.Notify(TEventObject("Outer", "payload"));
   // The hidden child A3 and its subtree hear nothing; the hidden top-level H still does.
   const TJournal expected = {
-      "A:event Outer",   "A1:event Outer", "A2:event Outer",  "A:event Inner",   "A1:event Inner",
-      "A2:event Inner",  "A2x:event Inner", "H:event Inner",  "H1:event Inner",  "C:event Inner",
-      "A2x:event Outer", "H:event Outer",  "H1:event Outer", "C:event Outer",
+      "A:event Outer",   "A1:event Outer",  "A2:event Outer", "A:event Inner",  "A1:event Inner",
+      "A2:event Inner",  "A2x:event Inner", "H:event Inner",  "H1:event Inner", "C:event Inner",
+      "A2x:event Outer", "H:event Outer",   "H1:event Outer", "C:event Outer",
   };
   EXPECT_EQ(journal, expected);
 }
@@ -359,7 +360,9 @@ TEST_F(CtrlManagerTest, AControlRemovedInsideItsOwnHandlerDiesAfterTheHandler) {
 
 TEST_F(CtrlManagerTest, RemoveItemInsideAChildHandler) {
   TProbe* bar = Top("Bar", 0, 0, 300, 30);
-  for (int i = 0; i < 3; ++i) AddProbe(*bar, &journal, "I" + std::to_string(i), i * 40, 0, 30, 30)->SetID("I" + std::to_string(i));
+  for (int i = 0; i < 3; ++i)
+    AddProbe(*bar, &journal, "I" + std::to_string(i), i * 40, 0, 30, 30)
+        ->SetID("I" + std::to_string(i));
   TSmartCtrl* found = nullptr;
   ASSERT_TRUE(bar->FindItem("I1", found));
   static_cast<TProbe*>(found)->OnDown = [bar](TProbe& self) { bar->RemoveItem(self.SC_ID); };
@@ -452,10 +455,11 @@ TEST_F(CtrlManagerTest, CreateControlGoesThroughTheFactory) {
   factory.Register("QuickFilter", [this](TSmartCtrl*, const config::TParamString&) {
     return TSmartCtrl::Create<TProbe>(&journal, "filter");
   });
-  factory.SetFallback([this](TSmartCtrl*, const config::TParamString& p) -> std::unique_ptr<TSmartCtrl> {
-    if (p.GetParam("CMD", "") == "Unknown") return nullptr;
-    return TSmartCtrl::Create<TProbe>(&journal, "button");
-  });
+  factory.SetFallback(
+      [this](TSmartCtrl*, const config::TParamString& p) -> std::unique_ptr<TSmartCtrl> {
+        if (p.GetParam("CMD", "") == "Unknown") return nullptr;
+        return TSmartCtrl::Create<TProbe>(&journal, "button");
+      });
   TProbe* bar = Top("Bar", 0, 0, 300, 30);
   TControlList& items = bar->AddList("Items");
 
@@ -512,7 +516,9 @@ class CtrlManagerSettings : public CtrlManagerTest {
 // The settings file may be UTF-16 as well: the section is found and read all the same. (Writing
 // a section back is the item strip's, which keeps the encoding and every other section.)
 TEST_F(CtrlManagerSettings, LoadControlsReadsTheSectionOfAUtf16File) {
-  std::string text = "[Norvo]\r\nX=1\r\n[QuickBar]\r\nCopy=CMD(Item.Copy)\r\nPaste=CMD(Item.Paste)\r\n[After]\r\nY=2\r\n";
+  std::string text =
+      "[Norvo]\r\nX=1\r\n[QuickBar]\r\nCopy=CMD(Item.Copy)\r\nPaste=CMD(Item.Paste)\r\n[After]"
+      "\r\nY=2\r\n";
   std::string utf16 = "\xFF\xFE";
   for (char c : text) (utf16 += c) += '\0';
   std::ofstream(settings, std::ios::binary | std::ios::trunc) << utf16;

@@ -78,7 +78,8 @@ namespace {
 // The saved text is the one that setting each value in turn into a parameter string gives,
 // built in one pass however many entries there are.
 TEST(CtrlParams, ToTextEqualsSettingEachValueInTurn) {
-  const char* values[] = {"Item.Copy", "a,,b", "", "P1(x)", "--mode=fast", "x,,,y", "Name(Calibri), Size(9)"};
+  const char* values[] = {
+      "Item.Copy", "a,,b", "", "P1(x)", "--mode=fast", "x,,,y", "Name(Calibri), Size(9)"};
   TCtrlParams params;
   config::TParamString expected;
   for (int i = 0; i < 2000; ++i) {

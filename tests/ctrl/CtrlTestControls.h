@@ -112,8 +112,8 @@ class TProbe : public TSmartCtrl {
   std::string FName;
 };
 
-inline TProbe* AddProbe(TSmartCtrl& parent, TJournal* journal, std::string name, int x, int y, int w,
-                        int h, int list = 0) {
+inline TProbe* AddProbe(TSmartCtrl& parent, TJournal* journal, std::string name, int x, int y,
+                        int w, int h, int list = 0) {
   return parent.AddItem(TSmartCtrl::Create<TProbe>(journal, std::move(name), x, y, w, h), list);
 }
 

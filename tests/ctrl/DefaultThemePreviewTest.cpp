@@ -68,9 +68,10 @@ TEST(DefaultThemePreview, EveryPictureLoadsAndDraws) {
     gfx::TextRect(canvas, header, "Folders", {gfx::TTextAlign::taCenter, true, true});
     const gfx::TRect tile = gfx::Bounds(16 + i * 132, 48, 124, 48);
     skin.DrawImage(std::string(states[i]) + "Back", canvas, tile, true);
-    gfx::FillRect(canvas, gfx::Bounds(tile.Left + 8, tile.Top + 8, 32, 32), gfx::Color32FromColor(0x4AB4F0));
-    gfx::TextRect(canvas, gfx::Rect(tile.Left + 48, tile.Top, tile.Right - 6, tile.Bottom), "Holiday photos 2026",
-                  {gfx::TTextAlign::taLeft, true, true});
+    gfx::FillRect(canvas, gfx::Bounds(tile.Left + 8, tile.Top + 8, 32, 32),
+                  gfx::Color32FromColor(0x4AB4F0));
+    gfx::TextRect(canvas, gfx::Rect(tile.Left + 48, tile.Top, tile.Right - 6, tile.Bottom),
+                  "Holiday photos 2026", {gfx::TTextAlign::taLeft, true, true});
   }
   skin.DrawImage("ItemNew", canvas, 16 + 132 - 8, 48 - 5, true);
   skin.DrawImage("SelectTipBack", canvas, gfx::Bounds(20, 130, 180, 48), true);
@@ -109,8 +110,10 @@ TEST(DefaultThemePreview, StandardBackgroundGivesInsetsAndPaintsOverTheControl) 
   TSkinBuffer skin;
   auto bubble = TSmartCtrl::Create<TBubble>(&skin);
   TThemeResult theme;
-  EXPECT_FALSE(theme.LoadStandardBackground("SelectTip", "ControlThemePath:\\SelectTip\\Missing.png"));
-  ASSERT_TRUE(theme.LoadStandardBackground("SelectTip", "ControlThemePath:\\SelectTip\\Background.png"));
+  EXPECT_FALSE(
+      theme.LoadStandardBackground("SelectTip", "ControlThemePath:\\SelectTip\\Missing.png"));
+  ASSERT_TRUE(
+      theme.LoadStandardBackground("SelectTip", "ControlThemePath:\\SelectTip\\Background.png"));
   EXPECT_EQ(bubble->Parts().SC_OFFSET_LEFT, 0);  // nothing reaches the control before it is applied
   EXPECT_EQ(skin.GetImageData("ControlBack"), nullptr);
   bubble->On_LoadThemeEnd(theme);

@@ -22,9 +22,9 @@ constexpr int kIconSize = 256;
 const gfx::TColor32 kSelectedTint = gfx::Color32FromArgb(0xFFDCE8FB);
 
 const char* const kIconFiles[] = {
-    "Unknown.png",  "UnknownExe.png", "UnknownIco.png", "folder.png", "harddrive.png",
-    "cdrom.png",    "removable.png",  "ramdisk.png",    "remote.png", "txt.png",
-    "pdf.png",      "zip.png",        "mp3.png",        "mp4.png",    "html.png",
+    "Unknown.png", "UnknownExe.png", "UnknownIco.png", "folder.png", "harddrive.png",
+    "cdrom.png",   "removable.png",  "ramdisk.png",    "remote.png", "txt.png",
+    "pdf.png",     "zip.png",        "mp3.png",        "mp4.png",    "html.png",
 };
 
 // The folder "FilesThemePath:\" names in the build's application folder with the default theme.
@@ -105,7 +105,8 @@ TEST(FileIconTheme, IconsDifferFromEachOtherAndStandOutAtTileSize) {
     ASSERT_FALSE(icon.Empty());
     // A 32-pixel icon must still show its shape on either background a tile has.
     for (const gfx::TColor32 background : {gfx::clWhite32, kSelectedTint})
-      EXPECT_GE(PixelsStandingOut(Shown(icon, 32, background), background), 60) << std::hex << background;
+      EXPECT_GE(PixelsStandingOut(Shown(icon, 32, background), background), 60)
+          << std::hex << background;
     small.push_back(Shown(icon, 32, gfx::clWhite32));
   }
   // No two kinds look alike at 32 pixels: each pair differs clearly somewhere.
@@ -115,7 +116,8 @@ TEST(FileIconTheme, IconsDifferFromEachOtherAndStandOutAtTileSize) {
       for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
           const gfx::TColor32 p = small[a].Pixel(x, y), q = small[b].Pixel(x, y);
-          differing += std::abs(gfx::RedOf(p) - gfx::RedOf(q)) + std::abs(gfx::GreenOf(p) - gfx::GreenOf(q)) +
+          differing += std::abs(gfx::RedOf(p) - gfx::RedOf(q)) +
+                           std::abs(gfx::GreenOf(p) - gfx::GreenOf(q)) +
                            std::abs(gfx::BlueOf(p) - gfx::BlueOf(q)) >
                        60;
         }
@@ -128,9 +130,15 @@ TEST(FileIconTheme, NamesAreFoundWithoutRegardToCase) {
     const char* Asked;
     const char* Found;  // empty: nothing is there
   } cases[] = {
-      {"txt.png", "txt.png"},         {"TXT.png", "txt.png"},           {"Txt.PNG", "txt.png"},
-      {"unknown.png", "Unknown.png"}, {"UNKNOWNEXE.PNG", "UnknownExe.png"}, {"Folder.png", "folder.png"},
-      {"HardDrive.png", "harddrive.png"}, {"doc.png", ""},            {"txt.pn", ""},
+      {"txt.png", "txt.png"},
+      {"TXT.png", "txt.png"},
+      {"Txt.PNG", "txt.png"},
+      {"unknown.png", "Unknown.png"},
+      {"UNKNOWNEXE.PNG", "UnknownExe.png"},
+      {"Folder.png", "folder.png"},
+      {"HardDrive.png", "harddrive.png"},
+      {"doc.png", ""},
+      {"txt.pn", ""},
   };
   for (const auto& c : cases) {
     const std::string expected = *c.Found ? IconPath(c.Found) : std::string();
@@ -147,13 +155,15 @@ TEST(FileIconTheme, PreviewShowsEveryIconAtEverySize) {
   gfx::TBitmap32 canvas(kMargin + kColumns * kCellW, 2 * kRows * kCellH + kMargin);
   canvas.Clear(gfx::clWhite32);
   for (int band = 0; band < 2; ++band) {
-    const gfx::TRect area = gfx::Rect(0, band * kRows * kCellH, canvas.Width(), (band + 1) * kRows * kCellH + kMargin);
+    const gfx::TRect area =
+        gfx::Rect(0, band * kRows * kCellH, canvas.Width(), (band + 1) * kRows * kCellH + kMargin);
     gfx::FillRect(canvas, area, backgrounds[band]);
     int index = 0;
     for (const char* name : kIconFiles) {
       const gfx::TBitmap32 icon = LoadIcon(name);
       ASSERT_FALSE(icon.Empty()) << name;
-      const int x = kMargin + (index % kColumns) * kCellW, y = area.Top + kMargin + (index / kColumns) * kCellH;
+      const int x = kMargin + (index % kColumns) * kCellW,
+                y = area.Top + kMargin + (index / kColumns) * kCellH;
       ++index;
       gfx::BlendRect(canvas, x, y, icon, icon.BoundsRect());
       int sy = y;
@@ -165,7 +175,9 @@ TEST(FileIconTheme, PreviewShowsEveryIconAtEverySize) {
       gfx::TextOut(canvas, x + kIconSize + 8, sy, name, gfx::Color32FromArgb(0xFF6B6B6B));
     }
     // The middle of the folder's cell (the fourth) shows the folder, not the background.
-    EXPECT_NE(canvas.Pixel(kMargin + 3 * kCellW + kIconSize / 2, area.Top + kMargin + kIconSize / 2), backgrounds[band]);
+    EXPECT_NE(
+        canvas.Pixel(kMargin + 3 * kCellW + kIconSize / 2, area.Top + kMargin + kIconSize / 2),
+        backgrounds[band]);
   }
   ASSERT_TRUE(gfx::SavePngFile(canvas, kApp + "/file-icon-preview.png"));
 }

@@ -37,7 +37,8 @@ class THoverStory {
 
   void Run(const std::string& action) {
     if (action == "-") return Track(nullptr);
-    if (action == "leave all") return FTracker.LeaveAll([this](TSmartCtrl& c) { Tell(c, "leave"); });
+    if (action == "leave all")
+      return FTracker.LeaveAll([this](TSmartCtrl& c) { Tell(c, "leave"); });
     if (action.rfind("kill ", 0) == 0) return FControls.at(action.substr(5)).reset();
     if (action.rfind("hide ", 0) == 0) return FControls.at(action.substr(5))->SetVisible(false);
     Track(FControls.at(action).get());
@@ -53,9 +54,12 @@ class THoverStory {
  private:
   void Track(TSmartCtrl* target) {
     FTracker.Track(
-        target, [this](TSmartCtrl& c) { Tell(c, "leave"); }, [this](TSmartCtrl& c) { Tell(c, "enter"); });
+        target, [this](TSmartCtrl& c) { Tell(c, "leave"); },
+        [this](TSmartCtrl& c) { Tell(c, "enter"); });
   }
-  void Tell(TSmartCtrl& c, const std::string& what) { Told.push_back(static_cast<TProbe&>(c).Name() + ":" + what); }
+  void Tell(TSmartCtrl& c, const std::string& what) {
+    Told.push_back(static_cast<TProbe&>(c).Name() + ":" + what);
+  }
 
   std::map<std::string, std::unique_ptr<TProbe>> FControls;
   THoverTracker FTracker;
@@ -64,7 +68,10 @@ class THoverStory {
 TEST(HoverTracker, LeavesTheOldBeforeEnteringTheNewAndSkipsWhatDied) {
   const std::vector<TStory> stories = {
       {"enter, move over, stay, move off",
-       {{"a", {"a:enter"}, "a"}, {"b", {"a:leave", "b:enter"}, "b"}, {"b", {}, "b"}, {"-", {"b:leave"}, ""}}},
+       {{"a", {"a:enter"}, "a"},
+        {"b", {"a:leave", "b:enter"}, "b"},
+        {"b", {}, "b"},
+        {"-", {"b:leave"}, ""}}},
       {"the hot one dies: it is not told, the next is entered",
        {{"a", {"a:enter"}, "a"}, {"kill a", {}, ""}, {"b", {"b:enter"}, "b"}}},
       {"the hot one dies and nothing is under the mouse",
@@ -73,7 +80,8 @@ TEST(HoverTracker, LeavesTheOldBeforeEnteringTheNewAndSkipsWhatDied) {
        {{"a", {"a:enter"}, "a"}, {"hide a", {}, "a"}, {"-", {"a:leave"}, ""}}},
       {"the hot one is hidden and the mouse is over another",
        {{"a", {"a:enter"}, "a"}, {"hide a", {}, "a"}, {"b", {"a:leave", "b:enter"}, "b"}}},
-      {"leave all", {{"a", {"a:enter"}, "a"}, {"leave all", {"a:leave"}, ""}, {"leave all", {}, ""}}},
+      {"leave all",
+       {{"a", {"a:enter"}, "a"}, {"leave all", {"a:leave"}, ""}, {"leave all", {}, ""}}},
       {"nothing to nothing", {{"-", {}, ""}}},
   };
   for (const TStory& story : stories) {
@@ -83,7 +91,8 @@ TEST(HoverTracker, LeavesTheOldBeforeEnteringTheNewAndSkipsWhatDied) {
       run.Told.clear();
       run.Run(step.Action);
       EXPECT_EQ(run.Told, step.Told) << story.Name << ", step " << i << " (" << step.Action << ")";
-      EXPECT_EQ(run.HotName(), step.Hot) << story.Name << ", step " << i << " (" << step.Action << ")";
+      EXPECT_EQ(run.HotName(), step.Hot)
+          << story.Name << ", step " << i << " (" << step.Action << ")";
     }
   }
 }

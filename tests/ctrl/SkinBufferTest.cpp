@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 #include "ctrl/NV_SkinBuffer.h"
 #include "gfx/Draw.h"
@@ -113,7 +113,8 @@ TEST(SkinBuffer, MarginsLargerThanThePictureStayInside) {
   TSkinBuffer skin;
   skin.LoadImage("Odd", NineSlice(), Params(TResizeMode::rmFull, 40));  // wider than the picture
   TBitmap32 canvas(20, 20);
-  skin.DrawImage("Odd", canvas, -5, -5, 30, 30, true);  // must not touch memory outside either bitmap
+  skin.DrawImage("Odd", canvas, -5, -5, 30, 30,
+                 true);  // must not touch memory outside either bitmap
   EXPECT_EQ(skin.GetImageData("Odd")->IMD_Dest.Width(), 81);
 }
 
@@ -173,8 +174,8 @@ TEST(SkinBuffer, DrawsNothingIntoAnEmptySizeAndKeepsTheRendition) {
   TBitmap32 canvas(60, 60);
   skin.DrawImage("Back", canvas, 5, 5, 40, 40, false);
   const TColor32* built = skin.GetImageData("Back")->IMD_Dest.Bits();
-  for (const gfx::TRect& empty : {gfx::Bounds(5, 5, 0, 40), gfx::Bounds(5, 5, 40, 0), gfx::Bounds(5, 5, -3, 40),
-                                  gfx::Bounds(5, 5, 40, -1)}) {
+  for (const gfx::TRect& empty : {gfx::Bounds(5, 5, 0, 40), gfx::Bounds(5, 5, 40, 0),
+                                  gfx::Bounds(5, 5, -3, 40), gfx::Bounds(5, 5, 40, -1)}) {
     canvas.Clear();
     skin.DrawImage("Back", canvas, empty, false);
     skin.DrawImage("Back", canvas, empty, false, true);
@@ -251,7 +252,8 @@ TEST(SkinBufferText, WrapsByCharactersAndArrangesOnlyOnChange) {
   skin.TextOut("T", {"xyz"}, {}, gfx::Bounds(0, 0, 0, 100), canvas);
   EXPECT_EQ(text->tdLines, (std::vector<std::string>{"x", "y", "z"}));
   // Multi-byte characters are never cut.
-  skin.TextOut("T", {"äöüß"}, {}, gfx::Bounds(0, 0, 2 * gfx::TextWidth(canvas.Font(), "a"), 100), canvas);
+  skin.TextOut("T", {"äöüß"}, {}, gfx::Bounds(0, 0, 2 * gfx::TextWidth(canvas.Font(), "a"), 100),
+               canvas);
   EXPECT_EQ(text->tdLines, (std::vector<std::string>{"äö", "üß"}));
 }
 
@@ -300,7 +302,8 @@ TEST(SkinBufferThreads, PicturesMadeOnAWorkerArePublishedWhileTheInterfacePaints
   TBitmap32 canvas(64, 64);
   for (int draws = 0; !done || draws < 50; ++draws) {
     backend.Loop.RunUntilIdle();
-    for (int i = 0; i < 7; ++i) skin.DrawImage("Back" + std::to_string(i), canvas, 0, 0, 40 + draws % 3, 40, true);
+    for (int i = 0; i < 7; ++i)
+      skin.DrawImage("Back" + std::to_string(i), canvas, 0, 0, 40 + draws % 3, 40, true);
     (void)skin.Font("F1").Size;
   }
   worker.join();

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <string>
 #include <thread>
@@ -73,7 +73,9 @@ class TNoBaseCalls : public TSmartCtrl {
   TSmartCtrl* On_MouseUp(TMouseButton, TShiftState, int, int) override { return this; }
   TSmartCtrl* On_MouseMove(TShiftState, int, int) override { return this; }
   void On_AreaEvent(TCtrlArea& area, TAreaAction action, const TMouseState&) override {
-    Told.push_back(area.caID + (action == eaMouseDown ? ":down" : action == eaMouseMove ? ":move" : ":other"));
+    Told.push_back(area.caID + (action == eaMouseDown   ? ":down"
+                                : action == eaMouseMove ? ":move"
+                                                        : ":other"));
   }
 
   TJournal Told;
@@ -204,8 +206,8 @@ TEST(SmartCtrl, SetParamsAlignmentAndSizes) {
     TAlignSide expected;
   };
   const Case cases[] = {
-      {"CMD(x)", asLeft},        {"Align(Top)", asTop},    {"Align(Bot)", asBot},
-      {"Align(Right)", asRight}, {"Align(None)", asNone},  {"Align(Centre)", asTop},
+      {"CMD(x)", asLeft},        {"Align(Top)", asTop},   {"Align(Bot)", asBot},
+      {"Align(Right)", asRight}, {"Align(None)", asNone}, {"Align(Centre)", asTop},
       {"Align(top)", asTop},
   };
   for (const Case& c : cases) {
@@ -281,7 +283,9 @@ TEST(SmartCtrl, ClassIsLooksOneGenerationUp) {
 class TAreaProbe : public TSmartCtrl {
  public:
   std::vector<std::string> Hits;
-  void On_AreaEvent(TCtrlArea& area, TAreaAction, const TMouseState&) override { Hits.push_back(area.caID); }
+  void On_AreaEvent(TCtrlArea& area, TAreaAction, const TMouseState&) override {
+    Hits.push_back(area.caID);
+  }
 };
 
 TEST(SmartCtrl, AreaNotifyGoesToTheLastAreaStrictlyContainingThePoint) {
@@ -294,7 +298,8 @@ TEST(SmartCtrl, AreaNotifyGoesToTheLastAreaStrictlyContainingThePoint) {
   c->Area_Hide("over");  // visibility does not matter for the notification
 
   TMouseState state;
-  for (gfx::TPoint p : {gfx::TPoint{20, 20}, gfx::TPoint{10, 20}, gfx::TPoint{5, 5}, gfx::TPoint{0, 5}}) {
+  for (gfx::TPoint p :
+       {gfx::TPoint{20, 20}, gfx::TPoint{10, 20}, gfx::TPoint{5, 5}, gfx::TPoint{0, 5}}) {
     state.msPos = p;
     c->Area_Notify(eaMouseDown, state);
   }
@@ -318,7 +323,7 @@ class TThemeProbe : public TSmartCtrl {
   std::thread::id Ui = std::this_thread::get_id();
   std::atomic<bool> LoadedOnWorker{false};
   std::atomic<int> Loads{0};
-  int Size = 9;  // a theme setting the next load reads, through its request
+  int Size = 9;                   // a theme setting the next load reads, through its request
   std::atomic<bool> Hold{false};  // the worker waits at the start of its pass while set
   std::atomic<bool> InPass{false};
   std::string LoadedID;  // the identifier the last pass was asked for

@@ -34,7 +34,8 @@ class TContextProbe : public TSmartCtrl {
 
 // One view of the two: its context, its manager, its window.
 struct TView {
-  explicit TView(platform::headless::THeadlessBackend& backend) : Window(backend.CreateMainWindow(Events, 300, 200)) {
+  explicit TView(platform::headless::THeadlessBackend& backend)
+      : Window(backend.CreateMainWindow(Events, 300, 200)) {
     Controls.SetHostWindow(Window.get());
   }
   ~TView() { Controls.SetHostWindow(nullptr); }

@@ -53,15 +53,16 @@ TEST_F(BarItems, SaveRewritesOnlyWhatWasEdited) {
     const char* Section;
   };
   const TCase cases[] = {
-      {"nothing edited",
-       [](TBarItemsModel& m) { return m.Save(-1, {}); },
-       "[QuickBar.Items]\nBack=CMD(Navigate.Back), Align(Left), Odd(x=y,,z)\nUp=CMD(Navigate.Up)\n"},
+      {"nothing edited", [](TBarItemsModel& m) { return m.Save(-1, {}); },
+       "[QuickBar.Items]\nBack=CMD(Navigate.Back), Align(Left), "
+       "Odd(x=y,,z)\nUp=CMD(Navigate.Up)\n"},
       {"moved down",
        [](TBarItemsModel& m) {
          m.Move(0, +1);
          return m.SaveChanges();
        },
-       "[QuickBar.Items]\nUp=CMD(Navigate.Up)\nBack=CMD(Navigate.Back), Align(Left), Odd(x=y,,z)\n"},
+       "[QuickBar.Items]\nUp=CMD(Navigate.Up)\nBack=CMD(Navigate.Back), Align(Left), "
+       "Odd(x=y,,z)\n"},
       {"edited and renamed to a taken key",
        [](TBarItemsModel& m) {
          return m.Save(1, {"Back", "Navigate.Up", "2", "", "Upward", 3, ""});

@@ -17,7 +17,8 @@ class FileTypes : public config::testing::AppFolderTest {
   std::string Types() const { return ReadFile("Data/Types.NVS"); }
   std::vector<std::string> IDs(std::string_view ext) const {
     std::vector<std::string> ids;
-    for (const TTypeEntry& e : Model.Rows()[size_t(Model.FindRow(ext))].Entries) ids.push_back(e.ID);
+    for (const TTypeEntry& e : Model.Rows()[size_t(Model.FindRow(ext))].Entries)
+      ids.push_back(e.ID);
     return ids;
   }
   TFileTypesModel Model;
@@ -105,7 +106,8 @@ TEST_F(FileTypes, ChangesStayInTheirSection) {
        "Params=Type(FILE), Description(Picture)\n"},
       {"type and description change in the Params line",
        [](TFileTypesModel& m) { return m.AddOrChangeType(".TXT", "FILE", "Plain text"); },
-       "; types\n[.txt]\nParams=Type(FILE), Description(Plain text)\nOpen=CMD(Item.InTab), P1(a=b)\n"
+       "; types\n[.txt]\nParams=Type(FILE), Description(Plain text)\nOpen=CMD(Item.InTab), "
+       "P1(a=b)\n"
        "MyParams=CMD(Item.Copy)\n\n[FILE]\nCopy=CMD(Item.Copy)\n[.jpg]\n"
        "Params=Type(FILE), Description(Picture)\n"},
       {"a new extension is added at the end",

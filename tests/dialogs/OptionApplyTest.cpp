@@ -51,8 +51,7 @@ class OptionApply : public holdertest::HolderTest {
 TEST_F(OptionApply, TheIconCacheKeepsWithinTheCacheOptionFromTheStartAndAfterEachChange) {
   App.File("Data/Settings.NVS", "[Norvo]\nCache=PictureMiB(3)\n");
   config::LoadOptions();
-  auto* started =
-      Controls.AddControl("LaterManager", Controls.Make<data::THolderManager>());
+  auto* started = Controls.AddControl("LaterManager", Controls.Make<data::THolderManager>());
   data::TIconCache& cache = started->IconCache();
   EXPECT_EQ(cache.Budget(), 3 * kMiB);
   Fill(cache, 5);

@@ -31,7 +31,9 @@ TEST_F(SettingsPages, EveryOptionWritesItsOwnItemAndReadsItBack) {
     const int value = row.Type == config::TOptionType::otBool ? 1 - CurrentValue(row) : row.Max;
     EXPECT_EQ(WriteOptionValue(row, value), std::nullopt);
     EXPECT_EQ(CurrentValue(row), value);
-    EXPECT_EQ(config::TParamString(config::ReadSetting("Norvo", row.Key, "")).GetParam(row.Param, -1), value);
+    EXPECT_EQ(
+        config::TParamString(config::ReadSetting("Norvo", row.Key, "")).GetParam(row.Param, -1),
+        value);
   }
 }
 
@@ -63,7 +65,8 @@ TEST_F(SettingsPages, ThemeListsShowFoldersWithThemeData) {
   EXPECT_FALSE(rows[1].Current);
   EXPECT_EQ(PreviewPath(kThemeKinds[0], "Dark"), "");
   EXPECT_EQ(PreviewPath(kThemeKinds[0], "Light"), PathOf("Data/Themes/Controls/Light/Preview.png"));
-  EXPECT_EQ(ThemeDescription(rows[1]), "Name: Light One\nAuthor: Ann\nVersion: Ver\nDate: Date\nDescription: Desc");
+  EXPECT_EQ(ThemeDescription(rows[1]),
+            "Name: Light One\nAuthor: Ann\nVersion: Ver\nDate: Date\nDescription: Desc");
   EXPECT_TRUE(LoadThemeRows(kThemeKinds[2]).empty());  // no such folder
 
   bool restart = false;
@@ -83,7 +86,8 @@ TEST_F(SettingsPages, APreviewIsFoundWhateverTheCaseOfItsName) {
   WriteFile("Data/Themes/Buttons/Other/ThemeData.NVS", "[About]\n");
   WriteFile("Data/Themes/Buttons/Other/Preview.jpg", "jpg");
   EXPECT_EQ(PreviewPath(kThemeKinds[1], "Lower"), PathOf("Data/Themes/Buttons/Lower/preview.PNG"));
-  EXPECT_EQ(PreviewPath(kThemeKinds[1], "Both"), PathOf("Data/Themes/Buttons/Both/Preview.png")) << "exact first";
+  EXPECT_EQ(PreviewPath(kThemeKinds[1], "Both"), PathOf("Data/Themes/Buttons/Both/Preview.png"))
+      << "exact first";
   EXPECT_EQ(PreviewPath(kThemeKinds[1], "Other"), "");
 }
 
@@ -115,7 +119,8 @@ TEST_F(SettingsPages, AWriteThatFailsIsReported) {
 TEST(SearchFolders, EditsAListAndHandsItOverOnce) {
   TSearchFoldersModel model;
   std::vector<std::vector<std::string>> commits;
-  model.AddPath({"/a", "/b"}, [&](const std::vector<std::string>& paths) { commits.push_back(paths); });
+  model.AddPath({"/a", "/b"},
+                [&](const std::vector<std::string>& paths) { commits.push_back(paths); });
   model.Add("/c");
   model.Remove(0);
   model.Remove(7);

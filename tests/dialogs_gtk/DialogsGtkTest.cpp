@@ -12,8 +12,8 @@
 #include "config/NV_LocaleManager.h"
 #include "config/NV_OptionDescriptors.h"
 #include "config/NV_Settings.h"
-#include "dialogs/gtk/NV_DialogHints.h"
 #include "dialogs/NV_OptionTable.h"
+#include "dialogs/gtk/NV_DialogHints.h"
 #include "dialogs/gtk/NV_DialogViews.h"
 
 namespace {
@@ -25,7 +25,8 @@ GtkWidget* FindNamed(GtkWidget* widget, const std::string& name) {
   if (!GTK_IS_CONTAINER(widget)) return nullptr;
   GtkWidget* found = nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) found = FindNamed(GTK_WIDGET(c->data), name);
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
+    found = FindNamed(GTK_WIDGET(c->data), name);
   g_list_free(children);
   if (found == nullptr && GTK_IS_NOTEBOOK(widget))  // pages are children too, but be sure of tabs
     for (int i = 0; i < gtk_notebook_get_n_pages(GTK_NOTEBOOK(widget)) && found == nullptr; ++i)
@@ -37,7 +38,8 @@ GtkWidget* Toplevel(const std::string& name) {
   GtkWidget* found = nullptr;
   GList* windows = gtk_window_list_toplevels();
   for (GList* w = windows; w != nullptr; w = w->next)
-    if (gtk_widget_get_name(GTK_WIDGET(w->data)) == name && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+    if (gtk_widget_get_name(GTK_WIDGET(w->data)) == name &&
+        gtk_widget_get_visible(GTK_WIDGET(w->data)))
       found = GTK_WIDGET(w->data);
   g_list_free(windows);
   return found;
@@ -48,7 +50,8 @@ int CountNamed(GtkWidget* widget, const std::string& prefix) {
   int count = std::string(gtk_widget_get_name(widget)).starts_with(prefix);
   if (!GTK_IS_CONTAINER(widget)) return count;
   GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr; c = c->next) count += CountNamed(GTK_WIDGET(c->data), prefix);
+  for (GList* c = children; c != nullptr; c = c->next)
+    count += CountNamed(GTK_WIDGET(c->data), prefix);
   g_list_free(children);
   return count;
 }
@@ -69,7 +72,8 @@ GtkNotebook* FirstNotebook(GtkWidget* widget) {
   if (!GTK_IS_CONTAINER(widget)) return nullptr;
   GtkNotebook* found = nullptr;
   GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* c = children; c != nullptr && found == nullptr; c = c->next) found = FirstNotebook(GTK_WIDGET(c->data));
+  for (GList* c = children; c != nullptr && found == nullptr; c = c->next)
+    found = FirstNotebook(GTK_WIDGET(c->data));
   g_list_free(children);
   return found;
 }
@@ -83,12 +87,15 @@ class DialogsOnDisplay : public config::testing::AppFolderTest {
     AppFolderTest::SetUp();
     EnterAppFolder();
     for (const char* language : {"English.NVL", "Deutsch.NVL"})
-      fs::copy_file(std::string(NORVO_SOURCE_DATA) + "/Language/" + language, PathOf(std::string("Data/Language/") + language));
+      fs::copy_file(std::string(NORVO_SOURCE_DATA) + "/Language/" + language,
+                    PathOf(std::string("Data/Language/") + language));
     fs::copy_file(std::string(NORVO_SOURCE_DATA) + "/Types.NVS", PathOf("Data/Types.NVS"));
     WriteFile("Data/Settings.NVS",
-              "[Norvo]\nBrowsing=HideHidden(1), ItemWidth(180)\n[QuickBar.Items]\nBack=CMD(Navigate.Back)\n"
+              "[Norvo]\nBrowsing=HideHidden(1), "
+              "ItemWidth(180)\n[QuickBar.Items]\nBack=CMD(Navigate.Back)\n"
               "Up=CMD(Navigate.Up), Caption(Up one)\n");
-    WriteFile("Data/Themes/Controls/Default/ThemeData.NVS", "[About]\nName=Default\nAuthor=Norvo\nVer=1\n");
+    WriteFile("Data/Themes/Controls/Default/ThemeData.NVS",
+              "[About]\nName=Default\nAuthor=Norvo\nVer=1\n");
     config::LoadOptions();
     Backend = platform::gtk::TGtkBackend::Init();
     ASSERT_TRUE(Backend);
@@ -103,10 +110,15 @@ class DialogsOnDisplay : public config::testing::AppFolderTest {
   }
 
   std::string Files() const { return ReadFile("Data/Settings.NVS") + ReadFile("Data/Types.NVS"); }
-  void Pump(int ms) { gtktest::PumpUntil(Backend->Loop, [] { return false; }, ms); }
+  void Pump(int ms) {
+    gtktest::PumpUntil(
+        Backend->Loop, [] { return false; }, ms);
+  }
   GtkWidget* Shown(const std::string& name) {
     GtkWidget* window = nullptr;
-    gtktest::PumpUntil(Backend->Loop, [&] { return (window = Toplevel(name)) != nullptr && gtk_widget_get_mapped(window); });
+    gtktest::PumpUntil(Backend->Loop, [&] {
+      return (window = Toplevel(name)) != nullptr && gtk_widget_get_mapped(window);
+    });
     Pump(300);
     return window;
   }
@@ -115,7 +127,8 @@ class DialogsOnDisplay : public config::testing::AppFolderTest {
     const fs::path folder = fs::path(NORVO_BUILD_FOLDER) / "e2e";
     fs::create_directories(folder);
     GdkWindow* gdk = screen != nullptr ? screen : gtk_widget_get_window(window);
-    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, gdk_window_get_width(gdk), gdk_window_get_height(gdk));
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk, 0, 0, gdk_window_get_width(gdk),
+                                                 gdk_window_get_height(gdk));
     ASSERT_NE(shot, nullptr);
     EXPECT_TRUE(gdk_pixbuf_save(shot, (folder / file).c_str(), "png", nullptr, nullptr));
     g_object_unref(shot);
@@ -150,9 +163,11 @@ TEST_F(DialogsOnDisplay, SettingsDialogWritesOnlyWhatIsClicked) {
   GtkWidget* hideHidden = FindNamed(window, "opt.Browsing.HideHidden");
   ASSERT_NE(hideHidden, nullptr);
   Click(hideHidden);
-  EXPECT_TRUE(gtktest::PumpUntil(Backend->Loop, [] { return !config::Options()->Browsing.HideHidden; }));
+  EXPECT_TRUE(
+      gtktest::PumpUntil(Backend->Loop, [] { return !config::Options()->Browsing.HideHidden; }));
   EXPECT_EQ(config::ReadSetting("Norvo", "Browsing", ""), "HideHidden(0), ItemWidth(180)");
-  EXPECT_EQ(ReadFile("Data/Types.NVS").size(), fs::file_size(std::string(NORVO_SOURCE_DATA) + "/Types.NVS"));
+  EXPECT_EQ(ReadFile("Data/Types.NVS").size(),
+            fs::file_size(std::string(NORVO_SOURCE_DATA) + "/Types.NVS"));
 }
 
 // Each option of the table with a page has its row there, on the line the table gives it, and
@@ -175,7 +190,8 @@ TEST_F(DialogsOnDisplay, EachPageShowsARowForEachOptionOfIt) {
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(GTK_IS_CHECK_BUTTON(row), option.Type == config::TOptionType::otBool);
     int line = -1;
-    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(row)), row, "top-attach", &line, nullptr);
+    gtk_container_child_get(GTK_CONTAINER(gtk_widget_get_parent(row)), row, "top-attach", &line,
+                            nullptr);
     EXPECT_EQ(line, option.Line);
   }
   EXPECT_EQ(CountNamed(window, "opt."), shown);
@@ -211,7 +227,8 @@ TEST_F(DialogsOnDisplay, BarItemsAndSearchFoldersOpenOnTheirData) {
   Picture(bar, "BarItemsDialog.png");
 
   std::vector<std::string> committed;
-  dialogs::gtk::ShowSearchFoldersDialog({"/home", "/tmp"}, [&](const std::vector<std::string>& p) { committed = p; });
+  dialogs::gtk::ShowSearchFoldersDialog({"/home", "/tmp"},
+                                        [&](const std::vector<std::string>& p) { committed = p; });
   GtkWidget* search = Shown("SearchFoldersFrm");
   ASSERT_NE(search, nullptr);
   Picture(search, "SearchFoldersDialog.png");

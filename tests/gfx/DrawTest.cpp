@@ -282,8 +282,8 @@ TEST(Stretch, ShrinkAveragesBoxesAndEnlargeInterpolates) {
 // ways, matches a plain bilinear computation of every channel to within rounding.
 TEST(Stretch, EnlargingInterpolatesEveryChannelOnItsOwn) {
   TBitmap32 src(2, 2);
-  const TColor32 corners[4] = {Color32(180, 100, 10, 250), Color32(20, 240, 60, 255), Color32(0, 5, 90, 90),
-                               Color32(140, 30, 200, 210)};
+  const TColor32 corners[4] = {Color32(180, 100, 10, 250), Color32(20, 240, 60, 255),
+                               Color32(0, 5, 90, 90), Color32(140, 30, 200, 210)};
   for (int i = 0; i < 4; ++i) src.SetPixel(i % 2, i / 2, corners[i]);
   const int size = 7;
   const TBitmap32 out = Resampled(src, size, size);
@@ -317,7 +317,10 @@ TEST(Stretch, ClippedTargetShowsTheMatchingPartOfTheWhole) {
   const TBitmap32 src = Pattern(9, 7);
   struct Case {
     TRect dest;
-  } cases[] = {{{-5, -3, 20, 12}}, {{3, 4, 30, 25}}, {{-40, -40, 5, 5}}, {{6, 6, 9, 9}},
+  } cases[] = {{{-5, -3, 20, 12}},
+               {{3, 4, 30, 25}},
+               {{-40, -40, 5, 5}},
+               {{6, 6, 9, 9}},
                // pixels a four-pixel step makes in the whole and a lone pixel in the clipped
                {{-10, -2, 13, 6}}};
   for (const Case& c : cases) {

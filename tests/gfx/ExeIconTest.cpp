@@ -95,7 +95,8 @@ TEST(ExeIconTest, RefusesWhatIsNoProgramWithAnIcon) {
   std::vector<uint8_t> groupCount = good;
   // The group (the last resource, so the data at the end of the section) names 200 images.
   const std::vector<uint8_t> group = WriteIconGroup({image}, 1);
-  const auto groupAt = std::search(groupCount.begin(), groupCount.end(), group.begin(), group.end());
+  const auto groupAt =
+      std::search(groupCount.begin(), groupCount.end(), group.begin(), group.end());
   ASSERT_NE(groupAt, groupCount.end());
   groupAt[4] = 200;
   // The group's language entry leads to its own directory instead of to data.

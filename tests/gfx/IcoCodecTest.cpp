@@ -61,14 +61,14 @@ TEST(IcoCodecTest, ChoosesTheSmallestCoveringEntryElseTheLargestThenTheDeepest) 
 TEST(IcoCodecTest, DecodesTheImageThatFitsTheRequest) {
   const TIcoImage png256 = PngIconImage(256, 256);
   const TIcoImage deep32 = PatternIconImage(32, 32, 32);
-  const std::vector<uint8_t> file = WriteIco({PatternIconImage(16, 16, 4),
-                                              PatternIconImage(32, 32, 8), deep32, png256});
+  const std::vector<uint8_t> file =
+      WriteIco({PatternIconImage(16, 16, 4), PatternIconImage(32, 32, 8), deep32, png256});
   ASSERT_EQ(file[IcoEntryAt(3)], 0);  // 256 is stored as 0
   const struct {
     int Want;
     const TIcoImage* Image;  // null: only the size is checked
     int Side;
-  } cases[] = {{16, nullptr, 16}, {20, &deep32, 32}, {32, &deep32, 32},
+  } cases[] = {{16, nullptr, 16},   {20, &deep32, 32},    {32, &deep32, 32},
                {100, &png256, 256}, {1000, &png256, 256}, {0, &png256, 256}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Want);
@@ -112,7 +112,14 @@ std::vector<TDibCase> DibCases() {
   return {
       // Nine pixels a row cross a byte in both the colours and the mask.
       {"1-bit",
-       {9, 2, 40, 1, 0, {}, {0x102030, 0xF0E0D0}, {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
+       {9,
+        2,
+        40,
+        1,
+        0,
+        {},
+        {0x102030, 0xF0E0D0},
+        {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0}},
        {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
        {a, b, b, a, b, a, a, b, 0, 0, b, b, b, b, b, b, b, a}},
       {"4-bit",
@@ -140,9 +147,8 @@ std::vector<TDibCase> DibCases() {
 TEST(IcoCodecTest, DecodesEveryBitmapDepthWithItsMask) {
   for (const TDibCase& c : DibCases()) {
     SCOPED_TRACE(c.Name);
-    const std::vector<uint8_t> file =
-        WriteIco({{c.Recipe.Width, c.Recipe.Height, c.Recipe.BitCount,
-                   WriteIconBitmap(c.Recipe, c.Mask)}});
+    const std::vector<uint8_t> file = WriteIco(
+        {{c.Recipe.Width, c.Recipe.Height, c.Recipe.BitCount, WriteIconBitmap(c.Recipe, c.Mask)}});
     TBitmap32 bitmap;
     const TPictureResult result = DecodeIco(file.data(), file.size(), 16, 16, bitmap);
     ASSERT_TRUE(result) << result.Message;
@@ -184,8 +190,8 @@ TEST(IcoCodecTest, RefusesLyingDirectoriesAndImagesWithTheRightError) {
       {"more entries than the file holds", patched(4, {0xFF, 0xFF}), TPictureError::peTruncated},
       {"size past the end", patched(second + 8, {0, 0, 1, 0}), TPictureError::peTruncated},
       {"offset past the end", patched(second + 12, {0, 0, 1, 0}), TPictureError::peTruncated},
-      {"offset and size wrap around",
-       patched(second + 8, {0x20, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}), TPictureError::peTruncated},
+      {"offset and size wrap around", patched(second + 8, {0x20, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}),
+       TPictureError::peTruncated},
       {"data inside the directory", patched(second + 12, {6, 0, 0, 0}), TPictureError::peCorrupt},
       {"no data", patched(second + 8, {0, 0, 0, 0}), TPictureError::peCorrupt},
       {"bitmap of 30000 x 30000", WriteIco({{0, 0, 32, hugeDib}}), TPictureError::peTooLarge},
@@ -207,7 +213,8 @@ TEST(IcoCodecTest, RefusesLyingDirectoriesAndImagesWithTheRightError) {
   const std::vector<uint8_t> cut = WriteIco({{8, 8, 24, bitmapOf(8, 16, 24)}});
   TBitmap32 bitmap;
   EXPECT_EQ(DecodeIco(cut.data(), cut.size(), 8, 8, bitmap, {63}).Error, TPictureError::peTooLarge);
-  EXPECT_EQ(DecodeIco(cut.data(), cut.size(), 8, 8, bitmap, {64}).Error, TPictureError::peTruncated);
+  EXPECT_EQ(DecodeIco(cut.data(), cut.size(), 8, 8, bitmap, {64}).Error,
+            TPictureError::peTruncated);
   const std::vector<uint8_t> whole = WriteIco({PatternIconImage(8, 8, 24)});
   EXPECT_TRUE(DecodeIco(whole.data(), whole.size(), 8, 8, bitmap, {64}));
   // The directory's own claim is held to the budget too.

@@ -58,8 +58,8 @@ class TResourceWriter {
     size_t t = 0, i = 0;
     for (const auto& [type, list] : FByType) {
       PutEntry(0, t, type, kSubdirectory | uint32_t(typeAt[t]));
-      const size_t named = size_t(std::count_if(list.begin(), list.end(),
-                                                [](const TResource* r) { return !r->Name.empty(); }));
+      const size_t named = size_t(std::count_if(
+          list.begin(), list.end(), [](const TResource* r) { return !r->Name.empty(); }));
       PutDirectory(typeAt[t], named, list.size() - named);
       for (size_t k = 0; k < list.size(); ++k, ++i) {
         const TResource& r = *order[i];
@@ -99,7 +99,8 @@ void PutSection(std::vector<uint8_t>& out, const char* name, uint32_t virtualSiz
                 uint32_t rawSize, uint32_t rawAt) {
   const size_t at = out.size();
   out.resize(at + 8, 0);
-  std::copy(name, name + std::min<size_t>(8, std::char_traits<char>::length(name)), out.begin() + std::ptrdiff_t(at));
+  std::copy(name, name + std::min<size_t>(8, std::char_traits<char>::length(name)),
+            out.begin() + std::ptrdiff_t(at));
   Put32Le(out, virtualSize);
   Put32Le(out, rva);
   Put32Le(out, rawSize);
@@ -123,7 +124,8 @@ std::vector<uint8_t> WriteIconBitmap(const TBmpRecipe& recipe, const std::vector
     const int y = recipe.Height < 0 ? stored : rows - 1 - stored;
     std::vector<uint8_t> row(stride, 0);
     for (int x = 0; x < recipe.Width && !mask.empty(); ++x)
-      if (mask[size_t(y) * size_t(recipe.Width) + size_t(x)]) row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
+      if (mask[size_t(y) * size_t(recipe.Width) + size_t(x)])
+        row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
     out.insert(out.end(), row.begin(), row.end());
   }
   return out;
@@ -143,7 +145,8 @@ std::vector<uint8_t> WriteIco(const std::vector<TIcoImage>& images) {
     Put32Le(out, offset);
     offset += uint32_t(image.Bytes.size());
   }
-  for (const TIcoImage& image : images) out.insert(out.end(), image.Bytes.begin(), image.Bytes.end());
+  for (const TIcoImage& image : images)
+    out.insert(out.end(), image.Bytes.begin(), image.Bytes.end());
   return out;
 }
 
@@ -198,7 +201,8 @@ std::vector<uint8_t> WriteIconGroup(const std::vector<TIcoImage>& images, uint16
 
 std::vector<TResource> IconResources(const std::vector<TIcoImage>& images, uint32_t groupId) {
   std::vector<TResource> out;
-  for (size_t i = 0; i < images.size(); ++i) out.push_back({3, uint32_t(i + 1), {}, images[i].Bytes});
+  for (size_t i = 0; i < images.size(); ++i)
+    out.push_back({3, uint32_t(i + 1), {}, images[i].Bytes});
   out.push_back({14, groupId, {}, WriteIconGroup(images, 1)});
   return out;
 }
@@ -207,11 +211,12 @@ TIcoImage PatternIconImage(int width, int height, int bitCount) {
   TBmpRecipe recipe{width, height, 40, bitCount};
   std::vector<uint8_t> mask;
   if (bitCount <= 8)
-    for (int i = 0; i < (1 << bitCount); ++i) recipe.Palette.push_back(PatternArgb(i, i + 3) & 0xFFFFFF);
+    for (int i = 0; i < (1 << bitCount); ++i)
+      recipe.Palette.push_back(PatternArgb(i, i + 3) & 0xFFFFFF);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const uint32_t argb = PatternArgb(x, y);
-      recipe.Values.push_back(bitCount <= 8 ? uint32_t(x + 3 * y) % (1u << bitCount)
+      recipe.Values.push_back(bitCount <= 8    ? uint32_t(x + 3 * y) % (1u << bitCount)
                               : bitCount == 24 ? argb & 0xFFFFFF
                                                : argb | uint32_t((x * 40 + y * 9) & 0xFF) << 24);
       mask.push_back((x + y) % 3 == 0);
@@ -225,8 +230,9 @@ TIcoImage PngIconImage(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const uint32_t argb = PatternArgb(x, y);
-      recipe.Samples.insert(recipe.Samples.end(), {uint16_t(argb >> 16 & 0xFF), uint16_t(argb >> 8 & 0xFF),
-                                                   uint16_t(argb & 0xFF), uint16_t((x * 40 + y * 9) & 0xFF)});
+      recipe.Samples.insert(recipe.Samples.end(),
+                            {uint16_t(argb >> 16 & 0xFF), uint16_t(argb >> 8 & 0xFF),
+                             uint16_t(argb & 0xFF), uint16_t((x * 40 + y * 9) & 0xFF)});
     }
   return {width, height, 32, WritePng(recipe)};
 }

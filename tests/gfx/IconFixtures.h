@@ -23,7 +23,8 @@ struct TIcoImage {
 // An icon bitmap: the BMP recipe's info header, palette and pixels without the file header, the
 // height doubled for the mask, then the 1-bit mask. Mask: Width * Height values, top row first,
 // non-zero for a transparent pixel; empty for all opaque.
-std::vector<uint8_t> WriteIconBitmap(const TBmpRecipe& recipe, const std::vector<uint8_t>& mask = {});
+std::vector<uint8_t> WriteIconBitmap(const TBmpRecipe& recipe,
+                                     const std::vector<uint8_t>& mask = {});
 
 // The header, the directory and the images back to back in the order given.
 std::vector<uint8_t> WriteIco(const std::vector<TIcoImage>& images);

@@ -18,8 +18,19 @@ using TBytes = std::vector<uint8_t>;
 
 // A start of frame of Marker declaring Width x Height, one component.
 TBytes Frame(uint8_t marker, int width, int height) {
-  return {0xFF, marker, 0x00, 0x0B, 0x08, uint8_t(height >> 8), uint8_t(height),
-          uint8_t(width >> 8), uint8_t(width), 0x01, 0x01, 0x11, 0x00};
+  return {0xFF,
+          marker,
+          0x00,
+          0x0B,
+          0x08,
+          uint8_t(height >> 8),
+          uint8_t(height),
+          uint8_t(width >> 8),
+          uint8_t(width),
+          0x01,
+          0x01,
+          0x11,
+          0x00};
 }
 
 TBytes Join(std::initializer_list<TBytes> parts) {
@@ -75,15 +86,23 @@ TEST(JpegHeaderTest, WalksTheMarkersToTheFrame) {
     TSize Expected;
   } cases[] = {
       {"header only", JpegHeaderOnly(640, 480), {true, 640, 480}},
-      {"after an application segment", Join({kStart, kApp0, Frame(0xC0, 300, 200)}), {true, 300, 200}},
+      {"after an application segment",
+       Join({kStart, kApp0, Frame(0xC0, 300, 200)}),
+       {true, 300, 200}},
       {"largest sides", Join({kStart, Frame(0xC0, 65535, 65535)}), {true, 65535, 65535}},
       {"fill bytes before markers",
-       Join({kStart, {0xFF, 0xFF}, kApp0, {0xFF, 0xFF, 0xFF}, Frame(0xC2, 5, 6)}), {true, 5, 6}},
-      {"standalone markers", Join({kStart, {0xFF, 0x01, 0xFF, 0xD0, 0xFF, 0xD7}, Frame(0xC1, 8, 9)}),
+       Join({kStart, {0xFF, 0xFF}, kApp0, {0xFF, 0xFF, 0xFF}, Frame(0xC2, 5, 6)}),
+       {true, 5, 6}},
+      {"standalone markers",
+       Join({kStart, {0xFF, 0x01, 0xFF, 0xD0, 0xFF, 0xD7}, Frame(0xC1, 8, 9)}),
        {true, 8, 9}},
       // Huffman tables, arithmetic conditioning and C8 share the frame markers' range.
       {"tables are no frame",
-       Join({kStart, {0xFF, 0xC4, 0, 3, 0}, {0xFF, 0xCC, 0, 2}, {0xFF, 0xC8, 0, 2}, Frame(0xCF, 3, 4)}),
+       Join({kStart,
+             {0xFF, 0xC4, 0, 3, 0},
+             {0xFF, 0xCC, 0, 2},
+             {0xFF, 0xC8, 0, 2},
+             Frame(0xCF, 3, 4)}),
        {true, 3, 4}},
       {"an empty segment", Join({kStart, {0xFF, 0xFE, 0, 2}, Frame(0xC0, 1, 1)}), {true, 1, 1}},
       {"segment length 0", Join({kStart, {0xFF, 0xE1, 0, 0}, Frame(0xC0, 1, 1)}), kNone},
@@ -96,7 +115,8 @@ TEST(JpegHeaderTest, WalksTheMarkersToTheFrame) {
       {"a scan before any frame", Join({kStart, {0xFF, 0xDA, 0, 2}, Frame(0xC0, 1, 1)}), kNone},
       {"the end before any frame", Join({kStart, {0xFF, 0xD9}, Frame(0xC0, 1, 1)}), kNone},
       {"no marker where one is due", Join({kStart, {0x12}, Frame(0xC0, 1, 1)}), kNone},
-      {"a stuffed zero where a marker is due", Join({kStart, {0xFF, 0x00}, Frame(0xC0, 1, 1)}), kNone},
+      {"a stuffed zero where a marker is due", Join({kStart, {0xFF, 0x00}, Frame(0xC0, 1, 1)}),
+       kNone},
       {"only the start", kStart, kNone},
       {"only fill bytes", Join({kStart, {0xFF, 0xFF, 0xFF}}), kNone},
       {"empty", {}, kNone},
@@ -106,7 +126,8 @@ TEST(JpegHeaderTest, WalksTheMarkersToTheFrame) {
   for (const auto& c : cases) EXPECT_EQ(SizeOf(c.Bytes), c.Expected) << c.Name;
 
   // Every frame marker counts, whatever its coding.
-  for (uint8_t marker : {0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF})
+  for (uint8_t marker :
+       {0xC0, 0xC1, 0xC2, 0xC3, 0xC5, 0xC6, 0xC7, 0xC9, 0xCA, 0xCB, 0xCD, 0xCE, 0xCF})
     EXPECT_EQ(SizeOf(Join({kStart, Frame(marker, 12, 34)})), (TSize{true, 12, 34})) << int(marker);
 }
 
@@ -182,7 +203,8 @@ TEST(JpegHeaderTest, ReadsAFileOnlyAsFarAsTheHeaderWithinTheCap) {
   WriteFile(folder.File("empty.jpg"), {});
   const std::string pipe = folder.File("pipe.jpg");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  for (const std::string& path : {folder.File("empty.jpg"), folder.File("missing.jpg"), folder.Path(), pipe})
+  for (const std::string& path :
+       {folder.File("empty.jpg"), folder.File("missing.jpg"), folder.Path(), pipe})
     EXPECT_EQ(FileSizeOf(path), kNone) << path;  // the pipe is refused, not waited on
 }
 

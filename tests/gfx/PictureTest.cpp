@@ -155,9 +155,13 @@ TEST(PictureTest, FileProblemsHaveTheirOwnErrors) {
 
   ASSERT_EQ(::chmod(folder.File("big.png").c_str(), 0), 0);
   std::string why;
-  const bool ran = fstest::RunAsOrdinaryUser(folder.Path(), [&] {
-    EXPECT_EQ(LoadPictureFile(folder.File("big.png"), bitmap).Error, TPictureError::peUnreadable);
-  }, why);
+  const bool ran = fstest::RunAsOrdinaryUser(
+      folder.Path(),
+      [&] {
+        EXPECT_EQ(LoadPictureFile(folder.File("big.png"), bitmap).Error,
+                  TPictureError::peUnreadable);
+      },
+      why);
   if (!ran) GTEST_SKIP() << why;
 }
 

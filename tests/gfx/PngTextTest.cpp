@@ -141,10 +141,8 @@ TEST(PngTextTest, ReadsEveryTextFormAnotherWriterUses) {
       },
       {{PNG_TEXT_COMPRESSION_NONE, "After", "the image data"}});
   const std::vector<TPngText> expected = {
-      {"Plain", "Latin-1 \xC3\xA9"},
-      {"Compressed", std::string(500, 'z') + "\xC3\xBF"},
-      {"International", "UTF-8 \xC3\xA9"},
-      {"InternationalCompressed", "\xE2\x82\xAC"},
+      {"Plain", "Latin-1 \xC3\xA9"},       {"Compressed", std::string(500, 'z') + "\xC3\xBF"},
+      {"International", "UTF-8 \xC3\xA9"}, {"InternationalCompressed", "\xE2\x82\xAC"},
       {"After", "the image data"},
   };
   EXPECT_EQ(DecodedTexts(file), expected);

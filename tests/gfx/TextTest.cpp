@@ -35,8 +35,8 @@ TInk InkOf(const TBitmap32& b, TColor32 background) {
     for (int x = 0; x < b.Width(); ++x)
       if (b.Pixel(x, y) != background) {
         ++ink.Count;
-        ink.Box = {std::min(ink.Box.Left, x), std::min(ink.Box.Top, y), std::max(ink.Box.Right, x + 1),
-                   std::max(ink.Box.Bottom, y + 1)};
+        ink.Box = {std::min(ink.Box.Left, x), std::min(ink.Box.Top, y),
+                   std::max(ink.Box.Right, x + 1), std::max(ink.Box.Bottom, y + 1)};
       }
   return ink;
 }
@@ -54,7 +54,8 @@ TBitmap32 Canvas(int w, int h, TColor32 background, const TFont32& font = MakeFo
 
 TEST(TextMetrics, WidthGrowsWithTheTextAndHeightStaysOneLine) {
   const TFont32 font = MakeFont();
-  const std::vector<std::string> texts = {"i", "ab", "abc", "abc def", "abc def ghijkl", "abc def ghijkl WWW"};
+  const std::vector<std::string> texts = {
+      "i", "ab", "abc", "abc def", "abc def ghijkl", "abc def ghijkl WWW"};
   const int lineHeight = TextHeight(font, "");
   for (size_t i = 1; i < texts.size(); ++i) {
     EXPECT_GT(TextWidth(font, texts[i]), TextWidth(font, texts[i - 1])) << texts[i];
@@ -108,7 +109,8 @@ TEST(TextEllipsis, ResultFitsAndEndsInAnEllipsisWhenCut) {
   const std::string text = "Holiday photos 2024 \xE2\x80\x94 beach (3).jpg";
   const int full = TextWidth(font, text);
   const int ellipsis = TextWidth(font, kEllipsis);
-  for (int maxWidth : {full + 50, full, full - 1, 120, 60, 30, ellipsis + 1, ellipsis, ellipsis - 1, 0, -10}) {
+  for (int maxWidth :
+       {full + 50, full, full - 1, 120, 60, 30, ellipsis + 1, ellipsis, ellipsis - 1, 0, -10}) {
     SCOPED_TRACE(maxWidth);
     const std::string shown = EllipsizedText(font, text, maxWidth);
     if (maxWidth >= full) {
@@ -147,10 +149,12 @@ TEST(TextDraw, TextRectChangesPixelsOnlyInsideTheRectangle) {
     bool VCenter;
     bool Ellipsis;
   };
-  for (const TCase c : {TCase{TTextAlign::taLeft, false, false}, TCase{TTextAlign::taCenter, true, false},
-                        TCase{TTextAlign::taRight, true, false}, TCase{TTextAlign::taRight, false, true}}) {
+  for (const TCase c :
+       {TCase{TTextAlign::taLeft, false, false}, TCase{TTextAlign::taCenter, true, false},
+        TCase{TTextAlign::taRight, true, false}, TCase{TTextAlign::taRight, false, true}}) {
     SCOPED_TRACE(int(c.Align) * 4 + c.VCenter * 2 + c.Ellipsis);
-    TBitmap32 b = Canvas(200, 60, clWhite32, MakeFont(20));  // the line is taller than the rectangle
+    TBitmap32 b =
+        Canvas(200, 60, clWhite32, MakeFont(20));  // the line is taller than the rectangle
     TextRect(b, rect, text, {c.Align, c.VCenter, c.Ellipsis});
     const TInk ink = InkOf(b, clWhite32);
     ASSERT_GT(ink.Count, 0);
@@ -170,7 +174,8 @@ TEST(TextDraw, TextOutsideTheBitmapIsClipped) {
   for (const TPoint p : {TPoint{-1000, 0}, TPoint{1000, 0}, TPoint{0, -100}, TPoint{0, 100},
                          TPoint{INT32_MIN, INT32_MIN}, TPoint{INT32_MAX, INT32_MAX}})
     TextOut(b, p.X, p.Y, "Nowhere to be seen");
-  TextRect(b, Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), "Far right", {TTextAlign::taRight, false, true});
+  TextRect(b, Rect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), "Far right",
+           {TTextAlign::taRight, false, true});
   TextRect(b, Rect(100, 0, 200, 20), "Beside", {});
   TextRect(b, Rect(50, 0, 10, 20), "Empty rectangle", {});
   TextRect(b, Rect(10, 5, 50, 5), "Empty rectangle", {});
@@ -230,7 +235,8 @@ TEST(TextDraw, TextOutPutsTheLogicalBoxAtThePoint) {
 // on another ground must give what a first drawing gives, and a picture is never shown for
 // another colour, font or width limit.
 TEST(TextDraw, ALineDrawnAgainLooksAsItDidTheFirstTime) {
-  const std::string text = "Kept caption gjpqy " + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
+  const std::string text =
+      "Kept caption gjpqy " + std::to_string(::testing::UnitTest::GetInstance()->random_seed());
   TBitmap32 first = Canvas(200, 40, clWhite32, MakeFont(13));
   TextOut(first, 10, 8, text);
   const TInk firstInk = InkOf(first, clWhite32);
@@ -239,7 +245,8 @@ TEST(TextDraw, ALineDrawnAgainLooksAsItDidTheFirstTime) {
   TBitmap32 again = Canvas(200, 40, clWhite32, MakeFont(13));
   TextOut(again, 10, 8, text);
   for (int y = 0; y < first.Height(); ++y)
-    for (int x = 0; x < first.Width(); ++x) ASSERT_EQ(again.Pixel(x, y), first.Pixel(x, y)) << x << "," << y;
+    for (int x = 0; x < first.Width(); ++x)
+      ASSERT_EQ(again.Pixel(x, y), first.Pixel(x, y)) << x << "," << y;
 
   TBitmap32 moved = Canvas(200, 40, clWhite32, MakeFont(13));
   TextOut(moved, 13, 5, text);
@@ -307,8 +314,10 @@ TEST(TextDraw, FullCoverageShowsTheColourExactly) {
     for (int y = 0; y < b.Height(); ++y)
       for (int x = 0; x < b.Width(); ++x) {
         const TColor32 p = b.Pixel(x, y);
-        if (p == c.Expected) ++exact;
-        else if (p != clWhite32) ++partial;
+        if (p == c.Expected)
+          ++exact;
+        else if (p != clWhite32)
+          ++partial;
         // Every pixel lies between white and the colour, channel by channel.
         for (int shift : {0, 8, 16})
           if (uint8_t(p >> shift) < uint8_t(c.Expected >> shift)) ++strayed;
@@ -341,8 +350,14 @@ TEST(TextDraw, OverTransparentPixelsGivesValidPremultipliedAlpha) {
 }
 
 TEST(TextDraw, InvalidUtf8DrawsReplacementsQuietly) {
-  const std::vector<std::string> texts = {"\xFF\xFE", "abc\x80""def", "\xE2\x82", "a\0b"s, "\xED\xA0\x80",
-                                          "\xF4\x90\x80\x80", "\xC0\xAF"};
+  const std::vector<std::string> texts = {"\xFF\xFE",
+                                          "abc\x80"
+                                          "def",
+                                          "\xE2\x82",
+                                          "a\0b"s,
+                                          "\xED\xA0\x80",
+                                          "\xF4\x90\x80\x80",
+                                          "\xC0\xAF"};
   testing::internal::CaptureStderr();
   for (const std::string& text : texts) {
     TBitmap32 b = Canvas(100, 30, clWhite32);
@@ -366,7 +381,8 @@ TEST(TextFonts, CalibriResolvesToAnInstalledFace) {
   const std::string calibri = ResolvedFaceName(MakeFont());
   if (ResolvedFaceName(carlito) != "Carlito" && calibri != "Calibri")
     GTEST_SKIP() << "fontconfig has neither Calibri nor Carlito (package fonts-crosextra-carlito)";
-  EXPECT_TRUE(calibri.find("Carlito") != std::string::npos || calibri.find("Calibri") != std::string::npos)
+  EXPECT_TRUE(calibri.find("Carlito") != std::string::npos ||
+              calibri.find("Calibri") != std::string::npos)
       << calibri;
   TFont32 missing = MakeFont();
   missing.Name = "No Such Face Anywhere";
@@ -377,9 +393,9 @@ namespace {
 
 TBitmap32 RenderSampleCaptions() {
   TBitmap32 b = Canvas(300, 240, clWhite32);
-  const std::vector<std::string> captions = {"Holiday photos 2024 \xE2\x80\x94 beach (3).jpg", "a&b <i>c</i>",
-                                             "Bad\xFF bytes\x80.txt", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
-                                             "short"};
+  const std::vector<std::string> captions = {
+      "Holiday photos 2024 \xE2\x80\x94 beach (3).jpg", "a&b <i>c</i>", "Bad\xFF bytes\x80.txt",
+      "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", "short"};
   int y = 0;
   for (int size : {9, 11, 14}) {
     for (bool bold : {false, true}) {
@@ -410,7 +426,8 @@ TEST(TextThreads, FourThreadsDrawTheSamePixelsAsOne) {
   for (const TBitmap32& result : results) {
     ASSERT_EQ(result.Width(), reference.Width());
     ASSERT_EQ(result.Height(), reference.Height());
-    EXPECT_TRUE(std::equal(result.Bits(), result.Bits() + result.Width() * result.Height(), reference.Bits()));
+    EXPECT_TRUE(std::equal(result.Bits(), result.Bits() + result.Width() * result.Height(),
+                           reference.Bits()));
   }
 }
 
@@ -436,10 +453,14 @@ TEST(TextThreads, AThreadThatAdoptsTheWarmUpDrawsAsAnyOther) {
   EXPECT_EQ(warm, cold);
   ASSERT_GT(InkOf(warmPicture, clWhite32).Count, 0);
   for (int y = 0; y < coldPicture.Height(); ++y)
-    for (int x = 0; x < coldPicture.Width(); ++x) ASSERT_EQ(warmPicture.Pixel(x, y), coldPicture.Pixel(x, y));
+    for (int x = 0; x < coldPicture.Width(); ++x)
+      ASSERT_EQ(warmPicture.Pixel(x, y), coldPicture.Pixel(x, y));
   { TTextWarmUp unused({MakeFont()}); }
   std::thread([&] {
-    { TTextWarmUp gone({MakeFont()}); gone.Adopt(); }  // gone before this thread's first text
+    {
+      TTextWarmUp gone({MakeFont()});
+      gone.Adopt();
+    }  // gone before this thread's first text
     sample(warm, warmPicture);
   }).join();
   EXPECT_EQ(warm, cold);
@@ -455,16 +476,23 @@ TEST(Utf8CodePoints, StepsByWholeCodePointsAndMalformedPieces) {
   const std::vector<TCase> cases = {
       {"", {0}, ""},
       {"abc", {0, 1, 2, 3}, "abc"},
-      {"\xC3\xA9", {0, 2}, "\xC3\xA9"},                          // 2 bytes
-      {"a\xE2\x82\xAC""b", {0, 1, 4, 5}, "a\xE2\x82\xAC""b"},     // 3 bytes
-      {"\xF0\x9F\x98\x80!", {0, 4, 5}, "\xF0\x9F\x98\x80!"},      // 4 bytes
-      {"\x80\xBF", {0, 1, 2}, fffd + fffd},                        // stray continuations
-      {"\xE2\x82""A", {0, 2, 3}, fffd + "A"},                      // cut short by ASCII
-      {"x\xF0\x9F\x98", {0, 1, 4}, "x" + fffd},                    // cut short by the end
-      {"\xC0\xAF", {0, 1, 2}, fffd + fffd},                        // overlong
-      {"\xED\xA0\x80", {0, 1, 2, 3}, fffd + fffd + fffd},          // surrogate
+      {"\xC3\xA9", {0, 2}, "\xC3\xA9"},  // 2 bytes
+      {"a\xE2\x82\xAC"
+       "b",
+       {0, 1, 4, 5},
+       "a\xE2\x82\xAC"
+       "b"},                                                  // 3 bytes
+      {"\xF0\x9F\x98\x80!", {0, 4, 5}, "\xF0\x9F\x98\x80!"},  // 4 bytes
+      {"\x80\xBF", {0, 1, 2}, fffd + fffd},                   // stray continuations
+      {"\xE2\x82"
+       "A",
+       {0, 2, 3},
+       fffd + "A"},                                                      // cut short by ASCII
+      {"x\xF0\x9F\x98", {0, 1, 4}, "x" + fffd},                          // cut short by the end
+      {"\xC0\xAF", {0, 1, 2}, fffd + fffd},                              // overlong
+      {"\xED\xA0\x80", {0, 1, 2, 3}, fffd + fffd + fffd},                // surrogate
       {"\xF4\x90\x80\x80", {0, 1, 2, 3, 4}, fffd + fffd + fffd + fffd},  // past U+10FFFF
-      {"\xC3\xA9\xA9", {0, 2, 3}, "\xC3\xA9" + fffd},              // one continuation too many
+      {"\xC3\xA9\xA9", {0, 2, 3}, "\xC3\xA9" + fffd},  // one continuation too many
       {"\xFF\xFE", {0, 1, 2}, fffd + fffd},
       {"a\0b"s, {0, 1, 2, 3}, "a" + fffd + "b"},
   };
@@ -474,10 +502,12 @@ TEST(Utf8CodePoints, StepsByWholeCodePointsAndMalformedPieces) {
     for (size_t i = 0; i < c.Text.size();) forward.push_back(i = NextCodePoint(c.Text, i));
     EXPECT_EQ(forward, c.Bounds);
     std::vector<size_t> backward = {c.Text.size()};
-    for (size_t i = c.Text.size(); i > 0;) backward.insert(backward.begin(), i = PrevCodePoint(c.Text, i));
+    for (size_t i = c.Text.size(); i > 0;)
+      backward.insert(backward.begin(), i = PrevCodePoint(c.Text, i));
     EXPECT_EQ(backward, c.Bounds);
     EXPECT_EQ(CodePointCount(c.Text), c.Bounds.size() - 1);
-    for (size_t n = 0; n < c.Bounds.size(); ++n) EXPECT_EQ(CodePointPrefix(c.Text, n), c.Text.substr(0, c.Bounds[n]));
+    for (size_t n = 0; n < c.Bounds.size(); ++n)
+      EXPECT_EQ(CodePointPrefix(c.Text, n), c.Text.substr(0, c.Bounds[n]));
     EXPECT_EQ(CodePointPrefix(c.Text, 100), c.Text);
     EXPECT_EQ(SanitizeUtf8(c.Text), c.Sanitized);
     EXPECT_EQ(CodePointCount(c.Sanitized), CodePointCount(c.Text));

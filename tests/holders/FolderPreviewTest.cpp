@@ -6,11 +6,11 @@
 
 #include "../browse/FolderFixture.h"
 #include "HolderFixture.h"
-#include "config/NV_Entries.h"
-#include "config/NV_PathMacros.h"
 #include "browse/NV_DeviceFolder.h"
 #include "browse/NV_ItemPictures.h"
 #include "browse/NV_LocalFolder.h"
+#include "config/NV_Entries.h"
+#include "config/NV_PathMacros.h"
 #include "ctrl/NV_SkinBuffer.h"
 #include "gfx/PngCodec.h"
 
@@ -80,8 +80,9 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
   data::LoadItemPictures(host.Pictures);
   host.Area = {20, 20, 900, 400};
   host.Height = 420;
-  for (const char* name : {"Budget 2026.pdf", "notes.txt", "a rather long file name that needs an ellipsis.md",
-                           "song.mp3", "archive.zip"})
+  for (const char* name :
+       {"Budget 2026.pdf", "notes.txt", "a rather long file name that needs an ellipsis.md",
+        "song.mp3", "archive.zip"})
     tmp.File(name, "x");
   tmp.Folder("Projects");
   tmp.Folder("Photos");
@@ -119,10 +120,15 @@ TEST(FolderPreview, DrivesDrawWithTheDefaultTheme) {
   host.Height = 580;
   const std::string stick = tmp.Folder("stick");
   for (const char* name : {"Holiday photos", "Music"}) tmp.Folder(std::string("stick/") + name);
-  for (const char* name : {"readme.txt", "setup.pdf", "cover.mp3"}) tmp.File(std::string("stick/") + name, "x");
-  backend.Volumes.Mount({.Root = stick, .Label = "Holiday stick", .Kind = platform::TVolumeKind::vkRemovable,
-                         .Total = int64_t(16) << 30, .Free = int64_t(9) << 30});
-  backend.Volumes.Mount({.Root = tmp.Folder("share"), .Ready = false, .Kind = platform::TVolumeKind::vkNetwork});
+  for (const char* name : {"readme.txt", "setup.pdf", "cover.mp3"})
+    tmp.File(std::string("stick/") + name, "x");
+  backend.Volumes.Mount({.Root = stick,
+                         .Label = "Holiday stick",
+                         .Kind = platform::TVolumeKind::vkRemovable,
+                         .Total = int64_t(16) << 30,
+                         .Free = int64_t(9) << 30});
+  backend.Volumes.Mount(
+      {.Root = tmp.Folder("share"), .Ready = false, .Kind = platform::TVolumeKind::vkNetwork});
   {
     data::TDeviceFolder drives(&host);
     drives.GlobalPause();
@@ -151,8 +157,8 @@ TEST(FolderPreview, AHolderDrawsItsBackgroundTilesAndBand) {
     const TAppFolderScope appFolder;
     ctrl::TSkinBuffer pictures;
     data::LoadItemPictures(pictures);
-    for (const char* name : {"Budget 2026.pdf", "notes.txt", "holiday.jpg", "song.mp3", "archive.zip", "plan.md",
-                             "report.pdf", "todo.txt"})
+    for (const char* name : {"Budget 2026.pdf", "notes.txt", "holiday.jpg", "song.mp3",
+                             "archive.zip", "plan.md", "report.pdf", "todo.txt"})
       tmp.File(name, "x");
     tmp.Folder("Projects");
     holdertest::TFakeView view;
@@ -167,7 +173,8 @@ TEST(FolderPreview, AHolderDrawsItsBackgroundTilesAndBand) {
     controls.Resize(920, 640);
     data::TDataHolder& holder = *view.Manager->ActiveHolder();
     data::TVirtualFolder& folder = *holder.ActiveFolder();
-    ASSERT_TRUE(backend.Loop.RunUntil([&] { return !folder.Working() && folder.Theme().ImageLoaded; }, 10000));
+    ASSERT_TRUE(backend.Loop.RunUntil(
+        [&] { return !folder.Working() && folder.Theme().ImageLoaded; }, 10000));
     backend.Loop.RunUntil([] { return false; }, 300);  // the look and the icons settle
     // From the lower right corner up to the middle of one tile.
     data::TItemData* notes = nullptr;

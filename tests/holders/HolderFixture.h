@@ -46,7 +46,9 @@ class TFakeView : public data::TViewLink {
     holder->Path_GoTo(path);
     if (activate) Manager->ActivateHolder(holder->SC_ID);
   }
-  void AddSearchTab(const std::string& path, bool) override { Calls.push_back("AddSearchTab " + path); }
+  void AddSearchTab(const std::string& path, bool) override {
+    Calls.push_back("AddSearchTab " + path);
+  }
   void RemHolder(const std::string& id, const std::string& path) override {
     Calls.push_back("RemHolder " + id + path);
     if (!id.empty()) return Manager->RemoveHolder(id);
@@ -59,7 +61,9 @@ class TFakeView : public data::TViewLink {
         Manager->RemoveHolder(std::string(holder->SC_ID));
     }
   }
-  void SwitchMode(std::string_view mode) override { Calls.push_back("SwitchMode " + std::string(mode)); }
+  void SwitchMode(std::string_view mode) override {
+    Calls.push_back("SwitchMode " + std::string(mode));
+  }
   void ShowPropDialog() override { Calls.push_back("ShowPropDialog"); }
   void FilesDelete() override { Calls.push_back("FilesDelete"); }
   void GoBack() override { Calls.push_back("GoBack"); }
@@ -86,11 +90,15 @@ class TFakeView : public data::TViewLink {
   void DialogSearchFolder() override { Calls.push_back("DialogSearchFolder"); }
   void FilesSelectAll() override { Calls.push_back("FilesSelectAll"); }
   void CreateFolder() override { Calls.push_back("CreateFolder"); }
-  void GroupItems(std::string_view by) override { Calls.push_back("GroupItems " + std::string(by)); }
+  void GroupItems(std::string_view by) override {
+    Calls.push_back("GroupItems " + std::string(by));
+  }
   void OpenInExplorer() override { Calls.push_back("OpenInExplorer"); }
   void ShowAboutDialog() override { Calls.push_back("ShowAboutDialog"); }
   void ShowSettingsDialog() override { Calls.push_back("ShowSettingsDialog"); }
-  void ShowBarItemsDialog(const std::string& controlID) override { Calls.push_back("ShowBarItemsDialog " + controlID); }
+  void ShowBarItemsDialog(const std::string& controlID) override {
+    Calls.push_back("ShowBarItemsDialog " + controlID);
+  }
   void ToggleSearch() override { Calls.push_back("ToggleSearch"); }
   bool OpenSelected(const std::string& appPath, const std::string&) override {
     Calls.push_back("OpenSelected " + appPath);
@@ -203,13 +211,15 @@ class HolderTest : public ::testing::Test {
   }
   void Settle(data::TDataHolder& holder) {
     EXPECT_TRUE(Backend.Loop.RunUntil(
-        [&] { return holder.ActiveFolder() == nullptr || !holder.ActiveFolder()->Working(); }, 20000));
+        [&] { return holder.ActiveFolder() == nullptr || !holder.ActiveFolder()->Working(); },
+        20000));
     Backend.Loop.RunUntilIdle();
     if (holder.ActiveFolder() != nullptr) holder.ActiveFolder()->View().Arrange();
   }
   data::TItemData* Named(data::TDataHolder& holder, const std::string& name) const {
     for (const data::TItemPointer& entry : holder.ActiveFolder()->Pointers())
-      if (entry.ItemData->ID_FILE_DATA.FD_NAME == name && !entry.ItemData->ClassIs<data::TGroupData>())
+      if (entry.ItemData->ID_FILE_DATA.FD_NAME == name &&
+          !entry.ItemData->ClassIs<data::TGroupData>())
         return entry.ItemData;
     return nullptr;
   }
@@ -219,7 +229,8 @@ class HolderTest : public ::testing::Test {
   }
   std::vector<std::string> Selected(data::TDataHolder& holder) const {
     std::vector<std::string> names;
-    for (const std::string& path : holder.ActiveFolder()->SelectedPaths()) names.push_back(base::BaseName(path));
+    for (const std::string& path : holder.ActiveFolder()->SelectedPaths())
+      names.push_back(base::BaseName(path));
     return names;
   }
   std::vector<std::string> HolderIDs() const {

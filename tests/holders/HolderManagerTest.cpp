@@ -46,7 +46,8 @@ TEST_F(HolderManagerTest, ClosingATabActivatesTheOneActivatedBeforeIt) {
 TEST_F(HolderManagerTest, HoldersAreAnnouncedWithIdentifiersNoOtherHolderHas) {
   AddProbe("Listener");
   std::set<std::string> ids;
-  for (int i = 0; i < 40; ++i) ids.insert(Manager->AddHolder(i % 2 == 0 ? data::htFile : data::htSearch)->SC_ID);
+  for (int i = 0; i < 40; ++i)
+    ids.insert(Manager->AddHolder(i % 2 == 0 ? data::htFile : data::htSearch)->SC_ID);
   EXPECT_EQ(ids.size(), 40u);
   EXPECT_EQ(Events("Listener: event AddedFileTab Holder"), 20);
   EXPECT_EQ(Events("Listener: event AddedSearchTab Holder"), 20);
@@ -140,15 +141,18 @@ TEST_F(HolderManagerTest, MediaOpenATabOnTheirRootAndCloseTabsOnExactlyThatRoot)
   AddProbe("Listener");
   const std::string stick = Tmp.Folder("stick");
   Tmp.Folder("stick/photos");
-  Backend.Volumes.Mount({.Root = stick, .Label = "Stick", .Kind = platform::TVolumeKind::vkRemovable});
+  Backend.Volumes.Mount(
+      {.Root = stick, .Label = "Stick", .Kind = platform::TVolumeKind::vkRemovable});
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Manager->Count() == 1; }, 5000));
   ASSERT_NE(Manager->ActiveHolder(), nullptr);
   EXPECT_EQ(base::WithTrailingSlash(Manager->ActiveHolder()->ActiveFolder()->Path()), stick + "/");
   EXPECT_EQ(Events("Listener: event Sys.Device.Changed"), 1);
   const std::string inside = AddTab("stick/photos");
   // A network mount opens nothing, but it is announced.
-  Backend.Volumes.Mount({.Root = Tmp.Folder("share"), .Label = "Share", .Kind = platform::TVolumeKind::vkNetwork});
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Events("Listener: event Sys.Device.Changed") == 2; }, 5000));
+  Backend.Volumes.Mount(
+      {.Root = Tmp.Folder("share"), .Label = "Share", .Kind = platform::TVolumeKind::vkNetwork});
+  ASSERT_TRUE(Backend.Loop.RunUntil(
+      [&] { return Events("Listener: event Sys.Device.Changed") == 2; }, 5000));
   EXPECT_EQ(Manager->Count(), 2);
 
   ASSERT_TRUE(Backend.Volumes.Unmount(stick));

@@ -30,7 +30,8 @@ class DataHolderTest : public HolderTest {
     config::TOptions options;
     options.Mouse.ClickDelay = 0;  // every press is a press of its own
     config::SetOptions(options);
-    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"}) Tmp.File(std::string("files/") + name, "x");
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt"})
+      Tmp.File(std::string("files/") + name, "x");
     Tmp.Folder("files/sub");
   }
   data::TFileHolder& Files() { return OpenTab(Tmp.Path("files")); }
@@ -74,7 +75,8 @@ TEST_F(DataHolderTest, APressOnSpaceDeselectsAndAMoveOfOnePixelStartsABand) {
   Controls.MouseMove(kNone, start.X, start.Y - 1);
   EXPECT_TRUE(holder.DH_SELECTING);
   Controls.MouseMove(kNone, std::max(b.Right, c.Right) - 2, std::min(b.Top, c.Top) + 2);
-  Controls.MouseUp(TMouseButton::mbLeft, kNone, std::max(b.Right, c.Right) - 2, std::min(b.Top, c.Top) + 2);
+  Controls.MouseUp(TMouseButton::mbLeft, kNone, std::max(b.Right, c.Right) - 2,
+                   std::min(b.Top, c.Top) + 2);
   EXPECT_FALSE(holder.DH_SELECTING);
   std::vector<std::string> chosen = Selected(holder);
   std::sort(chosen.begin(), chosen.end());
@@ -89,7 +91,8 @@ TEST_F(DataHolderTest, ABandThatShrinksLetsGoOfWhatItLeft) {
   data::TVirtualFolder& folder = *holder.ActiveFolder();
   const gfx::TRect first = Named(holder, "f1000.txt")->ItemRect();
   Controls.MouseDown(TMouseButton::mbLeft, kNone, first.Left + 2, first.Top - 2);  // just above it
-  ASSERT_EQ(folder.View().ItemAtXY(first.Left + 2, first.Top - 2) == Named(holder, "f1000.txt"), false);
+  ASSERT_EQ(folder.View().ItemAtXY(first.Left + 2, first.Top - 2) == Named(holder, "f1000.txt"),
+            false);
   Controls.MouseMove(kNone, kWidth - 20, kHeight - 20);  // over the rows in view
   const int many = folder.SelCount();
   EXPECT_GT(many, 20);
@@ -192,7 +195,8 @@ TEST_F(DataHolderTest, TheHoldersKeysActOnTheHolderItself) {
   data::TFileHolder& holder = Files();
   const std::string id = holder.SC_ID;
   const std::string files = Tmp.Path("files"), sub = Tmp.Path("files/sub");
-  Click(TMouseButton::mbLeft, Middle(*Named(holder, "a.txt")));  // keys go where the last press went
+  Click(TMouseButton::mbLeft,
+        Middle(*Named(holder, "a.txt")));  // keys go where the last press went
   const size_t viewCalls = View.Calls.size();
   Controls.KeyUp(platform::VK_RETURN, TShiftState{TShiftState::ssAlt});
   const std::vector<platform::headless::TShellCall> shown = Backend.Shell.Calls();
@@ -204,7 +208,8 @@ TEST_F(DataHolderTest, TheHoldersKeysActOnTheHolderItself) {
   ASSERT_TRUE(Backend.Clip.GetFiles(clip));
   EXPECT_EQ(clip.Paths, std::vector<std::string>{Tmp.Path("files/a.txt")});
   Controls.KeyUp(platform::VK_DELETE, kNone);
-  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !std::filesystem::exists(Tmp.Path("files/a.txt")); }, 10000));
+  EXPECT_TRUE(Backend.Loop.RunUntil(
+      [&] { return !std::filesystem::exists(Tmp.Path("files/a.txt")); }, 10000));
   // History and the parent folder.
   holder.Path_GoTo(sub);
   Controls.KeyUp(platform::VK_LEFT, TShiftState{TShiftState::ssAlt});
@@ -307,7 +312,8 @@ class FileHolderTest : public DataHolderTest {
   std::string Dir(const std::string& name) { return Tmp.Folder("nav/" + name); }
   std::vector<std::string> History(const data::TFileHolder& holder) const {
     std::vector<std::string> paths;
-    for (int i = 0; i < holder.fhOrderList.Count(); ++i) paths.push_back(holder.fhOrderList.GetStrings(i));
+    for (int i = 0; i < holder.fhOrderList.Count(); ++i)
+      paths.push_back(holder.fhOrderList.GetStrings(i));
     return paths;
   }
   std::string Shown(const data::TFileHolder& holder) const {
@@ -365,9 +371,11 @@ TEST_F(FileHolderTest, UpGoesToTheParentThenTheDrivesThenTheDocuments) {
   EXPECT_EQ(data::TFileHolder::UpTarget("/home/user/photos/"), "/home/user");
   EXPECT_EQ(data::TFileHolder::UpTarget("/home"), "/");
   EXPECT_EQ(data::TFileHolder::UpTarget("/"), data::TFolderMonitor::kDrivesPath);
-  EXPECT_EQ(data::TFileHolder::UpTarget(data::TFolderMonitor::kDrivesPath), config::ResolvePath("MyDocuments:\\"));
+  EXPECT_EQ(data::TFileHolder::UpTarget(data::TFolderMonitor::kDrivesPath),
+            config::ResolvePath("MyDocuments:\\"));
   // A mounted volume's root leads to the drives too.
-  Backend.Volumes.Mount({.Root = Tmp.Root(), .Label = "Stick", .Kind = platform::TVolumeKind::vkRemovable});
+  Backend.Volumes.Mount(
+      {.Root = Tmp.Root(), .Label = "Stick", .Kind = platform::TVolumeKind::vkRemovable});
   EXPECT_EQ(data::TFileHolder::UpTarget(Tmp.Root() + "/"), data::TFolderMonitor::kDrivesPath);
 
   data::TFileHolder& holder = OpenTab(Dir("A"));
@@ -417,13 +425,18 @@ TEST_F(FileHolderTest, TheDropEffectFollowsTheFileSystemsAndTheFolders) {
       {{one}, one, TDropEffect::deNone},        // onto itself
       {{folder}, folder, TDropEffect::deNone},  // a folder into itself
       {{folder}, Tmp.Folder("drop/A/inner/deeper"), TDropEffect::deNone},  // or below itself
-      {{from}, Tmp.Path("drop/A-side"), TDropEffect::deCopy},  // a name that only starts alike is no child
+      {{from},
+       Tmp.Path("drop/A-side"),
+       TDropEffect::deCopy},  // a name that only starts alike is no child
       {{}, to, TDropEffect::deCopy},
   };
-  for (const TCase& each : cases) EXPECT_EQ(data::DropEffectFor(each.Files, each.Target), each.Effect) << each.Target;
+  for (const TCase& each : cases)
+    EXPECT_EQ(data::DropEffectFor(each.Files, each.Target), each.Effect) << each.Target;
   // Another file system (a RAM disk beside the temporary folder), when there is one here.
-  struct stat here {}, shm {};
-  if (::stat("/dev/shm", &shm) == 0 && ::stat(to.c_str(), &here) == 0 && here.st_dev != shm.st_dev) {
+  struct stat here {
+  }, shm{};
+  if (::stat("/dev/shm", &shm) == 0 && ::stat(to.c_str(), &here) == 0 &&
+      here.st_dev != shm.st_dev) {
     EXPECT_EQ(data::DropEffectFor({one}, "/dev/shm"), TDropEffect::deCopy);
   }
 }
@@ -481,7 +494,10 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
   // deletes nothing.
   EXPECT_EQ(drag.dwEffect, uint32_t(TDropEffect::deCopy));
   ASSERT_TRUE(Backend.Loop.RunUntil(
-      [&] { return fstest::Exists(Tmp.Path("files/sub/note.txt")) && Backend.FileOps.Running() == 0; }, 10000));
+      [&] {
+        return fstest::Exists(Tmp.Path("files/sub/note.txt")) && Backend.FileOps.Running() == 0;
+      },
+      10000));
   EXPECT_FALSE(fstest::Exists(outside));
 
   // The folder "sub" dropped onto itself: nothing starts, and the effect says so.
@@ -503,18 +519,21 @@ TEST_F(FileHolderTest, ADropCopiesIntoTheFolderUnderThePointAndNeverAFolderIntoI
   EXPECT_TRUE(fstest::Exists(late));
 }
 
-// ---- Recent tabs ---------------------------------------------------------------------------------
+// ---- Recent tabs
+// ---------------------------------------------------------------------------------
 
 class RecentTabsTest : public FileHolderTest {
  protected:
   void Seed(int count) {
     std::string text = "[General]\n[RecentTabs]\n";
-    for (int i = 1; i <= count; ++i) text += "Tab(" + std::to_string(i) + ")=Path(/old/" + std::to_string(i) + ")\n";
+    for (int i = 1; i <= count; ++i)
+      text += "Tab(" + std::to_string(i) + ")=Path(/old/" + std::to_string(i) + ")\n";
     App.File("Data/Settings.NVS", text);
   }
   std::vector<std::string> Keys() const {
     std::vector<std::string> keys;
-    for (const config::TIniEntry& entry : config::LoadIniFile(App.Path("Data/Settings.NVS"))->Entries())
+    for (const config::TIniEntry& entry :
+         config::LoadIniFile(App.Path("Data/Settings.NVS"))->Entries())
       if (entry.Section == "RecentTabs") keys.push_back(entry.Key + "=" + entry.Value);
     return keys;
   }
@@ -569,7 +588,8 @@ TEST_F(RecentTabsTest, ClosingATabRecordsItsFolderButNotTheDrivesOrARoot) {
   EXPECT_EQ(Keys().size(), 1u);
 }
 
-// ---- Background ------------------------------------------------------------------------------------
+// ---- Background
+// ------------------------------------------------------------------------------------
 
 TEST_F(FileHolderTest, WithoutTheFadeTheNewBackgroundIsThereAtOnce) {
   config::TOptions options = *config::Options();
@@ -579,7 +599,8 @@ TEST_F(FileHolderTest, WithoutTheFadeTheNewBackgroundIsThereAtOnce) {
   holder.Path_GoTo(Dir("B"));
   Settle(holder);
   // The folder's look loads on its own task; its end asks for the background.
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
+  ASSERT_TRUE(
+      Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
   holder.UpdateBack();
   EXPECT_FALSE(holder.dhAnimating);
   EXPECT_EQ(holder.dhBackground.Width(), kWidth);
@@ -591,7 +612,8 @@ TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
   std::filesystem::copy(std::string(NORVO_APP_FOLDER) + "/Data/Themes", App.Path("Data/Themes"),
                         std::filesystem::copy_options::recursive);
   data::TFileHolder& holder = OpenTab(data::TFolderMonitor::kDrivesPath);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
+  ASSERT_TRUE(
+      Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
   Controls.Resize(kWidth, kHeight);
   holder.UpdateBack();
   const gfx::TBitmap32 drives = holder.dhBackground;
@@ -599,7 +621,8 @@ TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
   auto show = [&](const std::string& path) {
     holder.Path_GoTo(path);
     Settle(holder);
-    ASSERT_TRUE(Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
+    ASSERT_TRUE(
+        Backend.Loop.RunUntil([&] { return holder.ActiveFolder()->Theme().ImageLoaded; }, 5000));
     Controls.Resize(kWidth, kHeight);
     holder.UpdateBack();
   };
@@ -622,10 +645,12 @@ TEST_F(FileHolderTest, ANewLookFadesInOverTheOldOneAndEndsWhole) {
   // the fade before its first frame; then there is no frame to look at.
   const gfx::TColor32 before = holder.dhBackground.Pixel(differs.X, differs.Y);
   bool framed = false;
-  Backend.Loop.RunUntil([&] {
-    framed = holder.dhAnimating && holder.dhBackground.Pixel(differs.X, differs.Y) != before;
-    return framed || !holder.dhAnimating;
-  }, 5000);
+  Backend.Loop.RunUntil(
+      [&] {
+        framed = holder.dhAnimating && holder.dhBackground.Pixel(differs.X, differs.Y) != before;
+        return framed || !holder.dhAnimating;
+      },
+      5000);
   if (framed) {
     EXPECT_NE(holder.dhBackground.Pixel(differs.X, differs.Y), look.Pixel(differs.X, differs.Y));
   }

@@ -31,12 +31,15 @@ class PictureBudgetTest : public HolderTest {
       const uint8_t shade = uint8_t(40 + 3 * i);
       std::vector<uint8_t> bytes;
       if (i % 2 == 0) {
-        fixtures::TPngRecipe png{.Width = side, .Height = side, .Colour = fixtures::TPngColour::pcRgb};
+        fixtures::TPngRecipe png{
+            .Width = side, .Height = side, .Colour = fixtures::TPngColour::pcRgb};
         png.Samples.assign(size_t(side) * side * 3, shade);
         bytes = fixtures::WritePng(png);
       } else {
-        bytes = fixtures::WriteJpeg({.Width = side, .Height = side,
-                                     .Samples = fixtures::SolidSamples(side, side, {shade, shade, 90})});
+        bytes = fixtures::WriteJpeg(
+            {.Width = side,
+             .Height = side,
+             .Samples = fixtures::SolidSamples(side, side, {shade, shade, 90})});
       }
       const std::string name = "pics/p" + std::to_string(100 + i) + (i % 2 == 0 ? ".png" : ".jpg");
       Tmp.File(name, std::string(bytes.begin(), bytes.end()));
@@ -61,8 +64,9 @@ class PictureBudgetTest : public HolderTest {
     return Cache().Find(item.IconRequest().SourceKey);
   }
   static int64_t BytesOf(const data::TSourceData& source) {
-    return source.sdImage.WithLock(
-        [](const gfx::TBitmap32& picture) { return int64_t{picture.Width()} * picture.Height() * 4; });
+    return source.sdImage.WithLock([](const gfx::TBitmap32& picture) {
+      return int64_t{picture.Width()} * picture.Height() * 4;
+    });
   }
 
   // The picture tiles in the view, as the folder paints them.
@@ -90,7 +94,8 @@ class PictureBudgetTest : public HolderTest {
     Controls.PaintControls(Canvas);
     int64_t onScreen = 0;
     for (const data::TItemData* item : OnScreen(folder))
-      if (auto source = SourceOf(*item); source != nullptr && source->sdLoaded) onScreen += BytesOf(*source);
+      if (auto source = SourceOf(*item); source != nullptr && source->sdLoaded)
+        onScreen += BytesOf(*source);
     EXPECT_LE(Cache().PictureBytes(), std::max(Cache().Budget(), onScreen))
         << "at " << folder.View().ScrollPos() << ", " << onScreen << " bytes on screen";
     MaxBytes = std::max(MaxBytes, Cache().PictureBytes());
@@ -126,14 +131,15 @@ class PictureBudgetTest : public HolderTest {
 
 struct TBudgetCase {
   const char* Name;
-  int Side;        // of each picture: 256 decodes to 256 KiB, 128 to 64 KiB
-  int PictureMiB;  // the bound
+  int Side;         // of each picture: 256 decodes to 256 KiB, 128 to 64 KiB
+  int PictureMiB;   // the bound
   bool ScreenFits;  // a screen's pictures take less than the bound
 };
 
 void PrintTo(const TBudgetCase& c, std::ostream* os) { *os << c.Name; }
 
-class PictureBudgetCases : public PictureBudgetTest, public testing::WithParamInterface<TBudgetCase> {};
+class PictureBudgetCases : public PictureBudgetTest,
+                           public testing::WithParamInterface<TBudgetCase> {};
 
 TEST_P(PictureBudgetCases, AScrollThroughManyPicturesStaysWithinTheBoundAndReloadsOnTheWayBack) {
   const TBudgetCase& c = GetParam();
@@ -148,7 +154,8 @@ TEST_P(PictureBudgetCases, AScrollThroughManyPicturesStaysWithinTheBoundAndReloa
   ASSERT_FALSE(first.empty());
   const int64_t pictureBytes = int64_t{c.Side} * c.Side * 4;
   ASSERT_EQ(BytesOf(*SourceOf(*first.front())), pictureBytes);
-  ASSERT_GT(kPictures * pictureBytes, Cache().Budget()) << "the folder's pictures should not all fit";
+  ASSERT_GT(kPictures * pictureBytes, Cache().Budget())
+      << "the folder's pictures should not all fit";
   ASSERT_EQ(int64_t(first.size()) * pictureBytes < Cache().Budget(), c.ScreenFits);
 
   const std::vector<data::TItemData*> shownBefore = ScrollDown(folder);
@@ -185,6 +192,8 @@ TEST_P(PictureBudgetCases, AScrollThroughManyPicturesStaysWithinTheBoundAndReloa
 INSTANTIATE_TEST_SUITE_P(Bounds, PictureBudgetCases,
                          testing::Values(TBudgetCase{"AScreenAboveTheBound", 256, 1, false},
                                          TBudgetCase{"ManyScreensBelowTheBound", 128, 2, true}),
-                         [](const testing::TestParamInfo<TBudgetCase>& info) { return info.param.Name; });
+                         [](const testing::TestParamInfo<TBudgetCase>& info) {
+                           return info.param.Name;
+                         });
 
 }  // namespace

@@ -24,7 +24,8 @@ class SearchHolderThreadTest : public HolderTest {
   std::vector<std::string> Found(data::TSearchHolder& holder) const {
     std::vector<std::string> paths;
     for (const data::TItemPointer& entry : holder.ActiveFolder()->Pointers())
-      if (!entry.ItemData->ClassIs<data::TGroupData>()) paths.push_back(entry.ItemData->ID_FILE_DATA.FD_PATH());
+      if (!entry.ItemData->ClassIs<data::TGroupData>())
+        paths.push_back(entry.ItemData->ID_FILE_DATA.FD_PATH());
     std::sort(paths.begin(), paths.end());
     return paths;
   }
@@ -68,7 +69,8 @@ TEST_F(SearchHolderThreadTest, MatchesBecomeItemsAndTheProgressEndsDone) {
 }
 
 TEST_F(SearchHolderThreadTest, AStoppedSearchEndsDoneAndATabClosedMidSearchTakesNothingMore) {
-  for (int i = 0; i < 400; ++i) Tmp.File("wide/d" + std::to_string(i / 20) + "/e" + std::to_string(i) + "/match.txt");
+  for (int i = 0; i < 400; ++i)
+    Tmp.File("wide/d" + std::to_string(i / 20) + "/e" + std::to_string(i) + "/match.txt");
   data::TSearchHolder& holder = NewSearch(Tmp.Path("wide"), "match");
   holder.Search();
   EXPECT_TRUE(holder.SearchStop() || !holder.SH_SEARCHING);

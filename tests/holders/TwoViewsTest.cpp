@@ -39,7 +39,8 @@ class TwoViews : public holdertest::HolderTest {
   TwoViews() { AddProbe("SmartTip"); }
 
   int Count(const std::string& prefix) const {
-    return int(std::count_if(Journal.begin(), Journal.end(), [&](const std::string& line) { return line.starts_with(prefix); }));
+    return int(std::count_if(Journal.begin(), Journal.end(),
+                             [&](const std::string& line) { return line.starts_with(prefix); }));
   }
 
   TOtherView Other{Journal};
@@ -65,7 +66,8 @@ TEST_F(TwoViews, EventsCommandsAndTipsOfOneViewDoNotReachTheOther) {
   Controls.MouseDown(platform::TMouseButton::mbLeft, {}, kWidth - 5, mine.dhItemArea.Bottom - 5);
   Controls.MouseUp(platform::TMouseButton::mbLeft, {}, kWidth - 5, mine.dhItemArea.Bottom - 5);
   Controls.KeyUp('2', TShiftState{TShiftState::ssCtrl});
-  EXPECT_EQ(View.Calls, (TJournal{"AddSearchTab " + std::string(data::TFolderMonitor::kDrivesPath)}));
+  EXPECT_EQ(View.Calls,
+            (TJournal{"AddSearchTab " + std::string(data::TFolderMonitor::kDrivesPath)}));
   EXPECT_TRUE(Other.View.Calls.empty());
 
   // A holder's tip shows in its own view.

@@ -42,7 +42,9 @@ class TThrowingSink : public WindowEvents, public DropTarget {
   void OnKeyDown(TVirtualKey, TShiftState) override { Fail(); }
   void OnKeyUp(TVirtualKey, TShiftState) override { Fail(); }
   void OnKeyPress(char32_t) override { Fail(); }
-  TDropEffect OnDragEnter(const std::vector<std::string>&, int, int, TShiftState) override { Fail(); }
+  TDropEffect OnDragEnter(const std::vector<std::string>&, int, int, TShiftState) override {
+    Fail();
+  }
   TDropEffect OnDragOver(int, int, TShiftState) override { Fail(); }
   void OnDragLeave() override { Fail(); }
   TDropEffect OnDrop(const std::vector<std::string>&, int, int, TShiftState) override { Fail(); }

@@ -134,11 +134,14 @@ TEST(FsList, ReadOnlyFollowsTheUsersWritePermission) {
   tmp.File("open.txt");
   ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
   std::string why;
-  const bool ran = fstest::RunAsOrdinaryUser(tmp.Root(), [&] {
-    const auto entries = ListAll(tmp.Root());
-    EXPECT_TRUE(entries.at("locked.txt").ReadOnly);
-    EXPECT_FALSE(entries.at("open.txt").ReadOnly);
-  }, why);
+  const bool ran = fstest::RunAsOrdinaryUser(
+      tmp.Root(),
+      [&] {
+        const auto entries = ListAll(tmp.Root());
+        EXPECT_TRUE(entries.at("locked.txt").ReadOnly);
+        EXPECT_FALSE(entries.at("open.txt").ReadOnly);
+      },
+      why);
   if (!ran) GTEST_SKIP() << why;
 }
 
@@ -148,12 +151,15 @@ TEST(FsList, UnreadableFolderIsListedButCannotBeOpened) {
   tmp.File("closed/inside");
   ASSERT_EQ(chmod(closed.c_str(), 0), 0);
   std::string why;
-  const bool ran = fstest::RunAsOrdinaryUser(tmp.Root(), [&] {
-    EXPECT_TRUE(ListAll(tmp.Root()).at("closed").Directory);
-    int calls = 0;
-    EXPECT_FALSE(Fs::List(closed, [&](const Fs::TFileEntry&) { return ++calls, true; }));
-    EXPECT_EQ(calls, 0);
-  }, why);
+  const bool ran = fstest::RunAsOrdinaryUser(
+      tmp.Root(),
+      [&] {
+        EXPECT_TRUE(ListAll(tmp.Root()).at("closed").Directory);
+        int calls = 0;
+        EXPECT_FALSE(Fs::List(closed, [&](const Fs::TFileEntry&) { return ++calls, true; }));
+        EXPECT_EQ(calls, 0);
+      },
+      why);
   if (!ran) GTEST_SKIP() << why;
 }
 
@@ -280,15 +286,21 @@ TEST(FsExistsOnVolume, FindsWhatItsKindAsksForOnAnAnsweringVolume) {
     Fs::TPathKind Kind;
     bool Found;
   } const cases[] = {
-      {tmp.Path("disc/file.txt"), pkAny, true},     {tmp.Path("disc/file.txt"), pkFile, true},
-      {tmp.Path("disc/file.txt"), pkFolder, false}, {tmp.Path("disc"), pkFolder, true},
-      {tmp.Path("disc"), pkFile, false},            {tmp.Path("disc/none"), pkAny, false},
-      {"disc/file.txt", pkAny, false},              {"", pkAny, false},
+      {tmp.Path("disc/file.txt"), pkAny, true},
+      {tmp.Path("disc/file.txt"), pkFile, true},
+      {tmp.Path("disc/file.txt"), pkFolder, false},
+      {tmp.Path("disc"), pkFolder, true},
+      {tmp.Path("disc"), pkFile, false},
+      {tmp.Path("disc/none"), pkAny, false},
+      {"disc/file.txt", pkAny, false},
+      {"", pkAny, false},
   };
-  for (const TCase& c : cases) EXPECT_EQ(Fs::ExistsOnVolume(c.Path, c.Kind), c.Found) << c.Path << " " << int(c.Kind);
+  for (const TCase& c : cases)
+    EXPECT_EQ(Fs::ExistsOnVolume(c.Path, c.Kind), c.Found) << c.Path << " " << int(c.Kind);
   volumes.List[0].Ready = false;
   EXPECT_FALSE(Fs::ExistsOnVolume(tmp.Path("disc/file.txt"), pkFile));
   EXPECT_FALSE(Fs::ExistsOnVolume(tmp.Path("disc"), pkFolder));
-  EXPECT_TRUE(Fs::ExistsOnVolume(tmp.Root(), pkFolder)) << "the folder that holds the disc lies on \"/\"";
+  EXPECT_TRUE(Fs::ExistsOnVolume(tmp.Root(), pkFolder))
+      << "the folder that holds the disc lies on \"/\"";
   platform::SetVolumes(nullptr);
 }

@@ -28,12 +28,15 @@ struct TTree {
     Temp.File("root/sub/b.bin", std::string(1000, 'x'));
     Temp.File("root/sub/deeper/c", std::string(5000, 'y'));
     EXPECT_EQ(symlink("..", Temp.Path("root/sub/loop").c_str()), 0);
-    EXPECT_EQ(symlink(Outside.File("big", std::string(1 << 20, 'z')).c_str(), Temp.Path("root/big").c_str()), 0);
+    EXPECT_EQ(symlink(Outside.File("big", std::string(1 << 20, 'z')).c_str(),
+                      Temp.Path("root/big").c_str()),
+              0);
     EXPECT_EQ(mkfifo(Temp.Path("root/pipe").c_str(), 0600), 0);
   }
 };
 
-std::map<std::string, Fs::TWalkEntry> Visited(const std::string& root, Fs::TWalkResult* result = nullptr) {
+std::map<std::string, Fs::TWalkEntry> Visited(const std::string& root,
+                                              Fs::TWalkResult* result = nullptr) {
   std::map<std::string, Fs::TWalkEntry> seen;
   const Fs::TWalkResult r = Fs::Walk(root, [&](const Fs::TWalkEntry& e) {
     EXPECT_TRUE(seen.emplace(e.Relative, e).second) << "visited twice: " << e.Relative;
@@ -123,14 +126,17 @@ TEST(FsWalk, AnUnreadableFolderCountsButItsContentsDoNot) {
   TTree tree;
   ASSERT_EQ(chmod(tree.Temp.Path("root/sub/deeper").c_str(), 0), 0);
   std::string why;
-  const bool ran = fstest::RunAsOrdinaryUser(tree.Temp.Root(), [&] {
-    const Fs::TWalkResult result = Fs::Walk(tree.Root);
-    EXPECT_EQ(result.Totals.Folders, 3u);
-    EXPECT_EQ(result.Totals.Bytes, 1003u);
-    ASSERT_EQ(result.Unlisted.size(), 1u);
-    EXPECT_EQ(result.Unlisted[0].Path, tree.Root + "/sub/deeper");
-    EXPECT_EQ(result.Unlisted[0].Error, EACCES);
-  }, why);
+  const bool ran = fstest::RunAsOrdinaryUser(
+      tree.Temp.Root(),
+      [&] {
+        const Fs::TWalkResult result = Fs::Walk(tree.Root);
+        EXPECT_EQ(result.Totals.Folders, 3u);
+        EXPECT_EQ(result.Totals.Bytes, 1003u);
+        ASSERT_EQ(result.Unlisted.size(), 1u);
+        EXPECT_EQ(result.Unlisted[0].Path, tree.Root + "/sub/deeper");
+        EXPECT_EQ(result.Unlisted[0].Error, EACCES);
+      },
+      why);
   if (!ran) GTEST_SKIP() << why;
 }
 
@@ -141,10 +147,13 @@ TEST(FsWalk, StopsWhenAskedAndSkipsWhatItIsToldTo) {
 
   std::atomic<bool> stop{false};
   uint64_t visits = 0;
-  const Fs::TWalkResult flagged = Fs::Walk(temp.Root(), [&](const Fs::TWalkEntry&) {
-    if (++visits == 10) stop = true;  // another thread would do the same
-    return Fs::TWalkStep::wsContinue;
-  }, &stop);
+  const Fs::TWalkResult flagged = Fs::Walk(
+      temp.Root(),
+      [&](const Fs::TWalkEntry&) {
+        if (++visits == 10) stop = true;  // another thread would do the same
+        return Fs::TWalkStep::wsContinue;
+      },
+      &stop);
   EXPECT_TRUE(flagged.Stopped);
   EXPECT_EQ(visits, 10u);
   EXPECT_EQ(flagged.Totals.Files + flagged.Totals.Folders, 10u);
@@ -183,13 +192,14 @@ TEST(FsWalk, EntriesThatVanishOrAreReplacedMidWalkAreLeftOut) {
     if (e.Relative == "swapped") {
       // Seen as a folder; by the time it is read, a link to another folder stands there.
       std::filesystem::rename(temp.Path("swapped"), temp.Path("moved-away"), ignored);
-      std::filesystem::create_directory_symlink(temp.Path("elsewhere"), temp.Path("swapped"), ignored);
+      std::filesystem::create_directory_symlink(temp.Path("elsewhere"), temp.Path("swapped"),
+                                                ignored);
     }
     EXPECT_NE(e.Relative, "swapped/other.txt");
     EXPECT_NE(e.Relative, "swapped/secret.txt");
     return Fs::TWalkStep::wsContinue;
   });
-  EXPECT_TRUE(result.Unlisted.empty());  // gone is not unreadable
+  EXPECT_TRUE(result.Unlisted.empty());       // gone is not unreadable
   EXPECT_EQ(result.Totals.Bytes, 4u + 100u);  // one inner.txt, and elsewhere/other.txt once
   EXPECT_FALSE(result.Stopped);
 }

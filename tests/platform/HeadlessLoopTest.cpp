@@ -169,7 +169,8 @@ TEST(HeadlessServices, ClipboardAndScriptedDialogs) {
   backend.Dialog.PathAnswers.push_back("/home");
   EXPECT_EQ(TheDialogs().ChooseFolder("Pick", ""), std::optional<std::string>("/home"));
   EXPECT_EQ(TheDialogs().OpenFile("Open", {}, ""), std::nullopt);  // no answer left: cancelled
-  EXPECT_EQ(TheDialogs().MessageBox("Sure?", "Norvo", TMsgButtons::mbYesNo, TMsgKind::mkQuestion), TMsgResult::mrNo);
+  EXPECT_EQ(TheDialogs().MessageBox("Sure?", "Norvo", TMsgButtons::mbYesNo, TMsgKind::mkQuestion),
+            TMsgResult::mrNo);
   EXPECT_EQ(backend.Dialog.Calls.size(), 3u);
   TheSound().PlayAsync("Data/Media/Nav.wav");
   EXPECT_EQ(backend.Audio.Played, std::vector<std::string>{"Data/Media/Nav.wav"});

@@ -20,7 +20,8 @@ constexpr uid_t kNobody = 65534;
 // Runs Check as an ordinary user; the files below Root (Root included) belong to that user
 // while it runs. Check's failures fail the test. False, with Why set, when no ordinary user is
 // to be had here: the test should then skip.
-inline bool RunAsOrdinaryUser(const std::string& root, const std::function<void()>& check, std::string& why) {
+inline bool RunAsOrdinaryUser(const std::string& root, const std::function<void()>& check,
+                              std::string& why) {
   if (geteuid() != 0) {
     check();
     return true;

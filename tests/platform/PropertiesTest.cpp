@@ -33,11 +33,13 @@ TEST(Properties, CountsTreesWithoutFollowingLinks) {
   EXPECT_EQ(all.Bytes, 6003u);
   EXPECT_EQ(all.Files, 5u);    // a.txt, b.bin, c and the two links
   EXPECT_EQ(all.Folders, 3u);  // the root, sub and deeper
-  const TTreeTotals some = CountTrees({tree.Temp.Path("a.txt"), tree.Temp.Path("sub/deeper")}, cancel);
+  const TTreeTotals some =
+      CountTrees({tree.Temp.Path("a.txt"), tree.Temp.Path("sub/deeper")}, cancel);
   EXPECT_EQ(some.Bytes, 5003u);
   EXPECT_EQ(some.Files, 2u);
   EXPECT_EQ(some.Folders, 1u);
-  EXPECT_EQ(CountTrees({tree.Temp.Path("gone")}, cancel).Files, 0u);  // a vanished path adds nothing
+  EXPECT_EQ(CountTrees({tree.Temp.Path("gone")}, cancel).Files,
+            0u);  // a vanished path adds nothing
 }
 
 TEST(Properties, CancellingStopsTheCountEarly) {
@@ -55,8 +57,8 @@ TEST(Properties, CancellingStopsTheCountEarly) {
 
 TEST(Properties, LinesForOneAndForSeveralPaths) {
   TTree tree;
-  const std::vector<TPropertyLine> one =
-      PropertyLines({tree.Temp.Path("sub/b.bin")}, [](const std::string&) { return std::string("Binary"); });
+  const std::vector<TPropertyLine> one = PropertyLines(
+      {tree.Temp.Path("sub/b.bin")}, [](const std::string&) { return std::string("Binary"); });
   auto value = [](const std::vector<TPropertyLine>& lines, const std::string& caption) {
     for (const TPropertyLine& l : lines)
       if (l.Caption == caption) return l.Value;
@@ -69,7 +71,8 @@ TEST(Properties, LinesForOneAndForSeveralPaths) {
   EXPECT_EQ(value(one, "Modified").size(), 19u);  // "YYYY-MM-DD hh:mm:ss"
   const std::vector<TPropertyLine> link = PropertyLines({tree.Temp.Path("link")}, {});
   EXPECT_EQ(value(link, "Link to"), tree.Temp.Path("sub"));
-  const std::vector<TPropertyLine> several = PropertyLines({tree.Temp.Path("a.txt"), tree.Temp.Path("sub")}, {});
+  const std::vector<TPropertyLine> several =
+      PropertyLines({tree.Temp.Path("a.txt"), tree.Temp.Path("sub")}, {});
   EXPECT_EQ(value(several, "Name"), "2 items");
   EXPECT_EQ(value(several, "Location"), tree.Temp.Root());
   EXPECT_EQ(value(PropertyLines({"/x/a", "/y/b"}, {}), "Location"), "several folders");
@@ -78,5 +81,6 @@ TEST(Properties, LinesForOneAndForSeveralPaths) {
 TEST(Properties, TotalsText) {
   EXPECT_EQ(TotalsText({6003, 5, 3}, true), "6.0 KB (6,003 bytes), 5 files, 3 folders");
   EXPECT_EQ(TotalsText({12, 1, 0}, true), "12 bytes, 1 file");
-  EXPECT_EQ(TotalsText({12345678, 340, 1}, false), "Counting… 12.3 MB (12,345,678 bytes), 340 files, 1 folder");
+  EXPECT_EQ(TotalsText({12345678, 340, 1}, false),
+            "Counting… 12.3 MB (12,345,678 bytes), 340 files, 1 folder");
 }

@@ -16,15 +16,32 @@ std::string Shape(const std::vector<TMenuEntry>& entries) {
   for (const TMenuEntry& e : entries) {
     char c = '|';
     switch (e.Command) {
-      case TMenuCommand::mcOpen: c = 'o'; break;
-      case TMenuCommand::mcOpenWith: c = 'w'; break;
-      case TMenuCommand::mcCut: c = 't'; break;
-      case TMenuCommand::mcCopy: c = 'c'; break;
-      case TMenuCommand::mcPaste: c = 'p'; break;
-      case TMenuCommand::mcTrash: c = 'd'; break;
-      case TMenuCommand::mcRename: c = 'r'; break;
-      case TMenuCommand::mcProperties: c = 'i'; break;
-      case TMenuCommand::mcSeparator: break;
+      case TMenuCommand::mcOpen:
+        c = 'o';
+        break;
+      case TMenuCommand::mcOpenWith:
+        c = 'w';
+        break;
+      case TMenuCommand::mcCut:
+        c = 't';
+        break;
+      case TMenuCommand::mcCopy:
+        c = 'c';
+        break;
+      case TMenuCommand::mcPaste:
+        c = 'p';
+        break;
+      case TMenuCommand::mcTrash:
+        c = 'd';
+        break;
+      case TMenuCommand::mcRename:
+        c = 'r';
+        break;
+      case TMenuCommand::mcProperties:
+        c = 'i';
+        break;
+      case TMenuCommand::mcSeparator:
+        break;
     }
     shape += e.Enabled && c != '|' ? char(c - 'a' + 'A') : c;
   }
@@ -49,7 +66,8 @@ TContextMenuActions AllActions(std::vector<std::string>* log) {
 TEST(ContextMenuEntries, WhatIsEnabledFollowsTheSelectionAndTheActions) {
   std::vector<std::string> log;
   const TContextMenuActions all = AllActions(&log);
-  const std::vector<TAppInfo> apps{{"ed.desktop", "Text_Editor", "ed", "", true}, {"vi.desktop", "Vi", "vi", "", false}};
+  const std::vector<TAppInfo> apps{{"ed.desktop", "Text_Editor", "ed", "", true},
+                                   {"vi.desktop", "Vi", "vi", "", false}};
   TContextMenuActions noPaste = all;
   noPaste.Paste = nullptr;
   TContextMenuActions noOpenWith = all;
@@ -63,9 +81,9 @@ TEST(ContextMenuEntries, WhatIsEnabledFollowsTheSelectionAndTheActions) {
   const std::vector<TAppInfo> none;
   const TCase cases[] = {
       {1, &apps, &all, "OW|TCP|DR|I"},
-      {3, &apps, &all, "OW|TCP|Dr|I"},        // renaming takes one name
-      {0, &apps, &all, "ow|tcP|dr|i"},        // the folder's background: only paste
-      {1, &none, &all, "Ow|TCP|DR|I"},        // nothing opens this type
+      {3, &apps, &all, "OW|TCP|Dr|I"},  // renaming takes one name
+      {0, &apps, &all, "ow|tcP|dr|i"},  // the folder's background: only paste
+      {1, &none, &all, "Ow|TCP|DR|I"},  // nothing opens this type
       {1, &apps, &noPaste, "OW|TCp|DR|I"},
       {1, &apps, &noOpenWith, "Ow|TCP|DR|I"},
   };

@@ -32,7 +32,10 @@ TEST(ThreadCheckDeathTest, InterfaceEntryPointsStopAWorker) {
       {
         headless::THeadlessBackend backend;
         TDirWatcher watcher(backend.Loop);
-        OnAWorker([&] { (void)watcher.Add("/", [] {}, [] {}); });
+        OnAWorker([&] {
+          (void)watcher.Add(
+              "/", [] {}, [] {});
+        });
       },
       "Add may only be called on the interface thread");
 }

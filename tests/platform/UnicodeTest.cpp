@@ -80,7 +80,11 @@ std::vector<TOrderCase> OrderCases() {
       {"a\nb", "ab", TKeys::Less, "a newline inside the name"},
       {"abc", "abc\xFF", TKeys::Less, "an invalid byte after the valid part"},
       {"abc\xFF", "abd", TKeys::Less, "the valid part still orders the name"},
-      {"\xFF" "a", "\xFF" "b", TKeys::Less, "the valid part after an invalid byte"},
+      {"\xFF"
+       "a",
+       "\xFF"
+       "b",
+       TKeys::Less, "the valid part after an invalid byte"},
       {"caf\xE8", "caf\xE9", TKeys::Either, "names differing only in invalid bytes"},
       {"a\xFE", "a\xFF", TKeys::Either, "names differing only in invalid bytes"},
       {"a\0b"s, "a\0c"s, TKeys::Less, "a NUL does not end the name"},
@@ -93,9 +97,9 @@ int SignOf(int value) { return (value > 0) - (value < 0); }
 std::vector<std::string> NameSet() {
   std::set<std::string> names;
   for (const TOrderCase& c : OrderCases()) names.insert({c.First, c.Second});
-  const char* const stems[] = {"a",    "A",      "b",    "B",    "\u00E9", "\u00C9", "\u00DF",
-                               "ss",   "SS",     "file", "File", "x\n",    "\xFF",   "\xFE",
-                               "caf\xE9", "caf\u00E9", ""};
+  const char* const stems[] = {"a",      "A",    "b",       "B",         "\u00E9", "\u00C9",
+                               "\u00DF", "ss",   "SS",      "file",      "File",   "x\n",
+                               "\xFF",   "\xFE", "caf\xE9", "caf\u00E9", ""};
   const char* const numbers[] = {"", "1", "2", "10", "02"};
   const char* const extensions[] = {"", ".txt", ".TXT"};
   for (const char* stem : stems)
@@ -140,9 +144,15 @@ TEST_P(FileNameOrder, CasesComeInOrder) {
     EXPECT_EQ(CompareFileNames(c.First, c.First), 0);
     const std::string first = FileNameSortKey(c.First), second = FileNameSortKey(c.Second);
     switch (c.Keys) {
-      case TKeys::Less: EXPECT_LT(first, second); break;
-      case TKeys::Same: EXPECT_EQ(first, second); break;
-      case TKeys::Either: EXPECT_LE(first, second); break;
+      case TKeys::Less:
+        EXPECT_LT(first, second);
+        break;
+      case TKeys::Same:
+        EXPECT_EQ(first, second);
+        break;
+      case TKeys::Either:
+        EXPECT_LE(first, second);
+        break;
     }
   }
 }
@@ -183,8 +193,10 @@ INSTANTIATE_TEST_SUITE_P(Locales, FileNameOrder,
                          testing::Values("C", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"),
                          [](const testing::TestParamInfo<const char*>& info) {
                            std::string name = info.param;
-                           std::replace_if(name.begin(), name.end(),
-                                           [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                           std::replace_if(
+                               name.begin(), name.end(),
+                               [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); },
+                               '_');
                            return name;
                          });
 
@@ -224,12 +236,23 @@ TEST(FoldForSearch, FoldedTextFindsNamesWithoutRegardToCase) {
       {"abc", "XABCX.TXT", true},
       {"abd", "xabcx.txt", false},
       {"STRASSE", "Die Stra\u00DFe.txt", true},
-      {"\u03C3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2", "\u03A3\u038A\u03A3\u03A5\u03A6\u039F\u03A3.pdf", true},
+      {"\u03C3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2",
+       "\u03A3\u038A\u03A3\u03A5\u03A6\u039F\u03A3.pdf", true},
       {"caf\u00C9", "CAF\u00C9 menu", true},
       {"cafe", "CAF\u00C9 menu", false},  // folding keeps accents
-      {"\xFF", "a\xFF" "b", true},
-      {"\xFE", "a\xFF" "b", false},
-      {"A\xFF" "B", "xa\xFF" "bx", true},
+      {"\xFF",
+       "a\xFF"
+       "b",
+       true},
+      {"\xFE",
+       "a\xFF"
+       "b",
+       false},
+      {"A\xFF"
+       "B",
+       "xa\xFF"
+       "bx",
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Typed + " in " + c.Name);
@@ -242,8 +265,11 @@ TEST(FoldForSearch, FoldsAsciiAndTheRest) {
       {"", ""},
       {"ReadMe.TXT", "readme.txt"},
       {"\u00C9COLE", "\u00E9cole"},
-      {"AB\u00C7D", "ab\u00E7d"},          // ASCII in front, then the rest
-      {"A\xFF" "B\xC3", "a\xFF" "b\xC3"},  // stray and cut-off bytes stay
+      {"AB\u00C7D", "ab\u00E7d"},  // ASCII in front, then the rest
+      {"A\xFF"
+       "B\xC3",
+       "a\xFF"
+       "b\xC3"},  // stray and cut-off bytes stay
       {"X\0Y"s, "x\0y"s},
   };
   for (const auto& [text, folded] : cases) EXPECT_EQ(FoldForSearch(text), folded) << text;

@@ -125,7 +125,8 @@ TEST_F(GioTrashTest, ADriveWithoutATrashIsReportedAndItsFileLeftAlone) {
 }
 
 TEST_F(GioTrashTest, TheDesktopsToolListsAndRestoresWhatWeTrashed) {
-  if (RunProgram({"gio", "version"}).ExitCode != 0) GTEST_SKIP() << "the gio program is not installed";
+  if (RunProgram({"gio", "version"}).ExitCode != 0)
+    GTEST_SKIP() << "the gio program is not installed";
   if (RunProgram({"gio", "trash", "--list"}).ExitCode != 0)
     GTEST_SKIP() << "gio trash --list needs the desktop's trash service (trash:///, from gvfs), "
                     "which this machine does not run";

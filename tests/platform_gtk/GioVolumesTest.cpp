@@ -45,7 +45,8 @@ TEST(GioVolumesThread, TheTopDriveComesFirstAndHoldsWhatNoShownVolumeHolds) {
 TEST(GioVolumesThread, HandlersComeAndGoWithoutAnyMount) {
   TGioVolumes volumes;
   int calls = 0;
-  TVolumeHandlerId id = volumes.AddChangeHandler([&](TVolumeChange, const std::string&) { ++calls; });
+  TVolumeHandlerId id =
+      volumes.AddChangeHandler([&](TVolumeChange, const std::string&) { ++calls; });
   EXPECT_NE(id, 0u);
   volumes.RemoveChangeHandler(id);
   EXPECT_EQ(calls, 0);
@@ -58,12 +59,12 @@ TEST(GioVolumeLabels, UnescapedFromTheirLinkNames) {
   } cases[] = {
       {"BACKUP", "BACKUP"},
       {"My\\x20Stick", "My Stick"},
-      {"a\\x2fb\\x5C", "a/b\\"},          // hex digits in either case
+      {"a\\x2fb\\x5C", "a/b\\"},                       // hex digits in either case
       {"\\xc3\\xa9t\\xC3\\xA9", "\xC3\xA9t\xC3\xA9"},  // the bytes of a UTF-8 label
-      {"50\\x25", "50%"},                   // an escape that ends the name
-      {"odd\\x2", "odd\\x2"},               // too short: stands for itself
+      {"50\\x25", "50%"},                              // an escape that ends the name
+      {"odd\\x2", "odd\\x2"},                          // too short: stands for itself
       {"odd\\xg1\\y20\\", "odd\\xg1\\y20\\"},
-      {"\\\\x41", "\\A"},                   // only the second backslash starts an escape
+      {"\\\\x41", "\\A"},  // only the second backslash starts an escape
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(gtk::UnescapeLabel(c.Name), c.Label) << c.Name;

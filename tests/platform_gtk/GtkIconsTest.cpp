@@ -41,10 +41,13 @@ class GtkIconsTest : public ::testing::Test {
     Tmp.File("theme/NorvoTest/index.theme",
              "[Icon Theme]\nName=NorvoTest\nDirectories=all\n\n"
              "[all]\nSize=16\nType=Scalable\nMinSize=1\nMaxSize=512\n");
-    const std::pair<const char*, gfx::TColor32> pictures[] = {
-        {"text-x-generic", kRed},      {"folder", kBlue},  {"application-x-executable", kGreen},
-        {"norvo-app", kCyan},          {"drive-removable-media", kYellow},
-        {"drive-harddisk", kGrey},     {"application-x-generic", kOlive}};
+    const std::pair<const char*, gfx::TColor32> pictures[] = {{"text-x-generic", kRed},
+                                                              {"folder", kBlue},
+                                                              {"application-x-executable", kGreen},
+                                                              {"norvo-app", kCyan},
+                                                              {"drive-removable-media", kYellow},
+                                                              {"drive-harddisk", kGrey},
+                                                              {"application-x-generic", kOlive}};
     for (const auto& [name, color] : pictures) Picture(name, color);
     Icons = std::make_unique<TGtkIcons>();
     Icons->UseTheme({Tmp.Path("theme")}, "NorvoTest");
@@ -77,8 +80,10 @@ TEST_F(GtkIconsTest, EachKindOfEntryFindsItsPicture) {
   const std::string folder = Tmp.Folder("sub");
   Tmp.File("custom.xpm", Xpm(kMagenta));
   const std::string ownPicture =
-      Tmp.File("own.desktop", "[Desktop Entry]\nType=Application\nExec=x\nIcon=" + Tmp.Path("custom.xpm") + "\n");
-  const std::string themed = Tmp.File("themed.desktop", "[Desktop Entry]\nType=Application\nExec=x\nIcon=norvo-app.png\n");
+      Tmp.File("own.desktop",
+               "[Desktop Entry]\nType=Application\nExec=x\nIcon=" + Tmp.Path("custom.xpm") + "\n");
+  const std::string themed =
+      Tmp.File("themed.desktop", "[Desktop Entry]\nType=Application\nExec=x\nIcon=norvo-app.png\n");
   const std::string bare = Tmp.File("bare.desktop", "[Desktop Entry]\nType=Application\nExec=x\n");
   struct TCase {
     const char* What;
@@ -88,16 +93,25 @@ TEST_F(GtkIconsTest, EachKindOfEntryFindsItsPicture) {
   TVolumeInfo stick{"/media/u/S/", "", "", "", TVolumeKind::vkRemovable};
   TVolumeInfo share{"/mnt/share/", "", "", "", TVolumeKind::vkNetwork};
   const TCase cases[] = {
-      {"type", [&](gfx::TBitmap32& b, int s) { return Icons->ForContentType("text/plain", s, b); }, kRed},
-      {"unknown type", [&](gfx::TBitmap32& b, int s) { return Icons->ForContentType("application/x-norvo-odd", s, b); }, kOlive},
+      {"type", [&](gfx::TBitmap32& b, int s) { return Icons->ForContentType("text/plain", s, b); },
+       kRed},
+      {"unknown type",
+       [&](gfx::TBitmap32& b, int s) {
+         return Icons->ForContentType("application/x-norvo-odd", s, b);
+       },
+       kOlive},
       {"text file", [&](gfx::TBitmap32& b, int s) { return Icons->ForPath(text, s, b); }, kRed},
       {"folder", [&](gfx::TBitmap32& b, int s) { return Icons->ForPath(folder, s, b); }, kBlue},
       {"program", [&](gfx::TBitmap32& b, int s) { return Icons->ForPath(program, s, b); }, kGreen},
-      {"launcher picture", [&](gfx::TBitmap32& b, int s) { return Icons->ForPath(ownPicture, s, b); }, kMagenta},
-      {"launcher theme name", [&](gfx::TBitmap32& b, int s) { return Icons->ForLauncher(themed, s, b); }, kCyan},
-      {"launcher without icon", [&](gfx::TBitmap32& b, int s) { return Icons->ForLauncher(bare, s, b); }, kGreen},
+      {"launcher picture",
+       [&](gfx::TBitmap32& b, int s) { return Icons->ForPath(ownPicture, s, b); }, kMagenta},
+      {"launcher theme name",
+       [&](gfx::TBitmap32& b, int s) { return Icons->ForLauncher(themed, s, b); }, kCyan},
+      {"launcher without icon",
+       [&](gfx::TBitmap32& b, int s) { return Icons->ForLauncher(bare, s, b); }, kGreen},
       {"stick", [&](gfx::TBitmap32& b, int s) { return Icons->ForVolume(stick, s, b); }, kYellow},
-      {"share, by the generic drive", [&](gfx::TBitmap32& b, int s) { return Icons->ForVolume(share, s, b); }, kGrey},
+      {"share, by the generic drive",
+       [&](gfx::TBitmap32& b, int s) { return Icons->ForVolume(share, s, b); }, kGrey},
   };
   for (const TCase& c : cases)
     for (int size : {16, 48})
@@ -110,11 +124,17 @@ TEST_F(GtkIconsTest, EachKindOfEntryFindsItsPicture) {
 }
 
 TEST_F(GtkIconsTest, TypeIconsAreKeptLaunchersAreReadAgain) {
-  auto typeColour = [&] { return ColourOf([&](gfx::TBitmap32& b) { return Icons->ForContentType("text/plain", 16, b); }, 16); };
+  auto typeColour = [&] {
+    return ColourOf([&](gfx::TBitmap32& b) { return Icons->ForContentType("text/plain", 16, b); },
+                    16);
+  };
   Tmp.File("custom.xpm", Xpm(kMagenta));
   const std::string launcher =
-      Tmp.File("own.desktop", "[Desktop Entry]\nType=Application\nExec=x\nIcon=" + Tmp.Path("custom.xpm") + "\n");
-  auto launcherColour = [&] { return ColourOf([&](gfx::TBitmap32& b) { return Icons->ForLauncher(launcher, 16, b); }, 16); };
+      Tmp.File("own.desktop",
+               "[Desktop Entry]\nType=Application\nExec=x\nIcon=" + Tmp.Path("custom.xpm") + "\n");
+  auto launcherColour = [&] {
+    return ColourOf([&](gfx::TBitmap32& b) { return Icons->ForLauncher(launcher, 16, b); }, 16);
+  };
   EXPECT_EQ(typeColour(), kRed);
   EXPECT_EQ(launcherColour(), kMagenta);
   Picture("text-x-generic", kBlue);  // the file changes, its folder does not
@@ -129,8 +149,10 @@ class GtkIconsThreadTest : public GtkIconsTest {};
 
 TEST_F(GtkIconsThreadTest, AWorkerGetsIconsWhileTheInterfaceThreadIsBlocked) {
   gfx::TColor32 colour = 0;
-  std::thread worker(
-      [&] { colour = ColourOf([&](gfx::TBitmap32& b) { return Icons->ForContentType("inode/directory", 24, b); }, 24); });
+  std::thread worker([&] {
+    colour = ColourOf(
+        [&](gfx::TBitmap32& b) { return Icons->ForContentType("inode/directory", 24, b); }, 24);
+  });
   worker.join();
   EXPECT_EQ(colour, kBlue);
 }
@@ -141,7 +163,10 @@ TEST_F(GtkIconsTest, TheIconsFollowTheThemeTheSettingsName) {
            "[Icon Theme]\nName=NorvoOther\nDirectories=all\n\n"
            "[all]\nSize=16\nType=Scalable\nMinSize=1\nMaxSize=512\n");
   Tmp.File("theme/NorvoOther/all/text-x-generic.xpm", Xpm(kCyan));
-  auto typeColour = [&] { return ColourOf([&](gfx::TBitmap32& b) { return Icons->ForContentType("text/plain", 16, b); }, 16); };
+  auto typeColour = [&] {
+    return ColourOf([&](gfx::TBitmap32& b) { return Icons->ForContentType("text/plain", 16, b); },
+                    16);
+  };
   EXPECT_EQ(typeColour(), kRed);
   GtkSettings* settings = gtk_settings_get_default();
   gchar* before = nullptr;

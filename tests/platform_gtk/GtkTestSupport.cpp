@@ -64,7 +64,8 @@ struct TXvfb {
   TXvfb() {
     if (getenv("DISPLAY") && *getenv("DISPLAY")) return;
     if (!HaveProgram("Xvfb")) {
-      Reason = "Xvfb is not installed (Debian package xvfb); the tests of the real window are skipped";
+      Reason =
+          "Xvfb is not installed (Debian package xvfb); the tests of the real window are skipped";
       return;
     }
     int fds[2];
@@ -73,7 +74,8 @@ struct TXvfb {
       return;
     }
     const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> argv{"Xvfb", "-displayfd", fd, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<std::string> argv{"Xvfb", "-displayfd",   fd,          "-screen",
+                                  "0",    "1280x1024x24", "-nolisten", "tcp"};
     std::vector<char*> args = ArgvOf(argv);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -109,7 +111,8 @@ bool HaveProgram(const std::string& name) {
   size_t start = 0;
   while (start <= dirs.size()) {
     const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string dir =
+        dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!dir.empty() && access((dir + "/" + name).c_str(), X_OK) == 0) return true;
     if (end == std::string::npos) break;
     start = end + 1;
@@ -132,8 +135,8 @@ bool PumpUntil(platform::gtk::TGtkLoop& loop, const std::function<bool()>& done,
   return true;
 }
 
-TChildResult RunPumping(platform::gtk::TGtkLoop& loop, const std::vector<std::string>& argv, int timeoutMs,
-                        const std::string& stdinText) {
+TChildResult RunPumping(platform::gtk::TGtkLoop& loop, const std::vector<std::string>& argv,
+                        int timeoutMs, const std::string& stdinText) {
   TChildResult result;
   int in = -1, out = -1;
   const int pid = Spawn(argv, in, out);
@@ -150,8 +153,10 @@ TChildResult RunPumping(platform::gtk::TGtkLoop& loop, const std::vector<std::st
     ssize_t n;
     while ((n = read(out, buffer, sizeof buffer)) > 0) result.Output.append(buffer, size_t(n));
     loop.Iterate(false);  // the child may be talking to this process through the display
-    if (waitpid(pid, &status, WNOHANG) == pid) exited = true;
-    else usleep(1000);
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      exited = true;
+    else
+      usleep(1000);
   }
   if (!exited) {
     kill(-pid, SIGKILL);
@@ -165,7 +170,8 @@ TChildResult RunPumping(platform::gtk::TGtkLoop& loop, const std::vector<std::st
   return result;
 }
 
-TBackgroundChild::TBackgroundChild(const std::vector<std::string>& argv, const std::string& stdinText) {
+TBackgroundChild::TBackgroundChild(const std::vector<std::string>& argv,
+                                   const std::string& stdinText) {
   int in = -1, out = -1;
   FPid = Spawn(argv, in, out);
   FOutput = out;
@@ -192,7 +198,8 @@ TChild::TChild(const std::vector<std::string>& argv, const std::string& outFile,
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   } else {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   std::vector<char*> args = ArgvOf(argv);
@@ -233,16 +240,18 @@ std::string TChild::FirstLine() {
 TPrivateSessionBus::TPrivateSessionBus(const std::string& folder, bool allowActivation) {
   if (!HaveProgram("dbus-daemon")) return;
   // Every client may do anything, eavesdropping included (for dbus-monitor).
-  const std::string policy = std::string(allowActivation ? "<standard_session_servicedirs/>" : "") +
-                             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>";
+  const std::string policy =
+      std::string(allowActivation ? "<standard_session_servicedirs/>" : "") +
+      "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>";
   const std::string config = folder + "/bus.conf";
-  const std::string text =
-      "<busconfig><type>session</type><listen>unix:tmpdir=" + folder + "</listen>" + policy + "</busconfig>\n";
+  const std::string text = "<busconfig><type>session</type><listen>unix:tmpdir=" + folder +
+                           "</listen>" + policy + "</busconfig>\n";
   if (!fstest::MakeFile(config, text)) return;
-  FDaemon = std::make_unique<TChild>(
-      std::vector<std::string>{"dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"},
-      std::string());
+  FDaemon =
+      std::make_unique<TChild>(std::vector<std::string>{"dbus-daemon", "--config-file=" + config,
+                                                        "--nofork", "--print-address=1"},
+                               std::string());
   if (FDaemon->Started()) FAddress = FDaemon->FirstLine();
   if (FAddress.empty()) return;
   const char* earlier = getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -260,8 +269,9 @@ bool TPrivateSessionBus::ServesThisProcess() const {
   // to a bus of its own, this bus cannot serve the process.
   GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!shared) return false;
-  const bool ours = !g_dbus_connection_is_closed(shared) &&
-                    FAddress.find(std::string("guid=") + g_dbus_connection_get_guid(shared)) != std::string::npos;
+  const bool ours =
+      !g_dbus_connection_is_closed(shared) &&
+      FAddress.find(std::string("guid=") + g_dbus_connection_get_guid(shared)) != std::string::npos;
   g_object_unref(shared);
   return ours;
 }

@@ -21,8 +21,8 @@ struct TChildResult {
   int ExitCode = -1;
   std::string Output;
 };
-TChildResult RunPumping(platform::gtk::TGtkLoop& loop, const std::vector<std::string>& argv, int timeoutMs = 10000,
-                        const std::string& stdinText = {});
+TChildResult RunPumping(platform::gtk::TGtkLoop& loop, const std::vector<std::string>& argv,
+                        int timeoutMs = 10000, const std::string& stdinText = {});
 
 // A child left running (for programs that serve the clipboard until stopped); stopped by its
 // PID when destroyed.
@@ -84,7 +84,8 @@ class TPrivateSessionBus {
 };
 
 // Pumps until Done() or TimeoutMs; returns Done().
-bool PumpUntil(platform::gtk::TGtkLoop& loop, const std::function<bool()>& done, int timeoutMs = 5000);
+bool PumpUntil(platform::gtk::TGtkLoop& loop, const std::function<bool()>& done,
+               int timeoutMs = 5000);
 
 bool HaveProgram(const std::string& name);
 

@@ -1,9 +1,9 @@
 // The real window on a (virtual) display, driven from outside with xdotool and xclip.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "GtkTestSupport.h"
@@ -26,15 +26,25 @@ struct TRecordingSink : WindowEvents {
     w.Present(Canvas);
   }
   void OnMouseDown(TMouseButton b, TShiftState, int x, int y) override {
-    Events.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+    Events.push_back("down " + std::to_string(int(b)) + " " + std::to_string(x) + "," +
+                     std::to_string(y));
   }
   void OnMouseUp(TMouseButton b, TShiftState, int x, int y) override {
-    Events.push_back("up " + std::to_string(int(b)) + " " + std::to_string(x) + "," + std::to_string(y));
+    Events.push_back("up " + std::to_string(int(b)) + " " + std::to_string(x) + "," +
+                     std::to_string(y));
   }
-  void OnMouseWheel(int delta, TShiftState, int, int) override { Events.push_back("wheel " + std::to_string(delta)); }
-  void OnKeyDown(TVirtualKey key, TShiftState) override { Events.push_back("keydown " + std::to_string(key)); }
-  void OnKeyUp(TVirtualKey key, TShiftState) override { Events.push_back("keyup " + std::to_string(key)); }
-  void OnKeyPress(char32_t ch) override { Events.push_back("char " + std::to_string(uint32_t(ch))); }
+  void OnMouseWheel(int delta, TShiftState, int, int) override {
+    Events.push_back("wheel " + std::to_string(delta));
+  }
+  void OnKeyDown(TVirtualKey key, TShiftState) override {
+    Events.push_back("keydown " + std::to_string(key));
+  }
+  void OnKeyUp(TVirtualKey key, TShiftState) override {
+    Events.push_back("keyup " + std::to_string(key));
+  }
+  void OnKeyPress(char32_t ch) override {
+    Events.push_back("char " + std::to_string(uint32_t(ch)));
+  }
 
   bool Saw(const std::string& event) const {
     for (const std::string& e : Events)
@@ -47,7 +57,9 @@ struct TRecordingSink : WindowEvents {
 gfx::TBitmap32 TestCanvas(int w, int h) {
   gfx::TBitmap32 b(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) b.SetPixel(x, y, gfx::Color32(uint8_t(x * 3), uint8_t(y * 5), uint8_t((x / 16) * 40 + y / 16)));
+    for (int x = 0; x < w; ++x)
+      b.SetPixel(x, y,
+                 gfx::Color32(uint8_t(x * 3), uint8_t(y * 5), uint8_t((x / 16) * 40 + y / 16)));
   return b;
 }
 
@@ -57,7 +69,8 @@ class GtkWindowTest : public ::testing::Test {
     const std::string& reason = gtktest::DisplayUnavailableReason();
     if (!reason.empty()) GTEST_SKIP() << reason;
     if (!gtktest::HaveProgram("xdotool") || !gtktest::HaveProgram("xclip"))
-      GTEST_SKIP() << "xdotool and xclip are needed to drive the real window (Debian packages xdotool, xclip)";
+      GTEST_SKIP() << "xdotool and xclip are needed to drive the real window (Debian packages "
+                      "xdotool, xclip)";
     Backend = TGtkBackend::Init();
     ASSERT_TRUE(Backend) << "the display did not accept a connection";
     Sink.Canvas = TestCanvas(320, 200);
@@ -65,8 +78,10 @@ class GtkWindowTest : public ::testing::Test {
     Win = Backend->CreateMainWindow(Sink, 320, 200);
     Win->SetTitle(Title);
     Win->Show();
-    ASSERT_TRUE(PumpUntil(Backend->Loop, [&] { return Sink.Paints > 0; })) << "the window never painted";
-    const auto found = RunPumping(Backend->Loop, {"xdotool", "search", "--sync", "--name", "^" + Title + "$"});
+    ASSERT_TRUE(PumpUntil(Backend->Loop, [&] { return Sink.Paints > 0; }))
+        << "the window never painted";
+    const auto found =
+        RunPumping(Backend->Loop, {"xdotool", "search", "--sync", "--name", "^" + Title + "$"});
     WindowId = found.Output.substr(0, found.Output.find('\n'));
     ASSERT_FALSE(WindowId.empty());
     RunPumping(Backend->Loop, {"xdotool", "windowfocus", "--sync", WindowId});
@@ -133,7 +148,8 @@ TEST_F(GtkWindowTest, OneWheelNotchIs120) {
 TEST_F(GtkWindowTest, PresentedFrameEqualsTheCanvas) {
   Win->RedrawSync(nullptr);
   gfx::TBitmap32 shown;
-  ASSERT_TRUE(PumpUntil(Backend->Loop, [&] { return Win->CaptureClientArea(shown) && shown.Width() == 320; }));
+  ASSERT_TRUE(PumpUntil(Backend->Loop,
+                        [&] { return Win->CaptureClientArea(shown) && shown.Width() == 320; }));
   ASSERT_EQ(shown.Height(), 200);
   int different = 0;
   for (int y = 0; y < 200; ++y)
@@ -143,15 +159,20 @@ TEST_F(GtkWindowTest, PresentedFrameEqualsTheCanvas) {
 
 TEST_F(GtkWindowTest, TextAndFileListsSurviveTheClipboard) {
   TheClipboard().SetText("Norvo ünïcode ✓");
-  EXPECT_EQ(RunPumping(Backend->Loop, {"xclip", "-selection", "clipboard", "-o"}).Output, "Norvo ünïcode ✓");
+  EXPECT_EQ(RunPumping(Backend->Loop, {"xclip", "-selection", "clipboard", "-o"}).Output,
+            "Norvo ünïcode ✓");
 
   for (TFileClipOp op : {TFileClipOp::fcCopy, TFileClipOp::fcCut}) {
     TheClipboard().SetFiles({{"/tmp/a b.txt", "/srv/ü/two"}, op});
     const std::string word = op == TFileClipOp::fcCut ? "cut" : "copy";
-    EXPECT_EQ(RunPumping(Backend->Loop, {"xclip", "-selection", "clipboard", "-o", "-t", "x-special/gnome-copied-files"}).Output,
+    EXPECT_EQ(RunPumping(Backend->Loop, {"xclip", "-selection", "clipboard", "-o", "-t",
+                                         "x-special/gnome-copied-files"})
+                  .Output,
               word + "\nfile:///tmp/a%20b.txt\nfile:///srv/%C3%BC/two");
-    EXPECT_EQ(RunPumping(Backend->Loop, {"xclip", "-selection", "clipboard", "-o", "-t", "text/uri-list"}).Output,
-              "file:///tmp/a%20b.txt\r\nfile:///srv/%C3%BC/two\r\n");
+    EXPECT_EQ(
+        RunPumping(Backend->Loop, {"xclip", "-selection", "clipboard", "-o", "-t", "text/uri-list"})
+            .Output,
+        "file:///tmp/a%20b.txt\r\nfile:///srv/%C3%BC/two\r\n");
     TClipFiles back;
     ASSERT_TRUE(TheClipboard().GetFiles(back));
     EXPECT_EQ(back.Op, op);
@@ -161,8 +182,9 @@ TEST_F(GtkWindowTest, TextAndFileListsSurviveTheClipboard) {
   // A list another program put there as a plain uri-list, with a URI that is not a file.
   {
     TheClipboard().SetText("no files here");  // until the other program takes the clipboard
-    gtktest::TBackgroundChild owner({"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i"},
-                                    "file:///x/one\r\nhttps://example.org/\r\nfile:///x/two\r\n");
+    gtktest::TBackgroundChild owner(
+        {"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", "-i"},
+        "file:///x/one\r\nhttps://example.org/\r\nfile:///x/two\r\n");
     TClipFiles back;
     ASSERT_TRUE(PumpUntil(Backend->Loop, [&] { return TheClipboard().GetFiles(back); }));
     EXPECT_EQ(back.Op, TFileClipOp::fcCopy);
@@ -212,11 +234,13 @@ TEST_F(GtkWindowTest, FileDragOutAndDropInReportTheEffectPerformed) {
     ASSERT_TRUE(PumpUntil(Backend->Loop, [&] { return Sink.Saw("down 0 40,40"); }));
     Sink.Events.clear();
     // The pointer moves and lets go while the drag loop runs.
-    gtktest::TBackgroundChild mover({"xdotool", "sleep", "0.3", "mousemove", "--window", WindowId, "120", "90", "sleep",
-                                     "0.3", "mousemove", "--window", WindowId, "140", "100", "sleep", "0.3", "mouseup", "1"},
-                                    "");
+    gtktest::TBackgroundChild mover(
+        {"xdotool", "sleep", "0.3", "mousemove", "--window", WindowId, "120", "90", "sleep", "0.3",
+         "mousemove", "--window", WindowId, "140", "100", "sleep", "0.3", "mouseup", "1"},
+        "");
     const TDropEffect performed = Win->StartFileDrag(paths, deCopy | deMove);
-    PumpUntil(Backend->Loop, [] { return false; }, 300);  // a held-back leave would arrive now
+    PumpUntil(
+        Backend->Loop, [] { return false; }, 300);  // a held-back leave would arrive now
     EXPECT_EQ(performed, answer);
     ASSERT_FALSE(target.Calls.empty());
     EXPECT_EQ(target.Calls.front(), "enter");
@@ -242,11 +266,13 @@ TEST_F(GtkWindowTest, MessageBoxReturnsTheButtonPressed) {
   } cases[] = {{"Return", TMsgResult::mrYes}, {"Escape", TMsgResult::mrNo}};
   for (const TCase& c : cases) {
     // Presses the key until the box is gone: a key sent before the box takes input is lost.
-    const std::string press = "for i in $(seq 100); do id=$(xdotool search --name '^" + caption +
-                              "$' | head -n 1); if [ -n \"$id\" ]; then xdotool windowfocus $id key " + c.key +
-                              "; fi; sleep 0.2; done";
+    const std::string press =
+        "for i in $(seq 100); do id=$(xdotool search --name '^" + caption +
+        "$' | head -n 1); if [ -n \"$id\" ]; then xdotool windowfocus $id key " + c.key +
+        "; fi; sleep 0.2; done";
     gtktest::TBackgroundChild answer({"sh", "-c", press}, "");
-    EXPECT_EQ(TheDialogs().MessageBox("Replace the file?", caption, TMsgButtons::mbYesNo, TMsgKind::mkQuestion),
+    EXPECT_EQ(TheDialogs().MessageBox("Replace the file?", caption, TMsgButtons::mbYesNo,
+                                      TMsgKind::mkQuestion),
               c.expected)
         << c.key;
   }

@@ -14,7 +14,8 @@ TEST(PropertiesWindow, ShowsTheFactsAndTheCountedSize) {
   if (!reason.empty()) GTEST_SKIP() << reason;
   auto backend = TGtkBackend::Init();
   ASSERT_TRUE(backend);
-  const std::filesystem::path root = std::filesystem::temp_directory_path() / ("norvo-props-" + std::to_string(getpid()));
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("norvo-props-" + std::to_string(getpid()));
   std::filesystem::create_directories(root / "inner");
   std::ofstream(root / "one.txt") << "hello";
   std::ofstream(root / "inner" / "two.txt") << std::string(2000, 'x');
@@ -33,6 +34,7 @@ TEST(PropertiesWindow, ShowsTheFactsAndTheCountedSize) {
   EXPECT_EQ(both->Value("Name"), "2 items");
   both->Close();
   TGtkPropertiesWindow::CloseAll();
-  gtktest::PumpUntil(backend->Loop, [] { return false; }, 100);  // posted counts of gone windows are dropped
+  gtktest::PumpUntil(
+      backend->Loop, [] { return false; }, 100);  // posted counts of gone windows are dropped
   std::filesystem::remove_all(root);
 }

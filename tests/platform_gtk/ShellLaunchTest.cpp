@@ -48,7 +48,8 @@ std::string MakeRecorder(const TTempFolder& tmp) {
 
 // Waits, pumping Loop, until the file at Path exists; what it holds, or "<missing>".
 std::string AwaitFile(TGtkLoop& loop, const std::string& path) {
-  gtktest::PumpUntil(loop, [&] { return Exists(path); }, 10000);
+  gtktest::PumpUntil(
+      loop, [&] { return Exists(path); }, 10000);
   return ReadFile(path);
 }
 
@@ -67,7 +68,8 @@ TEST(GioShellLaunch, ArgumentsArriveAsTheyAreAndNoShellReadsThem) {
   const std::string script = MakeRecorder(tmp);
   const std::string work = tmp.Folder("work dir");
   const std::string out = tmp.Path("out");
-  const std::vector<std::string> tricky{"two words", "$(touch pwned)", "; touch pwned2", "*", "", "'\"\\"};
+  const std::vector<std::string> tricky{"two words", "$(touch pwned)", "; touch pwned2", "*",
+                                        "",          "'\"\\"};
   std::vector<std::string> args{out};
   args.insert(args.end(), tricky.begin(), tricky.end());
   std::string error;
@@ -112,11 +114,13 @@ TEST(GioShellLaunch, ALauncherGetsFilesAndStartsInTheWorkingFolderUnlessItNamesI
   };
   std::string error;
   const std::string first = tmp.Path("first");
-  ASSERT_TRUE(shell.Launch(launcher("a.desktop", first, ""), {"a file.txt", "/abs/b"}, work, error)) << error;
+  ASSERT_TRUE(shell.Launch(launcher("a.desktop", first, ""), {"a file.txt", "/abs/b"}, work, error))
+      << error;
   EXPECT_EQ(AwaitFile(loop, first), Lines({work, work + "/a file.txt", "/abs/b"}));
 
   const std::string second = tmp.Path("second");
-  ASSERT_TRUE(shell.Launch(launcher("b.desktop", second, "Path=" + own + "\n"), {}, work, error)) << error;
+  ASSERT_TRUE(shell.Launch(launcher("b.desktop", second, "Path=" + own + "\n"), {}, work, error))
+      << error;
   EXPECT_EQ(AwaitFile(loop, second), Lines({own}));
 
   // Opening a launcher starts it; OpenWith takes a launcher's file as well as an id.
@@ -124,11 +128,12 @@ TEST(GioShellLaunch, ALauncherGetsFilesAndStartsInTheWorkingFolderUnlessItNamesI
   ASSERT_TRUE(shell.Open(launcher("c.desktop", third, "Path=" + own + "\n"), error)) << error;
   EXPECT_EQ(AwaitFile(loop, third), Lines({own}));
   const std::string fourth = tmp.Path("fourth");
-  ASSERT_TRUE(shell.OpenWith(launcher("d.desktop", fourth, "Path=" + own + "\n"), {"/x/y z"}, error)) << error;
+  ASSERT_TRUE(
+      shell.OpenWith(launcher("d.desktop", fourth, "Path=" + own + "\n"), {"/x/y z"}, error))
+      << error;
   EXPECT_EQ(AwaitFile(loop, fourth), Lines({own, "/x/y z"}));
   EXPECT_FALSE(shell.OpenWith("no-such-app-norvo.desktop", {"/x"}, error));
 }
-
 
 // On a private session bus where no file browser serves ShowItems, the call goes out with the
 // entries' URIs and then the folders that hold them are opened instead. (GDBus talks to the bus
@@ -144,8 +149,11 @@ TEST(GioShellFileBrowserThread, ShowItemsGoesToTheBusThenFallsBackToTheFolders) 
                     "process bound it to its own; run this test on its own";
   TGtkLoop loop;
   const std::string monitorLog = tmp.Path("monitor.log");
-  gtktest::TChild monitor({"dbus-monitor", "--address", address, "interface='org.freedesktop.FileManager1'"}, monitorLog);
-  ASSERT_TRUE(gtktest::PumpUntil(loop, [&] { return ReadFile(monitorLog).find("NameAcquired") != std::string::npos; }));
+  gtktest::TChild monitor(
+      {"dbus-monitor", "--address", address, "interface='org.freedesktop.FileManager1'"},
+      monitorLog);
+  ASSERT_TRUE(gtktest::PumpUntil(
+      loop, [&] { return ReadFile(monitorLog).find("NameAcquired") != std::string::npos; }));
 
   auto opened = std::make_shared<std::vector<std::string>>();
   TGioShell shell;
@@ -155,10 +163,14 @@ TEST(GioShellFileBrowserThread, ShowItemsGoesToTheBusThenFallsBackToTheFolders) 
   };
   const std::string docs = tmp.Folder("docs");
   std::string error;
-  ASSERT_TRUE(shell.ShowInFileBrowser({docs + "/a b.txt", docs + "/c.txt", tmp.Path("other/d")}, error)) << error;
-  EXPECT_TRUE(gtktest::PumpUntil(loop, [&] { return !opened->empty(); }, 15000));
+  ASSERT_TRUE(
+      shell.ShowInFileBrowser({docs + "/a b.txt", docs + "/c.txt", tmp.Path("other/d")}, error))
+      << error;
+  EXPECT_TRUE(gtktest::PumpUntil(
+      loop, [&] { return !opened->empty(); }, 15000));
   EXPECT_EQ(*opened, (std::vector<std::string>{docs, tmp.Path("other")}));
-  EXPECT_TRUE(gtktest::PumpUntil(loop, [&] { return ReadFile(monitorLog).find("c.txt") != std::string::npos; }));
+  EXPECT_TRUE(gtktest::PumpUntil(
+      loop, [&] { return ReadFile(monitorLog).find("c.txt") != std::string::npos; }));
   const std::string log = ReadFile(monitorLog);
   EXPECT_NE(log.find("member=ShowItems"), std::string::npos) << log;
   EXPECT_NE(log.find("\"file://" + docs + "/a%20b.txt\""), std::string::npos) << log;
@@ -205,12 +217,14 @@ TEST(GioShellAppsChild, RunsTheApplicationTestsWithTheirOwnFolders) {
   // What the desktop's database tool writes for them: GIO reads associations only from there.
   home.File("data/applications/mimeinfo.cache",
             "[MIME Cache]\napplication/x-norvo-probe=norvo-alpha.desktop;norvo-beta.desktop;\n");
-  home.File("config/mimeapps.list", "[Default Applications]\napplication/x-norvo-probe=norvo-beta.desktop\n");
+  home.File("config/mimeapps.list",
+            "[Default Applications]\napplication/x-norvo-probe=norvo-beta.desktop\n");
   const std::string log = home.Path("child.log");
   {
-    gtktest::TChild child({"/proc/self/exe", "--gtest_filter=GioShellApps.*"}, log,
-                 {"XDG_DATA_HOME=" + home.Path("data"), "XDG_CONFIG_HOME=" + home.Path("config"),
-                  std::string(kChildMark) + "=1"});
+    gtktest::TChild child(
+        {"/proc/self/exe", "--gtest_filter=GioShellApps.*"}, log,
+        {"XDG_DATA_HOME=" + home.Path("data"), "XDG_CONFIG_HOME=" + home.Path("config"),
+         std::string(kChildMark) + "=1"});
     ASSERT_TRUE(child.Started());
     EXPECT_EQ(child.Wait(), 0) << ReadFile(log);
   }

@@ -44,8 +44,11 @@ class TRecordingDialogs : public dialogs::TDialogMaker {
   TRecordingDialogs(std::vector<std::string>& calls, dialogs::TSearchFoldersModel::TCommit& commit)
       : FCalls(calls), FCommit(commit) {}
   void ShowSettings() override { FCalls.push_back("Settings"); }
-  void ShowBarItems(const std::string& controlID) override { FCalls.push_back("BarItems " + controlID); }
-  void ShowSearchFolders(std::vector<std::string>, dialogs::TSearchFoldersModel::TCommit commit) override {
+  void ShowBarItems(const std::string& controlID) override {
+    FCalls.push_back("BarItems " + controlID);
+  }
+  void ShowSearchFolders(std::vector<std::string>,
+                         dialogs::TSearchFoldersModel::TCommit commit) override {
     FCalls.push_back("SearchFolders");
     FCommit = std::move(commit);
   }
@@ -96,7 +99,8 @@ class NorViewTest : public ::testing::Test {
     std::vector<std::string> tabs;
     data::TDataHolder* holder = nullptr;
     for (int i = 0; Manager().GetHolder(i, holder); ++i) {
-      std::string path = holder->ActiveFolder() != nullptr ? holder->ActiveFolder()->Path() : "(none)";
+      std::string path =
+          holder->ActiveFolder() != nullptr ? holder->ActiveFolder()->Path() : "(none)";
       if (Manager().IsActive(*holder)) path = "*" + path;
       tabs.push_back(path);
     }
@@ -106,9 +110,11 @@ class NorViewTest : public ::testing::Test {
   // Clicks a command button of the view made from the item string Params, as a bar would make it.
   void Press(const std::string& params) {
     ctrl::TMadeBy made(View->Controls());
-    std::unique_ptr<controls::TActionButton> button = controls::TButtonManager::CreateButton(nullptr, params);
+    std::unique_ptr<controls::TActionButton> button =
+        controls::TButtonManager::CreateButton(nullptr, params);
     ASSERT_NE(button, nullptr) << params;
-    button->Dispatch_MouseUp(platform::TMouseButton::mbLeft, {}, button->SC_POS.X + 2, button->SC_POS.Y + 2);
+    button->Dispatch_MouseUp(platform::TMouseButton::mbLeft, {}, button->SC_POS.X + 2,
+                             button->SC_POS.Y + 2);
   }
 
   std::vector<std::string> DialogCalls;  // what the view asked of its dialogs
@@ -147,14 +153,16 @@ TEST_F(NorViewTest, AStartThatChangesNothingLeavesTheSettingsFileAlone) {
     Start();
     Stop();
     EXPECT_EQ(SettingsText(), text);
-    EXPECT_EQ(std::filesystem::last_write_time(App.Path("Data/Settings.NVS")), old) << text.substr(0, 60);
+    EXPECT_EQ(std::filesystem::last_write_time(App.Path("Data/Settings.NVS")), old)
+        << text.substr(0, 60);
   }
 }
 
 TEST_F(NorViewTest, ADamagedSettingsFileStartsWithDefaultsAndOneDrivesTab) {
-  for (const std::string& text : {std::string("\xff\xfe[\x01\x02 garbage\n=\n[[[\n"),
-                                   std::string("[Norvo]\nWindow=Width(wide), Height(x)\nStartUp=RestoreLastSession(maybe)\n"
-                                               "[LastSession]\nTab(0)=Path(\n")}) {
+  for (const std::string& text :
+       {std::string("\xff\xfe[\x01\x02 garbage\n=\n[[[\n"),
+        std::string("[Norvo]\nWindow=Width(wide), Height(x)\nStartUp=RestoreLastSession(maybe)\n"
+                    "[LastSession]\nTab(0)=Path(\n")}) {
     Settings(text);
     Start();
     EXPECT_EQ(Tabs(), std::vector<std::string>{std::string("*") + kDrives});
@@ -164,32 +172,38 @@ TEST_F(NorViewTest, ADamagedSettingsFileStartsWithDefaultsAndOneDrivesTab) {
 }
 
 TEST_F(NorViewTest, AMaximizedWindowKeepsItsStoredPlaceAndSize) {
-  Settings("[Norvo]\nStartUp=RestoreLastSession(1), RestorePosition(1), RestoreWH(1)\n"
-           "Window=PosX(50), PosY(60), Width(700), Height(500), Maximized(1)\n");
+  Settings(
+      "[Norvo]\nStartUp=RestoreLastSession(1), RestorePosition(1), RestoreWH(1)\n"
+      "Window=PosX(50), PosY(60), Width(700), Height(500), Maximized(1)\n");
   Start();
   EXPECT_TRUE(Window->IsMaximized());
   EXPECT_EQ(Window->ClientWidth(), 900);  // neither the stored size nor place was applied
   EXPECT_NE(Window->Position().X, 50);
   Window->SetClientSize(1200, 900);
   Stop();
-  const std::string window = config::TIniFile::FromBytes(SettingsText()).ReadString("Norvo", "Window", "");
+  const std::string window =
+      config::TIniFile::FromBytes(SettingsText()).ReadString("Norvo", "Window", "");
   EXPECT_NE(window.find("Width(700)"), std::string::npos) << window;
   EXPECT_NE(window.find("Maximized(1)"), std::string::npos) << window;
 
   // Not maximized, the place and size are applied, and stored again at the end.
-  Settings("[Norvo]\nStartUp=RestorePosition(1), RestoreWH(1)\nWindow=PosX(50), PosY(60), Width(700), Height(500)\n");
+  Settings(
+      "[Norvo]\nStartUp=RestorePosition(1), RestoreWH(1)\nWindow=PosX(50), PosY(60), Width(700), "
+      "Height(500)\n");
   Start();
   EXPECT_EQ(Window->ClientWidth(), 700);
   EXPECT_EQ(Window->Position().X, 50);
   Window->SetClientSize(800, 600);
   Stop();
-  const std::string stored = config::TIniFile::FromBytes(SettingsText()).ReadString("Norvo", "Window", "");
+  const std::string stored =
+      config::TIniFile::FromBytes(SettingsText()).ReadString("Norvo", "Window", "");
   EXPECT_NE(stored.find("Width(800)"), std::string::npos) << stored;
 }
 
 TEST_F(NorViewTest, TheSessionComesBackWithItsLastTabActive) {
   const std::string a = Tmp.Folder("A"), b = Tmp.Folder("B");
-  Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + Tmp.Path("gone") + ")\nTab(2)=Path(" + b + ")\n");
+  Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + Tmp.Path("gone") +
+           ")\nTab(2)=Path(" + b + ")\n");
   Start();
   EXPECT_EQ(Tabs(), (std::vector<std::string>{kDrives, a, "*" + b}));
 }
@@ -199,12 +213,15 @@ TEST_F(NorViewTest, TheSessionsFoldersLoseThePartialFilesOfKilledCopiesAtStart) 
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
-  const std::string leftA = platform::PartialFileName(a, gone, 1, 1), leftB = platform::PartialFileName(b, gone, 1, 2);
+  const std::string leftA = platform::PartialFileName(a, gone, 1, 1),
+                    leftB = platform::PartialFileName(b, gone, 1, 2);
   const std::string working = platform::PartialFileName(a, 3);  // this process's: a copy at work
-  for (const std::string& path : {leftA, leftB, working}) ASSERT_TRUE(fstest::MakeFile(path, "partial"));
+  for (const std::string& path : {leftA, leftB, working})
+    ASSERT_TRUE(fstest::MakeFile(path, "partial"));
   Settings("[LastSession]\nTab(0)=Path(" + a + ")\nTab(1)=Path(" + b + ")\n");
   Start();
-  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !fstest::Exists(leftA) && !fstest::Exists(leftB); }, 10000));
+  EXPECT_TRUE(Backend.Loop.RunUntil(
+      [&] { return !fstest::Exists(leftA) && !fstest::Exists(leftB); }, 10000));
   EXPECT_TRUE(fstest::Exists(working));
 }
 
@@ -232,7 +249,8 @@ TEST_F(NorViewTest, TheSessionKeepsEachLocalFolderOnceAndNoDrivesOrSearchTabs) {
 
 TEST_F(NorViewTest, WithoutRestoringTheSessionItsSectionIsLeftAlone) {
   const std::string a = Tmp.Folder("A");
-  const std::string text = "[Norvo]\nStartUp=RestoreLastSession(0)\n[LastSession]\nTab(0)=Path(" + a + ")\n";
+  const std::string text =
+      "[Norvo]\nStartUp=RestoreLastSession(0)\n[LastSession]\nTab(0)=Path(" + a + ")\n";
   Settings(text);
   Start();
   EXPECT_EQ(Tabs(), std::vector<std::string>{std::string("*") + kDrives});
@@ -372,7 +390,8 @@ TEST_F(NorViewTest, ASearchTabShowsTheSearchBarsAndABrowsingTabTheOthers) {
   Start();
   ctrl::TSmartCtrl* quick = View->Controls().GetControlData("QuickBar");
   ctrl::TSmartCtrl* path = View->Controls().GetControlData("PathBar");
-  ctrl::TSmartCtrl* search = View->Controls().AddControl("SearchBarTop", ctrl::TSmartCtrl::Create<controls::TSmartTip>());
+  ctrl::TSmartCtrl* search =
+      View->Controls().AddControl("SearchBarTop", ctrl::TSmartCtrl::Create<controls::TSmartTip>());
   ASSERT_TRUE(quick != nullptr && path != nullptr);
   const std::string drives = View->ActiveHolder()->SC_ID;
   View->AddSearchTab(Tmp.Folder("S"), true);
@@ -416,7 +435,8 @@ TEST_F(NorViewTest, TheDialogCommandsReachTheDialogsTheViewWasGiven) {
   Press("CMD(Control.Settings), P1(QuickBar)");
   View->AddSearchTab("", true);
   Press("CMD(Dialog.SearchBrowse)");
-  EXPECT_EQ(DialogCalls, (std::vector<std::string>{"Settings", "BarItems QuickBar", "SearchFolders"}));
+  EXPECT_EQ(DialogCalls,
+            (std::vector<std::string>{"Settings", "BarItems QuickBar", "SearchFolders"}));
   ASSERT_TRUE(SearchCommit);
   SearchCommit({Tmp.Root()});  // "Ok": the folders go to the search that opened the dialog
   auto* search = dynamic_cast<data::TSearchHolder*>(View->ActiveHolder());
@@ -426,13 +446,15 @@ TEST_F(NorViewTest, TheDialogCommandsReachTheDialogsTheViewWasGiven) {
   EXPECT_EQ(DialogCalls.back(), "CloseAll") << "the dialogs close before the controls they edit";
 }
 
-// ---- Malformed values in the shipped files --------------------------------------------------------
+// ---- Malformed values in the shipped files
+// --------------------------------------------------------
 
 class ShippedDataViewTest : public NorViewTest {
  protected:
   ShippedDataViewTest() {
     std::filesystem::copy(std::string(NORVO_APP_FOLDER) + "/Data", App.Path("Data"),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
   }
   // Replaces the first line Old of Data/File by New.
   void Spoil(const std::string& file, const std::string& old, const std::string& replacement) {
@@ -457,7 +479,8 @@ TEST_F(ShippedDataViewTest, AMalformedWidthOfAMenuEntryCountsAsItsDefault) {
 }
 
 TEST_F(ShippedDataViewTest, AMalformedBarItemStartsAndItsButtonWorks) {
-  Spoil("Settings.NVS", "Back=CMD(Navigate.Back)\n", "Back=CMD(Navigate.Back), Width(abc), Size(9x)\n");
+  Spoil("Settings.NVS", "Back=CMD(Navigate.Back)\n",
+        "Back=CMD(Navigate.Back), Width(abc), Size(9x)\n");
   const std::string a = Tmp.Folder("A"), inner = Tmp.Folder("A/inner");
   const uint64_t failures = platform::HandlerFailures();
   Start();
@@ -468,7 +491,8 @@ TEST_F(ShippedDataViewTest, AMalformedBarItemStartsAndItsButtonWorks) {
   ASSERT_GT(static_cast<controls::TQuickBar&>(bar).Items().Count(), 0);
   ctrl::TSmartCtrl& back = *static_cast<controls::TQuickBar&>(bar).Items().Control(0);
   EXPECT_GT(back.SC_WIDTH, 0);
-  Window->Click(platform::TMouseButton::mbLeft, back.SC_POS.X + back.SC_WIDTH / 2, back.SC_POS.Y + back.SC_HEIGHT / 2);
+  Window->Click(platform::TMouseButton::mbLeft, back.SC_POS.X + back.SC_WIDTH / 2,
+                back.SC_POS.Y + back.SC_HEIGHT / 2);
   Backend.Loop.RunUntilIdle();
   EXPECT_EQ(platform::HandlerFailures(), failures) << platform::LastHandlerFailure();
   EXPECT_EQ(View->ActiveFolder()->Path(), a) << "the Back button went back";

@@ -117,10 +117,12 @@ TEST(LockedThread, EveryChangeHappensUnderTheLock) {
   std::vector<std::thread> writers;
   for (int t = 0; t < 4; ++t)
     writers.emplace_back([&values, t] {
-      for (int i = 0; i < 1000; ++i) values.WithLock([&](std::vector<int>& list) { list.push_back(t); });
+      for (int i = 0; i < 1000; ++i)
+        values.WithLock([&](std::vector<int>& list) { list.push_back(t); });
     });
   size_t seen = 0;
-  while (seen < 4000) seen = values.WithLock([](const std::vector<int>& list) { return list.size(); });
+  while (seen < 4000)
+    seen = values.WithLock([](const std::vector<int>& list) { return list.size(); });
   for (std::thread& writer : writers) writer.join();
   EXPECT_EQ(values.Copy().size(), 4000u);
   EXPECT_EQ(values.Exchange({}).size(), 4000u);

@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "controls/MenuFixture.h"
 #include "browse/StoredLook.h"
 #include "config/NV_Entries.h"
+#include "controls/MenuFixture.h"
 #include "gfx/BmpCodec.h"
 #include "gfx/PictureFixtures.h"
 #include "windows/NV_ThemeWindow.h"
@@ -109,7 +109,8 @@ TEST_F(ThemeWindowTest, APictureThatLandsAfterTheWindowOpenedAppearsInThePreview
   EXPECT_EQ(window.PositionView->ipImage.Width(), 0) << "nothing has loaded yet";
   data::TVirtualFolder* folder = Tab->ActiveFolder();
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->Theme().ImageLoaded; }, 10000));
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 40; }, 10000))
+  ASSERT_TRUE(
+      Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 40; }, 10000))
       << "the preview still shows " << window.PositionView->ipImage.Width() << " pixels";
   EXPECT_EQ(window.PositionView->ipImage.Height(), 30);
   EXPECT_EQ(window.PositionView->ipImage.Pixel(5, 5), folder->Theme().Source.Pixel(5, 5));
@@ -162,7 +163,8 @@ TEST_F(ThemeWindowTest, APictureChosenWhileTheLookLoadsReplacesOnlyThePicture) {
   Backend.Loop.RunUntilIdle();
   EXPECT_EQ(folder->Theme().Source.Width(), 24) << "the old picture's late load did not come back";
   EXPECT_EQ(fstest::ReadFile(Own("ThemeData.NVS")), kStoredLook);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 24; }, 10000));
+  ASSERT_TRUE(
+      Backend.Loop.RunUntil([&] { return window.PositionView->ipImage.Width() == 24; }, 10000));
   EXPECT_EQ(Failures(), 0);
 }
 
@@ -177,27 +179,30 @@ TEST_F(ThemeWindowTest, AJpegFromTheDialogBecomesTheFolderPictureAndTheLastPathS
   ASSERT_TRUE(Backend.Loop.RunUntil([&] { return fstest::Exists(Own("Folder.NVB")); }, 10000));
   EXPECT_EQ(fstest::ReadFile(Own("Folder.NVB")).substr(0, 2), "BM");
   data::TVirtualFolder* folder = Tab->ActiveFolder();
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return folder->Theme().ImagePath == Own("Folder.NVB"); }, 10000));
+  ASSERT_TRUE(
+      Backend.Loop.RunUntil([&] { return folder->Theme().ImagePath == Own("Folder.NVB"); }, 10000));
   EXPECT_EQ(folder->Theme().Source.Width(), 24);
   config::TParamString stored;
   stored.LoadFromIni(App.Root() + "/Data/Settings.NVS", "Norvo", "ThemeWindow", "");
   EXPECT_EQ(stored.GetParam("LastPath", ""), Tmp.Root() + "/");
-  EXPECT_EQ(fstest::ReadFile(App.Root() + "/Data/Settings.NVS").find("ThemeWindow=LastPath(" + Tmp.Root() + "/)\n") !=
-                std::string::npos,
+  EXPECT_EQ(fstest::ReadFile(App.Root() + "/Data/Settings.NVS")
+                    .find("ThemeWindow=LastPath(" + Tmp.Root() + "/)\n") != std::string::npos,
             true)
       << fstest::ReadFile(App.Root() + "/Data/Settings.NVS");
   EXPECT_EQ(Failures(), 0);
 
   Backend.Dialog.PathAnswers.push_back(std::nullopt);
   window.BrowseForPicture();
-  EXPECT_EQ(Backend.Dialog.Calls.back().rfind("OpenFile:", 0), 0u) << "a cancelled dialog changes nothing";
+  EXPECT_EQ(Backend.Dialog.Calls.back().rfind("OpenFile:", 0), 0u)
+      << "a cancelled dialog changes nothing";
 }
 
 TEST_F(ThemeWindowTest, APressOnACornerAnchorsThePictureThereInTheFolderOwnFile) {
   const std::string photo = Jpeg("Wide.jpg");
   TThemeWindow& window = Open();
   window.OnClickImage(photo);
-  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !window.PositionView->Loading() && fstest::Exists(Own("Folder.NVB")); }, 10000));
+  ASSERT_TRUE(Backend.Loop.RunUntil(
+      [&] { return !window.PositionView->Loading() && fstest::Exists(Own("Folder.NVB")); }, 10000));
   Backend.Loop.RunUntilIdle();
   const gfx::TRect image = window.PositionView->ImageRect();
   ASSERT_EQ(image.Right - image.Left, 24);
@@ -213,7 +218,8 @@ TEST_F(ThemeWindowTest, APressOnACornerAnchorsThePictureThereInTheFolderOwnFile)
 TEST_F(ThemeWindowTest, TheFontPageEditsTheChosenStateOnlyAndStoresIt) {
   TThemeWindow& window = Open();
   data::TVirtualFolder* folder = Tab->ActiveFolder();
-  EXPECT_EQ(window.CurrentFont(), &folder->Theme().Fonts.Normal) << "without a choice the normal font";
+  EXPECT_EQ(window.CurrentFont(), &folder->Theme().Fonts.Normal)
+      << "without a choice the normal font";
   window.ShowPage("Page.Font");
   window.ChooseFontState("Font.Hot", true);
   Click(*Button("Page.Font.Bold"));
@@ -239,7 +245,8 @@ TEST_F(ThemeWindowTest, TheFontPageEditsTheChosenStateOnlyAndStoresIt) {
   EXPECT_EQ(window.FontPicker->LastFont(), "Alpha");
 
   Click(*Button("Page.Font.Clear"));
-  EXPECT_TRUE(Backend.Loop.RunUntil([&] { return folder->Theme().Fonts.Hot == data::DefaultItemFonts().Hot; }, 10000));
+  EXPECT_TRUE(Backend.Loop.RunUntil(
+      [&] { return folder->Theme().Fonts.Hot == data::DefaultItemFonts().Hot; }, 10000));
   EXPECT_EQ(Failures(), 0);
 }
 

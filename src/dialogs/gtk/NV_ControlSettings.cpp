@@ -1,13 +1,13 @@
 // The bar items dialog and the search folders dialog: lists with an editor beside them.
 #include <memory>
 
-#include "config/NV_LocaleManager.h"
 #include "base/Path.h"
+#include "config/NV_LocaleManager.h"
 #include "dialogs/NV_BarItems.h"
 #include "dialogs/NV_DialogNames.h"
 #include "dialogs/NV_OptionTable.h"
-#include "dialogs/gtk/NV_DialogViews.h"
 #include "dialogs/gtk/NV_DialogHints.h"
+#include "dialogs/gtk/NV_DialogViews.h"
 #include "dialogs/gtk/NV_GtkParts.h"
 #include "platform/ErrorBoundary.h"
 
@@ -31,31 +31,50 @@ class TNV_ControlSettingsFrm {
     FList = MakeList({"ID", "Item"}, &FStore);
     gtk_widget_set_name(FList, "BarItems");
     g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(FList)), "changed",
-                             G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->RowSelected(); }); }), this);
+                             G_CALLBACK(+[](TNV_ControlSettingsFrm* f) {
+                               platform::Guarded([&] { f->RowSelected(); });
+                             }),
+                             this);
     gtk_grid_attach(GTK_GRID(grid), Scrolled(FList, 180), 0, 0, 4, 1);
     FID = Field(grid, "ID", "ItemID", 1);
     FCmd = Field(grid, "CMD", "ItemCMD", 2);
     FP1 = Field(grid, "Param1", "ItemP1", 3);
     FP2 = Field(grid, "Param2", "ItemP2", 4);
     FCaption = Field(grid, "Caption", "ItemCaption", 5);
-    g_signal_connect_swapped(FCmd, "changed", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->CommandChanged(); }); }), this);
+    g_signal_connect_swapped(FCmd, "changed", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) {
+                               platform::Guarded([&] { f->CommandChanged(); });
+                             }),
+                             this);
     FAlign = gtk_combo_box_text_new();
-    for (const char* side : {"Left", "Right", "Top", "Bottom"}) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(FAlign), side);
+    for (const char* side : {"Left", "Right", "Top", "Bottom"})
+      gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(FAlign), side);
     gtk_grid_attach(GTK_GRID(grid), FAlign, 1, 6, 1, 1);
     gtk_grid_attach(GTK_GRID(grid),
-                    PictureButton("ItemImage", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->PictureClicked(); }); }), this, &FPicture),
+                    PictureButton("ItemImage", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) {
+                                    platform::Guarded([&] { f->PictureClicked(); });
+                                  }),
+                                  this, &FPicture),
                     2, 6, 1, 1);
-    gtk_grid_attach(GTK_GRID(grid), Button(">", "ItemBrowse", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->BrowseCommand(); }); }), this),
+    gtk_grid_attach(GTK_GRID(grid),
+                    Button(">", "ItemBrowse", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) {
+                             platform::Guarded([&] { f->BrowseCommand(); });
+                           }),
+                           this),
                     4, 2, 1, 1);
     GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
     auto add = [&](const char* caption, const char* name, GCallback call) {
       gtk_box_pack_start(GTK_BOX(buttons), Button(caption, name, call, this), FALSE, FALSE, 0);
     };
-    add("New", "ItemNew", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->NewItem(); }); }));
-    add("Save", "ItemSave", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Save(); }); }));
-    add("Remove", "ItemRemove", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(0); }); }));
-    add("Up", "ItemUp", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(-1); }); }));
-    add("Down", "ItemDown", G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(+1); }); }));
+    add("New", "ItemNew",
+        G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->NewItem(); }); }));
+    add("Save", "ItemSave",
+        G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Save(); }); }));
+    add("Remove", "ItemRemove",
+        G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(0); }); }));
+    add("Up", "ItemUp",
+        G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(-1); }); }));
+    add("Down", "ItemDown",
+        G_CALLBACK(+[](TNV_ControlSettingsFrm* f) { platform::Guarded([&] { f->Move(+1); }); }));
     gtk_grid_attach(GTK_GRID(grid), buttons, 0, 7, 4, 1);
     FStatus = gtk_label_new("");
     gtk_widget_set_halign(FStatus, GTK_ALIGN_START);
@@ -113,8 +132,10 @@ class TNV_ControlSettingsFrm {
 
   // A picture chosen is cleared by the next click; otherwise the click chooses one.
   void PictureClicked() {
-    if (!CurrentImage.empty()) CurrentImage.clear();
-    else if (std::optional<std::string> chosen = ChooseItemPicture()) CurrentImage = *chosen;
+    if (!CurrentImage.empty())
+      CurrentImage.clear();
+    else if (std::optional<std::string> chosen = ChooseItemPicture())
+      CurrentImage = *chosen;
     ShowPicture(FPicture, ItemPicture(CurrentImage, Text(FCmd)));
   }
 
@@ -135,8 +156,10 @@ class TNV_ControlSettingsFrm {
   void NewItem() { ShowRows(FModel.NewItem()); }
 
   void Save() {
-    const TBarFields fields{Text(FID), Text(FCmd), Text(FP1), Text(FP2), Text(FCaption),
-                            std::max(0, gtk_combo_box_get_active(GTK_COMBO_BOX(FAlign))), CurrentImage};
+    const TBarFields fields{
+        Text(FID),   Text(FCmd),     Text(FP1),
+        Text(FP2),   Text(FCaption), std::max(0, gtk_combo_box_get_active(GTK_COMBO_BOX(FAlign))),
+        CurrentImage};
     Report(FWindow, FModel.Save(ButtonIDX, fields));
     ShowRows(ButtonIDX);
   }
@@ -157,7 +180,8 @@ class TNV_ControlSettingsFrm {
   int ButtonIDX = -1;
   std::string CurrentImage;
   bool FLoading = false;
-  GtkWidget *FWindow, *FList, *FID, *FCmd, *FP1, *FP2, *FCaption, *FAlign, *FStatus, *FPicture = nullptr;
+  GtkWidget *FWindow, *FList, *FID, *FCmd, *FP1, *FP2, *FCaption, *FAlign, *FStatus,
+      *FPicture = nullptr;
   GtkListStore* FStore = nullptr;
 };
 
@@ -178,7 +202,8 @@ class TNV_SearchFoldersFrm {
       button = Button("", name, call, this);
       gtk_box_pack_start(GTK_BOX(buttons), button, FALSE, FALSE, 0);
     };
-    add(FAdd, "PathAdd", G_CALLBACK(+[](TNV_SearchFoldersFrm* f) { platform::Guarded([&] { f->Add(); }); }));
+    add(FAdd, "PathAdd",
+        G_CALLBACK(+[](TNV_SearchFoldersFrm* f) { platform::Guarded([&] { f->Add(); }); }));
     add(FRemove, "PathRemove", G_CALLBACK(+[](TNV_SearchFoldersFrm* f) {
           platform::Guarded([&] {
             f->FModel.Remove(SelectedRow(f->FList));
@@ -192,7 +217,8 @@ class TNV_SearchFoldersFrm {
           });
         }));
     add(FOk, "PathOk", G_CALLBACK(+[](TNV_SearchFoldersFrm* f) {
-          platform::Guarded([&] { f->FModel.Ok(); });  // the window hides even when the commit failed
+          platform::Guarded(
+              [&] { f->FModel.Ok(); });  // the window hides even when the commit failed
           gtk_widget_hide(f->FWindow);
         }));
     gtk_box_pack_start(GTK_BOX(box), buttons, FALSE, FALSE, 0);
@@ -203,12 +229,14 @@ class TNV_SearchFoldersFrm {
 
   void AddPath(std::vector<std::string> paths, TSearchFoldersModel::TCommit commit) {
     using config::Localized;
-    gtk_window_set_title(GTK_WINDOW(FWindow), Localized("SearchDialog", "SearchIn", "Search in:").c_str());
+    gtk_window_set_title(GTK_WINDOW(FWindow),
+                         Localized("SearchDialog", "SearchIn", "Search in:").c_str());
     gtk_tree_view_column_set_title(gtk_tree_view_get_column(GTK_TREE_VIEW(FList), 1),
                                    Localized("SearchDialog", "SearchPath", "Search Path").c_str());
     gtk_button_set_label(GTK_BUTTON(FAdd), Localized("General", "Add", "Add").c_str());
     gtk_button_set_label(GTK_BUTTON(FRemove), Localized("General", "Remove", "Remove").c_str());
-    gtk_button_set_label(GTK_BUTTON(FRemoveAll), Localized("General", "RemoveAll", "Remove All").c_str());
+    gtk_button_set_label(GTK_BUTTON(FRemoveAll),
+                         Localized("General", "RemoveAll", "Remove All").c_str());
     gtk_button_set_label(GTK_BUTTON(FOk), Localized("General", "Ok", "Ok").c_str());
     FModel.AddPath(std::move(paths), std::move(commit));
     ReCount();
@@ -217,9 +245,9 @@ class TNV_SearchFoldersFrm {
 
  private:
   void Add() {
-    GtkWidget* chooser = gtk_file_chooser_dialog_new("Select a directory", GTK_WINDOW(FWindow),
-                                                     GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
-                                                     GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        "Select a directory", GTK_WINDOW(FWindow), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Cancel",
+        GTK_RESPONSE_CANCEL, "_Select", GTK_RESPONSE_ACCEPT, nullptr);
     if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
       gchar* folder = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser));
       FModel.Add(folder);

@@ -78,9 +78,10 @@ void FreeKey(gpointer key, GClosure*) { delete static_cast<std::string*>(key); }
 }  // namespace
 
 void AttachHint(GtkWidget* widget, const std::string& key) {
-  gtk_widget_add_events(widget, GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK);
-  g_signal_connect_data(widget, "enter-notify-event", G_CALLBACK(OnEnter), new std::string(key), FreeKey,
-                        GConnectFlags(0));
+  gtk_widget_add_events(widget,
+                        GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK);
+  g_signal_connect_data(widget, "enter-notify-event", G_CALLBACK(OnEnter), new std::string(key),
+                        FreeKey, GConnectFlags(0));
   g_signal_connect(widget, "leave-notify-event", G_CALLBACK(OnLeaveOrPress), nullptr);
   g_signal_connect(widget, "button-press-event", G_CALLBACK(OnLeaveOrPress), nullptr);
   g_signal_connect(widget, "unmap", G_CALLBACK(+[](GtkWidget*, gpointer) { HideHint(); }), nullptr);

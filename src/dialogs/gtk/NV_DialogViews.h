@@ -24,7 +24,8 @@ class TGtkDialogMaker : public TDialogMaker {
   ~TGtkDialogMaker() override { DestroyDialogs(); }
   void ShowSettings() override { ShowSettingsDialog(); }
   void ShowBarItems(const std::string& controlID) override { ShowBarItemsDialog(controlID); }
-  void ShowSearchFolders(std::vector<std::string> paths, TSearchFoldersModel::TCommit commit) override {
+  void ShowSearchFolders(std::vector<std::string> paths,
+                         TSearchFoldersModel::TCommit commit) override {
     ShowSearchFoldersDialog(std::move(paths), std::move(commit));
   }
   void CloseAll() override { DestroyDialogs(); }

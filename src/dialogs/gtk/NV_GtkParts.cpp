@@ -40,7 +40,9 @@ void SetRows(GtkListStore* store, const std::vector<std::vector<std::string>>& r
 int SelectedRow(GtkWidget* list) {
   GtkTreeModel* model = nullptr;
   GtkTreeIter iter;
-  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(list)), &model, &iter)) return -1;
+  if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(list)), &model,
+                                       &iter))
+    return -1;
   GtkTreePath* path = gtk_tree_model_get_path(model, &iter);
   const int row = gtk_tree_path_get_indices(path)[0];
   gtk_tree_path_free(path);
@@ -77,8 +79,9 @@ GtkWidget* Button(const std::string& caption, const char* name, GCallback onClic
 
 void Report(GtkWidget* parent, const std::optional<std::string>& problem) {
   if (!problem) return;
-  GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(gtk_widget_get_toplevel(parent)), GTK_DIALOG_MODAL,
-                                          GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", problem->c_str());
+  GtkWidget* box =
+      gtk_message_dialog_new(GTK_WINDOW(gtk_widget_get_toplevel(parent)), GTK_DIALOG_MODAL,
+                             GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", problem->c_str());
   gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
 }
@@ -96,7 +99,9 @@ GtkWidget* PictureButton(const char* name, GCallback onClick, void* data, GtkWid
 }
 
 void ShowPicture(GtkWidget* image, const std::string& path) {
-  GdkPixbuf* picture = path.empty() ? nullptr : gdk_pixbuf_new_from_file_at_size(path.c_str(), kPictureSide, kPictureSide, nullptr);
+  GdkPixbuf* picture = path.empty() ? nullptr
+                                    : gdk_pixbuf_new_from_file_at_size(path.c_str(), kPictureSide,
+                                                                       kPictureSide, nullptr);
   if (picture == nullptr) return gtk_image_clear(GTK_IMAGE(image));
   gtk_image_set_from_pixbuf(GTK_IMAGE(image), picture);
   g_object_unref(picture);

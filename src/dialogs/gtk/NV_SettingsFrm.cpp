@@ -70,7 +70,8 @@ class TNV_SettingsForm {
 
     AddPage(FPages, BuildGeneral(), "General");
     GtkWidget* controls = gtk_notebook_new();
-    for (const char* page : {"SmartTabs", "QuickBar", "PathBar", "ActionBar", "SmartEdit", "SmartMenu"})
+    for (const char* page :
+         {"SmartTabs", "QuickBar", "PathBar", "ActionBar", "SmartEdit", "SmartMenu"})
       AddPage(controls, OptionGrid(page, ""), page);
     AddPage(FPages, controls, "Controls");
     GtkWidget* themes = gtk_notebook_new();
@@ -79,8 +80,10 @@ class TNV_SettingsForm {
     AddPage(FPages, BuildFileTypes(), "FileTypes");
     for (GtkWidget* notebook : {FPages, controls, themes})
       // After the switch, when the notebook tells the page it shows now.
-      g_signal_connect_data(notebook, "switch-page", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ShowStatus(); }); }), this,
-                            nullptr, GConnectFlags(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
+      g_signal_connect_data(notebook, "switch-page", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                              platform::Guarded([&] { f->ShowStatus(); });
+                            }),
+                            this, nullptr, GConnectFlags(G_CONNECT_SWAPPED | G_CONNECT_AFTER));
     FInner = {controls, themes};
     gtk_widget_show_all(box);
   }
@@ -107,8 +110,8 @@ class TNV_SettingsForm {
       const char* Group;
       int Left, Top, Height;
     };
-    for (const TPlace& place : {TPlace{"Mouse", 0, 0, 1}, TPlace{"Browsing", 1, 0, 3}, TPlace{"StartUp", 0, 1, 1},
-                                TPlace{"Others", 0, 2, 1}}) {
+    for (const TPlace& place : {TPlace{"Mouse", 0, 0, 1}, TPlace{"Browsing", 1, 0, 3},
+                                TPlace{"StartUp", 0, 1, 1}, TPlace{"Others", 0, 2, 1}}) {
       const char* group = place.Group;
       GtkWidget* frame = gtk_frame_new(nullptr);
       gtk_frame_set_label_widget(GTK_FRAME(frame), Caption(group));
@@ -135,16 +138,24 @@ class TNV_SettingsForm {
       const std::string name = "opt." + row.Key + "." + row.Param;
       if (row.Type == config::TOptionType::otBool) {
         option->Widget = gtk_check_button_new_with_label(row.Caption.c_str());
-        if (!row.LangKey.empty()) FCaptions.push_back({gtk_bin_get_child(GTK_BIN(option->Widget)), row.LangKey});
-        if (const std::string hint = HintKeyOf(row); !hint.empty()) AttachHint(option->Widget, hint);
-        g_signal_connect_swapped(option->Widget, "toggled", G_CALLBACK(+[](TOptionWidget* o) { platform::Guarded([&] { o->Form->OptionChanged(*o); }); }),
+        if (!row.LangKey.empty())
+          FCaptions.push_back({gtk_bin_get_child(GTK_BIN(option->Widget)), row.LangKey});
+        if (const std::string hint = HintKeyOf(row); !hint.empty())
+          AttachHint(option->Widget, hint);
+        g_signal_connect_swapped(option->Widget, "toggled", G_CALLBACK(+[](TOptionWidget* o) {
+                                   platform::Guarded([&] { o->Form->OptionChanged(*o); });
+                                 }),
                                  option.get());
-        gtk_grid_attach(GTK_GRID(grid), option->Widget, row.EnabledBy.empty() ? 0 : 1, line++, row.EnabledBy.empty() ? 2 : 1, 1);
+        gtk_grid_attach(GTK_GRID(grid), option->Widget, row.EnabledBy.empty() ? 0 : 1, line++,
+                        row.EnabledBy.empty() ? 2 : 1, 1);
       } else {
         option->Widget = gtk_spin_button_new_with_range(row.Min, row.Max, 1);
-        g_signal_connect_swapped(option->Widget, "value-changed",
-                                 G_CALLBACK(+[](TOptionWidget* o) { platform::Guarded([&] { o->Form->OptionChanged(*o); }); }), option.get());
-        if (!row.LangKey.empty()) gtk_grid_attach(GTK_GRID(grid), Caption(row.LangKey), 0, line, 1, 1);
+        g_signal_connect_swapped(option->Widget, "value-changed", G_CALLBACK(+[](TOptionWidget* o) {
+                                   platform::Guarded([&] { o->Form->OptionChanged(*o); });
+                                 }),
+                                 option.get());
+        if (!row.LangKey.empty())
+          gtk_grid_attach(GTK_GRID(grid), Caption(row.LangKey), 0, line, 1, 1);
         gtk_grid_attach(GTK_GRID(grid), option->Widget, 1, line++, 1, 1);
       }
       gtk_widget_set_name(option->Widget, name.c_str());
@@ -156,7 +167,10 @@ class TNV_SettingsForm {
   void AddLanguage(GtkWidget* grid) {
     FLanguage = gtk_combo_box_text_new();
     gtk_widget_set_name(FLanguage, "Language");
-    g_signal_connect_swapped(FLanguage, "changed", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->LanguageChanged(); }); }), this);
+    g_signal_connect_swapped(FLanguage, "changed", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                               platform::Guarded([&] { f->LanguageChanged(); });
+                             }),
+                             this);
     gtk_grid_attach(GTK_GRID(grid), Caption("Language"), 0, 100, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), FLanguage, 1, 100, 1, 1);
   }
@@ -164,7 +178,10 @@ class TNV_SettingsForm {
   void AddSound(GtkWidget* grid) {
     FSound = gtk_button_new_with_label("");
     gtk_widget_set_name(FSound, "SoundFile");
-    g_signal_connect_swapped(FSound, "clicked", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ChooseSound(); }); }), this);
+    g_signal_connect_swapped(FSound, "clicked", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                               platform::Guarded([&] { f->ChooseSound(); });
+                             }),
+                             this);
     gtk_grid_attach(GTK_GRID(grid), FSound, 1, 100, 1, 1);
   }
 
@@ -172,7 +189,8 @@ class TNV_SettingsForm {
 
   // Odd rows on a light band, the theme in use in bold, so a long list reads row by row.
   static void MarkRows(GtkWidget* list, int currentColumn) {
-    auto mark = +[](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* iter, gpointer data) {
+    auto mark = +[](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model,
+                    GtkTreeIter* iter, gpointer data) {
       GtkTreePath* path = gtk_tree_model_get_path(model, iter);
       const bool odd = gtk_tree_path_get_indices(path)[0] % 2 == 1;
       gtk_tree_path_free(path);
@@ -183,7 +201,8 @@ class TNV_SettingsForm {
       g_object_set(cell, "cell-background", odd ? "#F5F6F8" : nullptr, "weight",
                    inUse ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL, nullptr);
     };
-    for (int i = 0; GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(list), i); ++i) {
+    for (int i = 0; GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(list), i);
+         ++i) {
       GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
       for (GList* cell = cells; cell != nullptr; cell = cell->next)
         gtk_tree_view_column_set_cell_data_func(column, GTK_CELL_RENDERER(cell->data), mark,
@@ -199,15 +218,20 @@ class TNV_SettingsForm {
     page->List = MakeList({"Name", "Folder", "Author", "Ver", "Date", "Desc", ""}, &page->Store);
     MarkRows(page->List, kCurrentColumn);
     gtk_widget_set_name(page->List, (std::string("themes.") + kind.Param).c_str());
-    g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(page->List)), "changed",
-                             G_CALLBACK(+[](TThemePage* p) { platform::Guarded([&] { p->Form->ThemeSelected(*p); }); }), page.get());
+    g_signal_connect_swapped(
+        gtk_tree_view_get_selection(GTK_TREE_VIEW(page->List)), "changed",
+        G_CALLBACK(+[](TThemePage* p) { platform::Guarded([&] { p->Form->ThemeSelected(*p); }); }),
+        page.get());
     page->Preview = gtk_image_new();
     page->About = gtk_label_new("");
     gtk_widget_set_halign(page->About, GTK_ALIGN_START);
     GtkWidget* apply = gtk_button_new_with_label("");
     gtk_widget_set_name(apply, (std::string("apply.") + kind.Param).c_str());
     FCaptions.push_back({gtk_bin_get_child(GTK_BIN(apply)), "Apply"});
-    g_signal_connect_swapped(apply, "clicked", G_CALLBACK(+[](TThemePage* p) { platform::Guarded([&] { p->Form->ApplyTheme(*p); }); }), page.get());
+    g_signal_connect_swapped(apply, "clicked", G_CALLBACK(+[](TThemePage* p) {
+                               platform::Guarded([&] { p->Form->ApplyTheme(*p); });
+                             }),
+                             page.get());
     GtkWidget* grid = gtk_grid_new();
     gtk_grid_set_column_spacing(GTK_GRID(grid), 12);
     gtk_grid_set_row_spacing(GTK_GRID(grid), 8);
@@ -252,12 +276,19 @@ class TNV_SettingsForm {
     for (int c = 0; c < 3; ++c) {
       GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(FExtList), c);
       g_object_set_data(G_OBJECT(column), "index", GINT_TO_POINTER(c));
-      g_signal_connect(column, "clicked", G_CALLBACK(+[](GtkTreeViewColumn* col, TNV_SettingsForm* f) {
-                         platform::Guarded([&] { f->SortTypes(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(col), "index"))); });
-                       }), this);
+      g_signal_connect(column, "clicked",
+                       G_CALLBACK(+[](GtkTreeViewColumn* col, TNV_SettingsForm* f) {
+                         platform::Guarded([&] {
+                           f->SortTypes(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(col), "index")));
+                         });
+                       }),
+                       this);
     }
     g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(FExtList)), "changed",
-                             G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ExtensionSelected(); }); }), this);
+                             G_CALLBACK(+[](TNV_SettingsForm* f) {
+                               platform::Guarded([&] { f->ExtensionSelected(); });
+                             }),
+                             this);
     gtk_grid_attach(GTK_GRID(grid), Scrolled(FExtList, 150), 0, 0, 4, 1);
     FExt = Entry(grid, "Extension", "ExtField", 1, 0);
     FDesc = Entry(grid, "Description", "DescField", 1, 2);
@@ -265,35 +296,74 @@ class TNV_SettingsForm {
     gtk_grid_attach(GTK_GRID(grid), Caption("Type"), 0, 2, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), FType, 1, 2, 1, 1);
     GtkWidget* buttons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    gtk_box_pack_start(GTK_BOX(buttons), Button("Add/Change", "TypeChange", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ChangeType(); }); }), this), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(buttons), Button("Remove", "TypeRemove", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->RemoveType(); }); }), this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons),
+                       Button("Add/Change", "TypeChange", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                                platform::Guarded([&] { f->ChangeType(); });
+                              }),
+                              this),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(buttons),
+                       Button("Remove", "TypeRemove", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                                platform::Guarded([&] { f->RemoveType(); });
+                              }),
+                              this),
+                       FALSE, FALSE, 0);
     gtk_grid_attach(GTK_GRID(grid), buttons, 2, 2, 2, 1);
 
     FEntryList = MakeList({"CMD", "Entry"}, &FEntryStore);
     gtk_widget_set_name(FEntryList, "Entries");
-    g_signal_connect_swapped(gtk_tree_view_get_selection(GTK_TREE_VIEW(FEntryList)), "changed",
-                             G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->EntrySelected(); }); }), this);
+    g_signal_connect_swapped(
+        gtk_tree_view_get_selection(GTK_TREE_VIEW(FEntryList)), "changed",
+        G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->EntrySelected(); }); }),
+        this);
     gtk_grid_attach(GTK_GRID(grid), Scrolled(FEntryList, 100), 0, 3, 4, 1);
     FEntryID = Entry(grid, "ID", "EntryID", 4, 0);
     FEntryCaption = Entry(grid, "Caption", "EntryCaption", 4, 2);
     FEntryP1 = Entry(grid, "Param1", "EntryP1", 5, 0);
     FEntryP2 = Entry(grid, "Param2", "EntryP2", 5, 2);
     FEntryCmd = gtk_combo_box_text_new_with_entry();
-    for (const char* command : kEntryCommands) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(FEntryCmd), command);
+    for (const char* command : kEntryCommands)
+      gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(FEntryCmd), command);
     gtk_grid_attach(GTK_GRID(grid), Caption("CMD"), 0, 6, 1, 1);
     gtk_grid_attach(GTK_GRID(grid), FEntryCmd, 1, 6, 1, 1);
     GtkWidget* entryButtons = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Change / Add", "EntryChange", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->ChangeEntry(); }); }), this), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Remove", "EntryRemove", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->RemoveEntry(); }); }), this), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Up", "EntryUp", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->MoveEntry(-1); }); }), this), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(entryButtons), Button("Down", "EntryDown", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->MoveEntry(+1); }); }), this), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(entryButtons),
+                       Button("Change / Add", "EntryChange", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                                platform::Guarded([&] { f->ChangeEntry(); });
+                              }),
+                              this),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(entryButtons),
+                       Button("Remove", "EntryRemove", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                                platform::Guarded([&] { f->RemoveEntry(); });
+                              }),
+                              this),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(entryButtons),
+                       Button("Up", "EntryUp", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                                platform::Guarded([&] { f->MoveEntry(-1); });
+                              }),
+                              this),
+                       FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(entryButtons),
+                       Button("Down", "EntryDown", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                                platform::Guarded([&] { f->MoveEntry(+1); });
+                              }),
+                              this),
+                       FALSE, FALSE, 0);
     gtk_grid_attach(GTK_GRID(grid), entryButtons, 2, 6, 2, 1);
     GtkWidget* chosen = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    gtk_box_pack_start(GTK_BOX(chosen), Button(">", "EntryBrowse", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->BrowseEntryCommand(); }); }), this),
+    gtk_box_pack_start(GTK_BOX(chosen),
+                       Button(">", "EntryBrowse", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                                platform::Guarded([&] { f->BrowseEntryCommand(); });
+                              }),
+                              this),
                        FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(chosen),
-                       PictureButton("EntryImage", G_CALLBACK(+[](TNV_SettingsForm* f) { platform::Guarded([&] { f->EntryPictureClicked(); }); }), this,
-                                     &FEntryPicture),
+                       PictureButton("EntryImage", G_CALLBACK(+[](TNV_SettingsForm* f) {
+                                       platform::Guarded([&] { f->EntryPictureClicked(); });
+                                     }),
+                                     this, &FEntryPicture),
                        FALSE, FALSE, 0);
     gtk_grid_attach(GTK_GRID(grid), chosen, 1, 7, 1, 1);
     return grid;
@@ -310,7 +380,8 @@ class TNV_SettingsForm {
       if (languages[i] == lang) gtk_combo_box_set_active(GTK_COMBO_BOX(FLanguage), gint(i));
     }
     SoundPath = config::Options()->Media.NavSound;
-    gtk_button_set_label(GTK_BUTTON(FSound), SoundPath.substr(SoundPath.find_last_of("\\/") + 1).c_str());
+    gtk_button_set_label(GTK_BUTTON(FSound),
+                         SoundPath.substr(SoundPath.find_last_of("\\/") + 1).c_str());
     for (const auto& option : FOptions) {
       const int value = CurrentValue(*option->Row);
       if (option->Row->Type == config::TOptionType::otBool)
@@ -326,19 +397,24 @@ class TNV_SettingsForm {
   }
 
   void LoadLang() {
-    for (const auto& [label, key] : FCaptions) gtk_label_set_text(GTK_LABEL(label), dialogs::Caption(key).c_str());
-    gtk_window_set_title(GTK_WINDOW(FWindow), config::Localized("Buttons", "Norvo.Settings", "Settings").c_str());
+    for (const auto& [label, key] : FCaptions)
+      gtk_label_set_text(GTK_LABEL(label), dialogs::Caption(key).c_str());
+    gtk_window_set_title(GTK_WINDOW(FWindow),
+                         config::Localized("Buttons", "Norvo.Settings", "Settings").c_str());
     ShowStatus();
   }
 
   void ShowStatus() {
     GtkNotebook* pages = GTK_NOTEBOOK(FPages);
     const int index = gtk_notebook_get_current_page(pages);
-    std::string status = gtk_notebook_get_tab_label_text(pages, gtk_notebook_get_nth_page(pages, index < 0 ? 0 : index));
+    std::string status = gtk_notebook_get_tab_label_text(
+        pages, gtk_notebook_get_nth_page(pages, index < 0 ? 0 : index));
     if (index == 1 || index == 2) {
       GtkNotebook* inner = GTK_NOTEBOOK(FInner[size_t(index - 1)]);
       const int sub = gtk_notebook_get_current_page(inner);
-      if (sub >= 0) status += std::string(" > ") + gtk_notebook_get_tab_label_text(inner, gtk_notebook_get_nth_page(inner, sub));
+      if (sub >= 0)
+        status += std::string(" > ") +
+                  gtk_notebook_get_tab_label_text(inner, gtk_notebook_get_nth_page(inner, sub));
     }
     gtk_label_set_text(GTK_LABEL(FStatus), status.c_str());
   }
@@ -356,7 +432,8 @@ class TNV_SettingsForm {
     page.Rows = LoadThemeRows(*page.Kind);
     std::vector<std::vector<std::string>> rows;
     for (const TThemeRow& r : page.Rows)
-      rows.push_back({r.Caption, r.Folder, r.Author, r.Ver, r.Date, r.Desc, r.Current ? "Current" : ""});
+      rows.push_back(
+          {r.Caption, r.Folder, r.Author, r.Ver, r.Date, r.Desc, r.Current ? "Current" : ""});
     SetRows(page.Store, rows);
     for (size_t i = 0; i < page.Rows.size(); ++i)
       if (page.Rows[i].Current) SelectRow(page.List, int(i));
@@ -383,8 +460,9 @@ class TNV_SettingsForm {
   }
 
   void ChooseSound() {
-    GtkWidget* chooser = gtk_file_chooser_dialog_new("", GTK_WINDOW(FWindow), GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel",
-                                                     GTK_RESPONSE_CANCEL, "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(
+        "", GTK_WINDOW(FWindow), GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+        "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_add_pattern(filter, "*.wav");
     gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
@@ -393,7 +471,8 @@ class TNV_SettingsForm {
       SoundPath = file;
       g_free(file);
       Report(FWindow, WriteOptionText("Media", "NavSound", SoundPath));
-      gtk_button_set_label(GTK_BUTTON(FSound), SoundPath.substr(SoundPath.find_last_of('/') + 1).c_str());
+      gtk_button_set_label(GTK_BUTTON(FSound),
+                           SoundPath.substr(SoundPath.find_last_of('/') + 1).c_str());
     }
     gtk_widget_destroy(chooser);
   }
@@ -417,8 +496,9 @@ class TNV_SettingsForm {
     const TProblem problem = dialogs::ApplyTheme(*page.Kind, ThemeName, restart);
     Report(FWindow, problem);
     if (!problem) {
-      GtkWidget* box = gtk_message_dialog_new(GTK_WINDOW(FWindow), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_OK,
-                                              "%s", RestartText().c_str());
+      GtkWidget* box =
+          gtk_message_dialog_new(GTK_WINDOW(FWindow), GTK_DIALOG_MODAL, GTK_MESSAGE_INFO,
+                                 GTK_BUTTONS_OK, "%s", RestartText().c_str());
       gtk_dialog_run(GTK_DIALOG(box));
       gtk_widget_destroy(box);
     }
@@ -433,7 +513,8 @@ class TNV_SettingsForm {
     FLoading = true;
     FTypes.LoadExtensions();
     std::vector<std::vector<std::string>> rows;
-    for (const TTypeRow& row : FTypes.Rows()) rows.push_back({row.Caption, row.Description(), row.ParamsColumn()});
+    for (const TTypeRow& row : FTypes.Rows())
+      rows.push_back({row.Caption, row.Description(), row.ParamsColumn()});
     SetRows(FExtStore, rows);
     gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(FType));
     for (const std::string& type : FTypes.ListFileTypes())
@@ -447,7 +528,8 @@ class TNV_SettingsForm {
     const std::string selected = CurrentExt();
     FTypes.SortBy(column);
     std::vector<std::vector<std::string>> rows;
-    for (const TTypeRow& row : FTypes.Rows()) rows.push_back({row.Caption, row.Description(), row.ParamsColumn()});
+    for (const TTypeRow& row : FTypes.Rows())
+      rows.push_back({row.Caption, row.Description(), row.ParamsColumn()});
     FLoading = true;
     SetRows(FExtStore, rows);
     SelectRow(FExtList, FTypes.FindRow(selected));
@@ -456,7 +538,8 @@ class TNV_SettingsForm {
 
   std::string CurrentExt() const {
     const int row = SelectedRow(FExtList);
-    return row >= 0 && size_t(row) < FTypes.Rows().size() ? FTypes.Rows()[size_t(row)].Caption : std::string();
+    return row >= 0 && size_t(row) < FTypes.Rows().size() ? FTypes.Rows()[size_t(row)].Caption
+                                                          : std::string();
   }
 
   void ExtensionSelected() {
@@ -465,8 +548,10 @@ class TNV_SettingsForm {
     if (row < 0) return;
     const TTypeRow& type = FTypes.Rows()[size_t(row)];
     gtk_entry_set_text(GTK_ENTRY(FExt), type.Caption.c_str());
-    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(FType))), config::TParamString(type.Params).GetParam("Type", "").c_str());
-    gtk_entry_set_text(GTK_ENTRY(FDesc), config::TParamString(type.Params).GetParam("Description", "File").c_str());
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(FType))),
+                       config::TParamString(type.Params).GetParam("Type", "").c_str());
+    gtk_entry_set_text(GTK_ENTRY(FDesc),
+                       config::TParamString(type.Params).GetParam("Description", "File").c_str());
     ShowEntries();
   }
 
@@ -475,7 +560,8 @@ class TNV_SettingsForm {
     std::vector<std::vector<std::string>> rows;
     if (row >= 0)
       for (const TTypeEntry& entry : FTypes.Rows()[size_t(row)].Entries)
-        rows.push_back({config::TParamString(entry.Text).GetParam("CMD", "Unknown"), entry.Shown()});
+        rows.push_back(
+            {config::TParamString(entry.Text).GetParam("CMD", "Unknown"), entry.Shown()});
     SetRows(FEntryStore, rows);
   }
 
@@ -497,8 +583,10 @@ class TNV_SettingsForm {
 
   // A picture chosen is cleared by the next click; otherwise the click chooses one.
   void EntryPictureClicked() {
-    if (!CurrentImage.empty()) CurrentImage.clear();
-    else if (std::optional<std::string> chosen = ChooseItemPicture()) CurrentImage = *chosen;
+    if (!CurrentImage.empty())
+      CurrentImage.clear();
+    else if (std::optional<std::string> chosen = ChooseItemPicture())
+      CurrentImage = *chosen;
     ShowPicture(FEntryPicture, ItemPicture(CurrentImage, EntryCommand()));
   }
 
@@ -508,14 +596,16 @@ class TNV_SettingsForm {
     if (!chosen) return;
     gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(FEntryCmd))), chosen->c_str());
     if (g_file_test(chosen->c_str(), G_FILE_TEST_EXISTS)) {
-      const std::string id = base::BaseName(*chosen) + "_" + std::to_string(std::random_device{}() % 100);
+      const std::string id =
+          base::BaseName(*chosen) + "_" + std::to_string(std::random_device{}() % 100);
       gtk_entry_set_text(GTK_ENTRY(FEntryID), id.c_str());
     }
   }
 
   void ChangeType() {
     const std::string ext = Text(FExt);
-    Report(FWindow, FTypes.AddOrChangeType(ext, Text(gtk_bin_get_child(GTK_BIN(FType))), Text(FDesc)));
+    Report(FWindow,
+           FTypes.AddOrChangeType(ext, Text(gtk_bin_get_child(GTK_BIN(FType))), Text(FDesc)));
     LoadTypes(ext);
   }
 
@@ -528,8 +618,11 @@ class TNV_SettingsForm {
     const std::string ext = CurrentExt();
     if (ext.empty()) return;
     int entry = -1;
-    Report(FWindow, FTypes.ChangeEntry(ext, {Text(FEntryID), Text(gtk_bin_get_child(GTK_BIN(FEntryCmd))), Text(FEntryP1),
-                                             Text(FEntryP2), Text(FEntryCaption), CurrentImage}, entry));
+    Report(FWindow,
+           FTypes.ChangeEntry(ext,
+                              {Text(FEntryID), Text(gtk_bin_get_child(GTK_BIN(FEntryCmd))),
+                               Text(FEntryP1), Text(FEntryP2), Text(FEntryCaption), CurrentImage},
+                              entry));
     LoadTypes(ext);
     SelectRow(FEntryList, entry);
   }
@@ -549,14 +642,18 @@ class TNV_SettingsForm {
   }
 
   static constexpr const char* kEntryCommands[] = {
-      "Places.Computer", "Places.MyDocuments", "Places.RecycleBin", "RecycleBin.Empty", "Item.Properties", "Item.Copy",
-      "Item.Cut", "Item.Delete", "Item.Paste", "Item.Rename", "Item.SysMenu", "Item.Group", "Item.Group.Name",
-      "Item.Group.Ext", "Item.Group.Path", "Item.Group.None", "Item.SelectAll", "Item.InTab", "Item.InExplorer",
-      "Navigate.Back", "Navigate.Forward", "Navigate.Up", "Tabs.AddSearch", "Tabs.AddFile", "Tabs.Close",
-      "Tabs.CloseAll", "Tabs.Clone", "Create.Folder", "Show.Menu", "SmartMenu.Back", "Search.Toggle",
-      "Dialog.SearchBrowse", "Dialog.OpenWith", "Control.Settings", "Norvo.Menu", "Norvo.Settings", "Norvo.About",
-      "Text.Copy", "Text.Cut", "Text.Paste", "Text.Delete", "Customize.Folder", "Recent.Tabs.Item", "Recent.Tabs",
-      "Recent.Tabs.Clear", "QuickFilter", "PathEdit"};
+      "Places.Computer",   "Places.MyDocuments", "Places.RecycleBin", "RecycleBin.Empty",
+      "Item.Properties",   "Item.Copy",          "Item.Cut",          "Item.Delete",
+      "Item.Paste",        "Item.Rename",        "Item.SysMenu",      "Item.Group",
+      "Item.Group.Name",   "Item.Group.Ext",     "Item.Group.Path",   "Item.Group.None",
+      "Item.SelectAll",    "Item.InTab",         "Item.InExplorer",   "Navigate.Back",
+      "Navigate.Forward",  "Navigate.Up",        "Tabs.AddSearch",    "Tabs.AddFile",
+      "Tabs.Close",        "Tabs.CloseAll",      "Tabs.Clone",        "Create.Folder",
+      "Show.Menu",         "SmartMenu.Back",     "Search.Toggle",     "Dialog.SearchBrowse",
+      "Dialog.OpenWith",   "Control.Settings",   "Norvo.Menu",        "Norvo.Settings",
+      "Norvo.About",       "Text.Copy",          "Text.Cut",          "Text.Paste",
+      "Text.Delete",       "Customize.Folder",   "Recent.Tabs.Item",  "Recent.Tabs",
+      "Recent.Tabs.Clear", "QuickFilter",        "PathEdit"};
 
   // ---- State ------------------------------------------------------------------------------------
   std::string ThemeName;
@@ -575,8 +672,9 @@ class TNV_SettingsForm {
   GtkWidget* FSound = nullptr;
   GtkWidget *FExtList = nullptr, *FExt = nullptr, *FDesc = nullptr, *FType = nullptr;
   GtkListStore *FExtStore = nullptr, *FEntryStore = nullptr;
-  GtkWidget *FEntryList = nullptr, *FEntryID = nullptr, *FEntryCaption = nullptr, *FEntryP1 = nullptr,
-            *FEntryP2 = nullptr, *FEntryCmd = nullptr, *FEntryPicture = nullptr;
+  GtkWidget *FEntryList = nullptr, *FEntryID = nullptr, *FEntryCaption = nullptr,
+            *FEntryP1 = nullptr, *FEntryP2 = nullptr, *FEntryCmd = nullptr,
+            *FEntryPicture = nullptr;
   std::vector<std::pair<GtkWidget*, std::string>> FCaptions;
   std::vector<std::unique_ptr<TOptionWidget>> FOptions;
   std::vector<std::unique_ptr<TThemePage>> FThemes;

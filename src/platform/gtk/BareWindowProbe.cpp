@@ -19,8 +19,8 @@ struct TBareWindowProbe::TSignals {
           cairo_image_surface_get_height(image) != height) {
         if (image != nullptr) cairo_surface_destroy(image);
         // Made like the main window's staging surface, so both reach the display the same way.
-        image = gdk_window_create_similar_image_surface(gtk_widget_get_window(area), CAIRO_FORMAT_ARGB32,
-                                                        width, height, 1);
+        image = gdk_window_create_similar_image_surface(gtk_widget_get_window(area),
+                                                        CAIRO_FORMAT_ARGB32, width, height, 1);
         self->FImage = image;
       }
       cairo_surface_flush(image);

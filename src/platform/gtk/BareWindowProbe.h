@@ -41,9 +41,9 @@ class TBareWindowProbe {
   friend struct TSignals;
 
   TPaint FPaint;
-  void* FWindow = nullptr;   // GtkWidget*
-  void* FArea = nullptr;     // GtkWidget*
-  void* FImage = nullptr;    // cairo_surface_t* of pkImage, made on the first draw
+  void* FWindow = nullptr;  // GtkWidget*
+  void* FArea = nullptr;    // GtkWidget*
+  void* FImage = nullptr;   // cairo_surface_t* of pkImage, made on the first draw
   int FDraws = 0;
   int FWidth = 0;
   int FHeight = 0;

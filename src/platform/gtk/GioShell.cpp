@@ -67,8 +67,9 @@ std::string UriOf(const std::string& path) {
 GList* FilesOf(const std::vector<std::string>& args, const std::string& workDir) {
   GList* files = nullptr;
   for (const std::string& arg : args) {
-    GFile* file = workDir.empty() ? g_file_new_for_commandline_arg(arg.c_str())
-                                  : g_file_new_for_commandline_arg_and_cwd(arg.c_str(), workDir.c_str());
+    GFile* file = workDir.empty()
+                      ? g_file_new_for_commandline_arg(arg.c_str())
+                      : g_file_new_for_commandline_arg_and_cwd(arg.c_str(), workDir.c_str());
     files = g_list_append(files, file);
   }
   return files;
@@ -103,7 +104,8 @@ bool LaunchDesktopEntry(GDesktopAppInfo* app, const std::vector<std::string>& ar
     uris = g_list_append(uris, g_file_get_uri(static_cast<GFile*>(item->data)));
   g_list_free_full(files, g_object_unref);
   // A launcher's own Path= wins; otherwise it starts in WorkDir.
-  const bool ownFolder = !Adopt(g_desktop_app_info_get_string(app, G_KEY_FILE_DESKTOP_KEY_PATH)).empty();
+  const bool ownFolder =
+      !Adopt(g_desktop_app_info_get_string(app, G_KEY_FILE_DESKTOP_KEY_PATH)).empty();
   const bool enter = !workDir.empty() && !ownFolder;
   GError* failure = nullptr;
   const bool launched = g_desktop_app_info_launch_uris_as_manager(
@@ -121,7 +123,8 @@ std::string ResolveProgram(const std::string& program, const std::string& workDi
   if (program.find('/') == std::string::npos) return Adopt(g_find_program_in_path(program.c_str()));
   std::string path = program[0] == '/' || workDir.empty() ? program : workDir + "/" + program;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
+    return {};
   return path;
 }
 
@@ -210,11 +213,13 @@ struct TMenuState {
 
 void OnMenuItem(GtkMenuItem* item, gpointer data) {
   auto* state = static_cast<TMenuState*>(data);
-  const auto* entry = static_cast<const TMenuEntry*>(g_object_get_data(G_OBJECT(item), "norvo-entry"));
+  const auto* entry =
+      static_cast<const TMenuEntry*>(g_object_get_data(G_OBJECT(item), "norvo-entry"));
   if (entry) Guarded([&] { RunMenuEntry(*entry, state->Actions); });  // the menu has closed already
 }
 
-void AddMenuEntries(GtkMenuShell* shell, const std::vector<TMenuEntry>& entries, TMenuState* state) {
+void AddMenuEntries(GtkMenuShell* shell, const std::vector<TMenuEntry>& entries,
+                    TMenuState* state) {
   for (const TMenuEntry& entry : entries) {
     GtkWidget* item = entry.Command == TMenuCommand::mcSeparator
                           ? gtk_separator_menu_item_new()
@@ -305,7 +310,8 @@ bool TGioShell::Open(const std::string& path, std::string& error) {
     if (g_key_file_load_from_file(keys, path.c_str(), G_KEY_FILE_NONE, nullptr) &&
         Adopt(g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_TYPE,
                                     nullptr)) == G_KEY_FILE_DESKTOP_TYPE_LINK)
-      url = Adopt(g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_URL, nullptr));
+      url = Adopt(g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_URL,
+                                        nullptr));
     g_key_file_free(keys);
     if (!url.empty()) return OpenUri(url, error);
   }
@@ -427,8 +433,8 @@ void TGioShell::ContextMenu(const std::string& folder, const std::vector<std::st
   g_signal_connect(menu, "deactivate", G_CALLBACK(OnMenuClosed), nullptr);
   gtk_widget_show_all(menu);
   GdkRectangle point{x, y, 1, 1};
-  gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &point, GDK_GRAVITY_NORTH_WEST,
-                         GDK_GRAVITY_NORTH_WEST, nullptr);
+  gtk_menu_popup_at_rect(GTK_MENU(menu), gdk_get_default_root_window(), &point,
+                         GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
 }
 
 void TGioShell::SetParent(void* gtkWindow) {

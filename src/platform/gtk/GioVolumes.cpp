@@ -153,7 +153,8 @@ std::shared_ptr<TGioVolumes::TProbe> TGioVolumes::StartProbe(const std::string& 
   return state.Running;
 }
 
-TVolumeSpace TGioVolumes::AwaitProbe(const std::string& root, const std::shared_ptr<TProbe>& probe) {
+TVolumeSpace TGioVolumes::AwaitProbe(const std::string& root,
+                                     const std::shared_ptr<TProbe>& probe) {
   // Callers that arrive while a probe runs share it, within the same overall bound.
   TVolumeSpace result;
   {
@@ -231,7 +232,8 @@ TVolumeInfo TGioVolumes::InfoOf(const TMount& mount) const {
   info.Device = mount.Device;
   info.FsType = mount.FsType;
   info.Label = LabelOfDevice(mount.Device);
-  info.Kind = ClassifyMount({mount.Root, mount.Device, mount.FsType, {}}, DeviceRemovable(mount.Device));
+  info.Kind =
+      ClassifyMount({mount.Root, mount.Device, mount.FsType, {}}, DeviceRemovable(mount.Device));
   return info;
 }
 
@@ -271,16 +273,23 @@ void TGioVolumes::Resync() {
   std::vector<std::string> now = ShownRoots();
   TRootChanges changes = CompareRoots(FKnown, now);
   FKnown = std::move(now);
-  for (const std::string& root : changes.Removed) FHandlers.Notify(TVolumeChange::vcUnmounted, root);
+  for (const std::string& root : changes.Removed)
+    FHandlers.Notify(TVolumeChange::vcUnmounted, root);
   for (const std::string& root : changes.Added) FHandlers.Notify(TVolumeChange::vcMounted, root);
 }
 
 // The volume monitor reports mounts the desktop's services made; the Unix mount monitor every
 // change of the mount table. Either makes the table be compared with what was last reported, so
 // a mount is reported once whichever tells first.
-void TGioVolumes::OnMountAdded(void*, void*, void* self) { Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); }); }
-void TGioVolumes::OnMountRemoved(void*, void*, void* self) { Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); }); }
-void TGioVolumes::OnMountsChanged(void*, void* self) { Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); }); }
+void TGioVolumes::OnMountAdded(void*, void*, void* self) {
+  Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); });
+}
+void TGioVolumes::OnMountRemoved(void*, void*, void* self) {
+  Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); });
+}
+void TGioVolumes::OnMountsChanged(void*, void* self) {
+  Guarded([&] { static_cast<TGioVolumes*>(self)->Resync(); });
+}
 
 void TGioVolumes::StartMonitors() {
   if (FMountMonitor) return;

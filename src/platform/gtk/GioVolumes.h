@@ -78,10 +78,10 @@ class TGioVolumes : public Volumes {
   bool FMountsRead = false;
   std::map<std::string, TRootState> FRoots;
 
-  TVolumeChangeHandlers FHandlers;    // interface thread
-  std::vector<std::string> FKnown;    // the shown roots the handlers were last told of
-  void* FVolumeMonitor = nullptr;     // GVolumeMonitor*
-  void* FMountMonitor = nullptr;      // GUnixMountMonitor*
+  TVolumeChangeHandlers FHandlers;  // interface thread
+  std::vector<std::string> FKnown;  // the shown roots the handlers were last told of
+  void* FVolumeMonitor = nullptr;   // GVolumeMonitor*
+  void* FMountMonitor = nullptr;    // GUnixMountMonitor*
 };
 
 }  // namespace platform::gtk

@@ -64,10 +64,13 @@ bool WithoutDisplayErrors(GdkDisplay* display, const std::function<void()>& call
   return true;
 }
 
-void TGtkBackend::SetDisplayLostHandler(std::function<void()> handler) { gDisplayLost = std::move(handler); }
+void TGtkBackend::SetDisplayLostHandler(std::function<void()> handler) {
+  gDisplayLost = std::move(handler);
+}
 
 TGtkBackend::TGtkBackend() {
-  InstallServices({&Loop, &Clip, &Dialog, &Audio, &Volumes, &Shell, &Trash, &FileOpUi, &Watcher, &FileOps, &Icons});
+  InstallServices({&Loop, &Clip, &Dialog, &Audio, &Volumes, &Shell, &Trash, &FileOpUi, &Watcher,
+                   &FileOps, &Icons});
 }
 
 TGtkBackend::~TGtkBackend() {
@@ -76,7 +79,8 @@ TGtkBackend::~TGtkBackend() {
   UninstallServices();
 }
 
-std::unique_ptr<TGtkWindow> TGtkBackend::CreateMainWindow(WindowEvents& events, int clientWidth, int clientHeight) {
+std::unique_ptr<TGtkWindow> TGtkBackend::CreateMainWindow(WindowEvents& events, int clientWidth,
+                                                          int clientHeight) {
   auto window = std::make_unique<TGtkWindow>(events, clientWidth, clientHeight);
   Dialog.SetParent(window->NativeWindow());
   FileOpUi.SetParent(window->NativeWindow());

@@ -35,7 +35,8 @@ class TGtkBackend {
   void SetDisplayLostHandler(std::function<void()> handler);
 
   // The main window; the dialogs become modal to it.
-  std::unique_ptr<TGtkWindow> CreateMainWindow(WindowEvents& events, int clientWidth, int clientHeight);
+  std::unique_ptr<TGtkWindow> CreateMainWindow(WindowEvents& events, int clientWidth,
+                                               int clientHeight);
 
   TGtkLoop Loop;
   TGtkIcons Icons;

@@ -44,7 +44,8 @@ void ProvideFiles(GtkClipboard*, GtkSelectionData* selection, guint info, gpoint
 void ForgetFiles(GtkClipboard*, gpointer data) { delete static_cast<TClipFiles*>(data); }
 
 bool ReadTarget(const char* target, std::string& out) {
-  GtkSelectionData* data = gtk_clipboard_wait_for_contents(SystemClipboard(), gdk_atom_intern_static_string(target));
+  GtkSelectionData* data =
+      gtk_clipboard_wait_for_contents(SystemClipboard(), gdk_atom_intern_static_string(target));
   if (!data) return false;
   const int length = gtk_selection_data_get_length(data);
   const guchar* bytes = gtk_selection_data_get_data(data);

@@ -26,7 +26,8 @@ std::vector<std::string> NamesOfType(const std::string& contentType) {
   std::vector<std::string> names;
   GIcon* icon = g_content_type_get_icon(contentType.c_str());
   if (icon && G_IS_THEMED_ICON(icon))
-    for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); name && *name; ++name)
+    for (const gchar* const* name = g_themed_icon_get_names(G_THEMED_ICON(icon)); name && *name;
+         ++name)
       names.emplace_back(*name);
   if (icon) g_object_unref(icon);
   names.emplace_back("application-x-generic");
@@ -42,7 +43,8 @@ TGtkIcons::TGtkIcons() {
   gchar* name = nullptr;
   g_object_get(settings, "gtk-icon-theme-name", &name, nullptr);
   FThemeName = Adopt(name);
-  g_signal_connect(settings, "notify::gtk-icon-theme-name", G_CALLBACK(OnSettingsThemeChanged), this);
+  g_signal_connect(settings, "notify::gtk-icon-theme-name", G_CALLBACK(OnSettingsThemeChanged),
+                   this);
 }
 
 TGtkIcons::~TGtkIcons() {
@@ -122,7 +124,8 @@ void TGtkIcons::UseTheme(const std::vector<std::string>& searchPath, const std::
 void TGtkIcons::UseThemeName(const std::string& name) {
   FThemeName = name;
   if (FTheme)
-    gtk_icon_theme_set_custom_theme(static_cast<GtkIconTheme*>(FTheme), name.empty() ? nullptr : name.c_str());
+    gtk_icon_theme_set_custom_theme(static_cast<GtkIconTheme*>(FTheme),
+                                    name.empty() ? nullptr : name.c_str());
 }
 
 void TGtkIcons::ForgetIcons() {
@@ -161,7 +164,8 @@ bool TGtkIcons::Themed(const std::string& key, const std::vector<std::string>& n
     std::vector<const gchar*> list;
     for (const std::string& name : names) list.push_back(name.c_str());
     list.push_back(nullptr);
-    GtkIconInfo* info = gtk_icon_theme_choose_icon(theme, list.data(), size, GTK_ICON_LOOKUP_FORCE_SIZE);
+    GtkIconInfo* info =
+        gtk_icon_theme_choose_icon(theme, list.data(), size, GTK_ICON_LOOKUP_FORCE_SIZE);
     if (!info) return;
     if (const gchar* name = gtk_icon_info_get_filename(info)) {
       file = name;
@@ -197,7 +201,8 @@ bool TGtkIcons::ForPath(const std::string& path, int size, gfx::TBitmap32& out) 
   if (stat(path.c_str(), &st) != 0)  // a link to nothing still has a picture
     return lstat(path.c_str(), &st) == 0 && ForContentType("inode/symlink", size, out);
   if (S_ISDIR(st.st_mode)) return ForContentType("inode/directory", size, out);
-  if (S_ISREG(st.st_mode) && path.ends_with(".desktop") && ForLauncher(path, size, out)) return true;
+  if (S_ISREG(st.st_mode) && path.ends_with(".desktop") && ForLauncher(path, size, out))
+    return true;
   if (S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0)
     return Themed("program", {"application-x-executable", "application-x-generic"}, size, out);
   // By name alone: a listing of many files never reads their contents for an icon.
@@ -210,7 +215,8 @@ bool TGtkIcons::ForLauncher(const std::string& desktopFile, int size, gfx::TBitm
   GKeyFile* keys = g_key_file_new();
   std::string icon;
   if (g_key_file_load_from_file(keys, desktopFile.c_str(), G_KEY_FILE_NONE, nullptr))
-    icon = Adopt(g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ICON, nullptr));
+    icon = Adopt(g_key_file_get_string(keys, G_KEY_FILE_DESKTOP_GROUP, G_KEY_FILE_DESKTOP_KEY_ICON,
+                                       nullptr));
   g_key_file_free(keys);
   if (!icon.empty() && icon[0] == '/') {
     gfx::TBitmap32 picture;
@@ -231,7 +237,8 @@ bool TGtkIcons::ForLauncher(const std::string& desktopFile, int size, gfx::TBitm
 
 bool TGtkIcons::ForVolume(const TVolumeInfo& volume, int size, gfx::TBitmap32& out) {
   std::vector<std::string> names;
-  for (const char* const* name = VolumeIconNames(volume.Kind); *name; ++name) names.emplace_back(*name);
+  for (const char* const* name = VolumeIconNames(volume.Kind); *name; ++name)
+    names.emplace_back(*name);
   return Themed("volume:" + std::to_string(int(volume.Kind)), names, size, out);
 }
 

@@ -39,7 +39,8 @@ class TGtkIcons : public Icons {
 
  private:
   // The first of Names the theme has, decoded at Size; kept under Key when Key is not empty.
-  bool Themed(const std::string& key, const std::vector<std::string>& names, int size, gfx::TBitmap32& out);
+  bool Themed(const std::string& key, const std::vector<std::string>& names, int size,
+              gfx::TBitmap32& out);
   // Runs Job on the theme thread, started with the first, and waits for it.
   void OnThemeThread(const std::function<void()>& job);
   void RunThemeThread();
@@ -64,8 +65,8 @@ class TGtkIcons : public Icons {
   bool FStopping = false;   // under FJobLock
   std::thread FThemeThread;
 
-  std::string FThemeName;        // the desktop's theme, read on the interface thread
-  void* FSettings = nullptr;     // GtkSettings*, whose theme name is followed
+  std::string FThemeName;     // the desktop's theme, read on the interface thread
+  void* FSettings = nullptr;  // GtkSettings*, whose theme name is followed
   // The theme thread's own until it ends; then the interface thread lets it go. The theme
   // reports its changes on the interface thread, so it is never let go on another one.
   void* FTheme = nullptr;  // GtkIconTheme*

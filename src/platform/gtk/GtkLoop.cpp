@@ -75,9 +75,9 @@ void TGtkLoop::RunOnUiThread(std::function<void()> fn, const std::atomic<bool>* 
 
 TTimerId TGtkLoop::StartTimer(int intervalMs, bool repeat, std::function<void()> fn) {
   const TTimerId id = FNextTimer++;
-  const unsigned source = g_timeout_add_full(G_PRIORITY_DEFAULT, guint(intervalMs < 1 ? 1 : intervalMs),
-                                             &TGtkLoop::TimerCallback,
-                                             reinterpret_cast<void*>(uintptr_t(id)), nullptr);
+  const unsigned source =
+      g_timeout_add_full(G_PRIORITY_DEFAULT, guint(intervalMs < 1 ? 1 : intervalMs),
+                         &TGtkLoop::TimerCallback, reinterpret_cast<void*>(uintptr_t(id)), nullptr);
   FTimers[id] = {repeat, source, std::make_shared<std::function<void()>>(std::move(fn))};
   return id;
 }
@@ -103,11 +103,11 @@ int TGtkLoop::TimerCallback(void* idPointer) {
   return gLoop && gLoop->FTimers.count(id) ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
-void TGtkLoop::Run() {
-  gtk_main();
-}
+void TGtkLoop::Run() { gtk_main(); }
 
-void TGtkLoop::Iterate(bool mayBlock) { g_main_context_iteration(nullptr, mayBlock ? TRUE : FALSE); }
+void TGtkLoop::Iterate(bool mayBlock) {
+  g_main_context_iteration(nullptr, mayBlock ? TRUE : FALSE);
+}
 
 void TGtkLoop::Quit() {
   if (!IsUiThread()) {

@@ -49,7 +49,7 @@ class TGtkLoop : public UiLoop {
   TUiRequests FRequests;
   std::mutex FPostLock;
   std::deque<std::function<void()>> FPosted;
-  bool FPostScheduled = false;       // under FPostLock
+  bool FPostScheduled = false;  // under FPostLock
   std::atomic<bool> FDrainScheduled{false};
   std::map<TTimerId, TTimer> FTimers;  // interface thread only
   TTimerId FNextTimer = 1;

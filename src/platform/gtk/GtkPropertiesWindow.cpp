@@ -23,8 +23,8 @@ std::string KindOf(const std::string& path) {
   Fs::TFileEntry entry;
   if (Fs::Stat(path, entry) && entry.Directory) return "Folder";
   GFile* file = g_file_new_for_path(path.c_str());
-  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr,
-                                      nullptr);
+  GFileInfo* info = g_file_query_info(file, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                      G_FILE_QUERY_INFO_NONE, nullptr, nullptr);
   std::string kind;
   if (info) {
     const char* type = g_file_info_get_content_type(info);
@@ -35,14 +35,16 @@ std::string KindOf(const std::string& path) {
   return kind.empty() ? "File" : kind;
 }
 
-std::string TitleFor(const std::vector<std::string>& paths, const std::vector<TPropertyLine>& lines) {
+std::string TitleFor(const std::vector<std::string>& paths,
+                     const std::vector<TPropertyLine>& lines) {
   const std::string name = lines.empty() ? std::string() : lines.front().Value;
   return (paths.size() == 1 ? name : std::to_string(paths.size()) + " items") + " – Properties";
 }
 
 }  // namespace
 
-TGtkPropertiesWindow* TGtkPropertiesWindow::Open(const std::vector<std::string>& paths, void* parent) {
+TGtkPropertiesWindow* TGtkPropertiesWindow::Open(const std::vector<std::string>& paths,
+                                                 void* parent) {
   if (paths.empty()) return nullptr;
   auto* window = new TGtkPropertiesWindow(paths, parent);
   OpenWindows().insert(window);
@@ -54,7 +56,8 @@ void TGtkPropertiesWindow::CloseAll() {
   for (TGtkPropertiesWindow* window : windows) window->Close();
 }
 
-TGtkPropertiesWindow::TGtkPropertiesWindow(const std::vector<std::string>& paths, void* parent) : FPaths(paths) {
+TGtkPropertiesWindow::TGtkPropertiesWindow(const std::vector<std::string>& paths, void* parent)
+    : FPaths(paths) {
   const std::vector<TPropertyLine> lines = PropertyLines(paths, KindOf);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   FWindow = window;
@@ -74,7 +77,8 @@ TGtkPropertiesWindow::TGtkPropertiesWindow(const std::vector<std::string>& paths
   for (auto& [caption, label] : FLabels)
     if (caption == "Size") FSizeLabel = label;
   g_signal_connect(window, "destroy", G_CALLBACK(&TGtkPropertiesWindow::OnDestroy), this);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget* w, GdkEventKey* e, gpointer) -> gboolean {
+  g_signal_connect(window, "key-press-event",
+                   G_CALLBACK(+[](GtkWidget* w, GdkEventKey* e, gpointer) -> gboolean {
                      if (e->keyval != GDK_KEY_Escape) return FALSE;
                      gtk_widget_destroy(w);  // Escape closes, as dialogs do
                      return TRUE;
@@ -82,7 +86,8 @@ TGtkPropertiesWindow::TGtkPropertiesWindow(const std::vector<std::string>& paths
                    nullptr);
   gtk_widget_show_all(window);
   gtk_window_set_focus(GTK_WINDOW(window), nullptr);
-  for (auto& [caption, label] : FLabels) gtk_label_select_region(GTK_LABEL(label), 0, 0);  // nothing preselected
+  for (auto& [caption, label] : FLabels)
+    gtk_label_select_region(GTK_LABEL(label), 0, 0);  // nothing preselected
   StartCount();
 }
 
@@ -129,7 +134,8 @@ void TGtkPropertiesWindow::StartCount() {
         if (alive->load()) ShowTotals(totals, final);
       });
     };
-    const TTreeTotals totals = CountTrees(paths, FCancel, [&](const TTreeTotals& t) { show(t, false); });
+    const TTreeTotals totals =
+        CountTrees(paths, FCancel, [&](const TTreeTotals& t) { show(t, false); });
     if (!FCancel.load()) show(totals, true);
   });
 }

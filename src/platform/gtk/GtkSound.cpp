@@ -54,8 +54,8 @@ void TGtkSound::Play(const std::string& wavFile) {
   // The sound plays on libcanberra's own thread. Failure stays silent. The file was there to
   // read, so a failure here is the sound device's: a machine without one is not asked again at
   // every navigation.
-  const int result =
-      ca_context_play(static_cast<ca_context*>(FContext), 0, CA_PROP_MEDIA_FILENAME, wavFile.c_str(), nullptr);
+  const int result = ca_context_play(static_cast<ca_context*>(FContext), 0, CA_PROP_MEDIA_FILENAME,
+                                     wavFile.c_str(), nullptr);
   if (result != CA_SUCCESS && result != CA_ERROR_CANCELED) FUnavailable = true;
 }
 

@@ -24,9 +24,9 @@ class TGtkSound : public Sound {
 
   std::mutex FLock;
   std::condition_variable FWake;
-  std::string FNext;        // the sound to start next; empty when none waits
+  std::string FNext;  // the sound to start next; empty when none waits
   bool FStopping = false;
-  std::thread FThread;      // started with the first sound
+  std::thread FThread;  // started with the first sound
   // The sound thread's own.
   void* FContext = nullptr;   // ca_context*, made at the first sound
   bool FUnavailable = false;  // no sound system: stay quiet from then on

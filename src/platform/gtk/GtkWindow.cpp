@@ -19,10 +19,14 @@ GtkWidget* W(void* p) { return static_cast<GtkWidget*>(p); }
 
 GdkDragAction ToGdkAction(TDropEffect effect) {
   switch (effect) {
-    case deCopy: return GDK_ACTION_COPY;
-    case deMove: return GDK_ACTION_MOVE;
-    case deLink: return GDK_ACTION_LINK;
-    default: return GdkDragAction(0);
+    case deCopy:
+      return GDK_ACTION_COPY;
+    case deMove:
+      return GDK_ACTION_MOVE;
+    case deLink:
+      return GDK_ACTION_LINK;
+    default:
+      return GdkDragAction(0);
   }
 }
 
@@ -57,42 +61,65 @@ std::vector<std::string> FilePathsOf(GtkSelectionData* selection) {
 
 const char* CursorName(TCursorKind kind) {
   switch (kind) {
-    case TCursorKind::ckHand: return "pointer";
-    case TCursorKind::ckSizeAll: return "move";
-    case TCursorKind::ckSizeWE: return "ew-resize";
-    case TCursorKind::ckSizeNS: return "ns-resize";
-    case TCursorKind::ckSizeNWSE: return "nwse-resize";
-    case TCursorKind::ckSizeNESW: return "nesw-resize";
-    case TCursorKind::ckText: return "text";
-    case TCursorKind::ckBusy: return "wait";
-    default: return "default";
+    case TCursorKind::ckHand:
+      return "pointer";
+    case TCursorKind::ckSizeAll:
+      return "move";
+    case TCursorKind::ckSizeWE:
+      return "ew-resize";
+    case TCursorKind::ckSizeNS:
+      return "ns-resize";
+    case TCursorKind::ckSizeNWSE:
+      return "nwse-resize";
+    case TCursorKind::ckSizeNESW:
+      return "nesw-resize";
+    case TCursorKind::ckText:
+      return "text";
+    case TCursorKind::ckBusy:
+      return "wait";
+    default:
+      return "default";
   }
 }
 
 bool MouseButtonOf(guint button, TMouseButton& out) {
   switch (button) {
-    case 1: out = TMouseButton::mbLeft; return true;
-    case 2: out = TMouseButton::mbMiddle; return true;
-    case 3: out = TMouseButton::mbRight; return true;
-    default: return false;
+    case 1:
+      out = TMouseButton::mbLeft;
+      return true;
+    case 2:
+      out = TMouseButton::mbMiddle;
+      return true;
+    case 3:
+      out = TMouseButton::mbRight;
+      return true;
+    default:
+      return false;
   }
 }
 
 uint8_t ButtonFlag(TMouseButton button) {
   switch (button) {
-    case TMouseButton::mbLeft: return TShiftState::ssLeft;
-    case TMouseButton::mbRight: return TShiftState::ssRight;
-    default: return TShiftState::ssMiddle;
+    case TMouseButton::mbLeft:
+      return TShiftState::ssLeft;
+    case TMouseButton::mbRight:
+      return TShiftState::ssRight;
+    default:
+      return TShiftState::ssMiddle;
   }
 }
 
 // Modifier keys count as held in their own key-down event and as released in their key-up.
 uint8_t ModifierFlag(TVirtualKey key) {
   switch (key) {
-    case VK_SHIFT: return TShiftState::ssShift;
-    case VK_CONTROL: return TShiftState::ssCtrl;
-    case VK_MENU: return TShiftState::ssAlt;
-    default: return 0;
+    case VK_SHIFT:
+      return TShiftState::ssShift;
+    case VK_CONTROL:
+      return TShiftState::ssCtrl;
+    case VK_MENU:
+      return TShiftState::ssAlt;
+    default:
+      return 0;
   }
 }
 
@@ -163,12 +190,20 @@ struct TGtkWindow::TSignals {
     const TShiftState shift = ShiftStateOf(e->state);
     int notches = 0;
     switch (e->direction) {
-      case GDK_SCROLL_UP: notches = 1; break;
-      case GDK_SCROLL_DOWN: notches = -1; break;
-      case GDK_SCROLL_SMOOTH: notches = self->FWheel.Add(e->delta_y) / 120; break;
-      default: return FALSE;
+      case GDK_SCROLL_UP:
+        notches = 1;
+        break;
+      case GDK_SCROLL_DOWN:
+        notches = -1;
+        break;
+      case GDK_SCROLL_SMOOTH:
+        notches = self->FWheel.Add(e->delta_y) / 120;
+        break;
+      default:
+        return FALSE;
     }
-    if (e->direction != GDK_SCROLL_SMOOTH && gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(e)))
+    if (e->direction != GDK_SCROLL_SMOOTH &&
+        gdk_event_get_pointer_emulated(reinterpret_cast<GdkEvent*>(e)))
       return TRUE;  // the smooth events of the same motion are already counted
     if (notches != 0) self->FEvents.OnMouseWheel(notches * 120, shift, int(e->x), int(e->y));
     return TRUE;
@@ -204,7 +239,8 @@ struct TGtkWindow::TSignals {
     // Keys the input method does not turn into text but the editors read as characters.
     if (key == VK_BACK) self->FEvents.OnKeyPress(8);
     if (key == VK_RETURN) self->FEvents.OnKeyPress(13);
-    if (shift.Ctrl() && !shift.Alt() && key >= 'A' && key <= 'Z') self->FEvents.OnKeyPress(char32_t(key - 'A' + 1));
+    if (shift.Ctrl() && !shift.Alt() && key >= 'A' && key <= 'Z')
+      self->FEvents.OnKeyPress(char32_t(key - 'A' + 1));
     return TRUE;  // Tab and the arrows belong to the view, not to GTK's focus navigation
   }
 
@@ -228,7 +264,8 @@ struct TGtkWindow::TSignals {
 
   // External drags. GTK asks for the data only on request: the first motion of a drag asks for
   // the file list, and the drop target hears of the drag once the list has arrived.
-  static gboolean DragMotion(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time, TGtkWindow* self) {
+  static gboolean DragMotion(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time,
+                             TGtkWindow* self) {
     TDragIn& d = self->FDragIn;
     if (d.LeaveSource) {  // a leave was followed by a motion of the same drag
       g_source_remove(d.LeaveSource);
@@ -255,8 +292,8 @@ struct TGtkWindow::TSignals {
     return TRUE;
   }
 
-  static void DataReceived(GtkWidget*, GdkDragContext* ctx, gint x, gint y, GtkSelectionData* selection,
-                           guint, guint time, TGtkWindow* self) {
+  static void DataReceived(GtkWidget*, GdkDragContext* ctx, gint x, gint y,
+                           GtkSelectionData* selection, guint, guint time, TGtkWindow* self) {
     TDragIn& d = self->FDragIn;
     std::vector<std::string> paths = FilePathsOf(selection);
     const TShiftState shift = self->PointerShiftState();
@@ -277,7 +314,8 @@ struct TGtkWindow::TSignals {
     d.HavePaths = true;
     d.Paths = std::move(paths);
     d.Effect = deNone;
-    if (!d.Paths.empty() && self->FDropTarget.Inner()) d.Effect = self->FDropTarget.OnDragEnter(d.Paths, d.X, d.Y, shift);
+    if (!d.Paths.empty() && self->FDropTarget.Inner())
+      d.Effect = self->FDropTarget.OnDragEnter(d.Paths, d.X, d.Y, shift);
     gdk_drag_status(ctx, ToGdkAction(d.Effect), time);
   }
 
@@ -298,7 +336,8 @@ struct TGtkWindow::TSignals {
     return G_SOURCE_REMOVE;
   }
 
-  static gboolean DragDrop(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time, TGtkWindow* self) {
+  static gboolean DragDrop(GtkWidget* area, GdkDragContext* ctx, gint x, gint y, guint time,
+                           TGtkWindow* self) {
     TDragIn& d = self->FDragIn;
     if (d.LeaveSource) {
       g_source_remove(d.LeaveSource);
@@ -338,7 +377,8 @@ struct TGtkWindow::TSignals {
   }
 
   static void DragEnd(GtkWidget*, GdkDragContext* ctx, TGtkWindow* self) {
-    if (!self->FDragOutPaths.empty()) self->FDragOutResult = FromGdkAction(gdk_drag_context_get_selected_action(ctx));
+    if (!self->FDragOutPaths.empty())
+      self->FDragOutResult = FromGdkAction(gdk_drag_context_get_selected_action(ctx));
     if (self->FDragOutLoop) g_main_loop_quit(static_cast<GMainLoop*>(self->FDragOutLoop));
   }
 };
@@ -358,8 +398,9 @@ TGtkWindow::TGtkWindow(WindowEvents& events, int clientWidth, int clientHeight)
   gtk_window_set_default_size(GTK_WINDOW(window), FWidth, FHeight);
   gtk_container_add(GTK_CONTAINER(window), area);
   gtk_widget_set_can_focus(area, TRUE);
-  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                  GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
+  gtk_widget_add_events(area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
+                                  GDK_POINTER_MOTION_MASK | GDK_SCROLL_MASK |
+                                  GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
                                   GDK_LEAVE_NOTIFY_MASK | GDK_FOCUS_CHANGE_MASK);
   static const GtkTargetEntry kUriTarget{const_cast<gchar*>("text/uri-list"), 0, 0};
   gtk_drag_dest_set(area, GtkDestDefaults(0), &kUriTarget, 1,
@@ -472,7 +513,8 @@ void FreeStagingRequest(gpointer data) { delete static_cast<TStagingRequest*>(da
 
 void* TGtkWindow::StagingSurfaceFor(int width, int height) {
   auto* staging = static_cast<cairo_surface_t*>(FStaging);
-  if (staging && cairo_image_surface_get_width(staging) >= width && cairo_image_surface_get_height(staging) >= height)
+  if (staging && cairo_image_surface_get_width(staging) >= width &&
+      cairo_image_surface_get_height(staging) >= height)
     return staging;
   // Making shared memory with the display server costs a round trip and more than a frame's
   // copy: the first frame after the window grew goes without it, and the surface is made once
@@ -497,7 +539,8 @@ void* TGtkWindow::StagingSurfaceFor(int width, int height) {
 
 void TGtkWindow::MakeStagingSurface(int width, int height) {
   auto* staging = static_cast<cairo_surface_t*>(FStaging);
-  if (staging && cairo_image_surface_get_width(staging) >= width && cairo_image_surface_get_height(staging) >= height)
+  if (staging && cairo_image_surface_get_width(staging) >= width &&
+      cairo_image_surface_get_height(staging) >= height)
     return;
   if (staging) cairo_surface_destroy(staging);
   FStaging = nullptr;
@@ -506,7 +549,8 @@ void TGtkWindow::MakeStagingSurface(int width, int height) {
   // Another program may destroy the window at any moment (a window manager, a test driver): the
   // display's refusal of the shared surface then only means there is none.
   const bool refused = !WithoutDisplayErrors(gdk_window_get_display(window), [&] {
-    staging = gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_ARGB32, width, height, 1);
+    staging =
+        gdk_window_create_similar_image_surface(window, CAIRO_FORMAT_ARGB32, width, height, 1);
   });
   if (refused && staging) {
     cairo_surface_destroy(staging);
@@ -520,7 +564,8 @@ void TGtkWindow::MakeStagingSurface(int width, int height) {
   }
   // Its pages are touched here, not by the frame's copy.
   cairo_surface_flush(staging);
-  std::memset(cairo_image_surface_get_data(staging), 0, size_t(cairo_image_surface_get_stride(staging)) * size_t(height));
+  std::memset(cairo_image_surface_get_data(staging), 0,
+              size_t(cairo_image_surface_get_stride(staging)) * size_t(height));
   cairo_surface_mark_dirty(staging);
   FStaging = staging;
 }
@@ -553,8 +598,8 @@ void TGtkWindow::Present(const gfx::TBitmap32& canvas) {
       cairo_surface_mark_dirty(surface);
     } else {
       surface = cairo_image_surface_create_for_data(
-          reinterpret_cast<unsigned char*>(const_cast<gfx::TColor32*>(canvas.Bits())), CAIRO_FORMAT_ARGB32,
-          canvas.Width(), canvas.Height(), canvas.Stride());
+          reinterpret_cast<unsigned char*>(const_cast<gfx::TColor32*>(canvas.Bits())),
+          CAIRO_FORMAT_ARGB32, canvas.Width(), canvas.Height(), canvas.Stride());
     }
     cairo_set_source_surface(cr, surface, 0, 0);
     cairo_rectangle(cr, 0, 0, cw, ch);
@@ -583,7 +628,8 @@ void FreeInvalidate(gpointer data) { delete static_cast<TInvalidateRequest*>(dat
 
 void TGtkWindow::Invalidate() {
   if (!FAlive->load() || FInvalidatePending.exchange(true)) return;  // one repaint is on its way
-  g_idle_add_full(G_PRIORITY_HIGH_IDLE, RunInvalidate, new TInvalidateRequest{FAlive, W(FArea)}, FreeInvalidate);
+  g_idle_add_full(G_PRIORITY_HIGH_IDLE, RunInvalidate, new TInvalidateRequest{FAlive, W(FArea)},
+                  FreeInvalidate);
 }
 
 void TGtkWindow::RedrawSync(const std::atomic<bool>* abandon) {
@@ -627,7 +673,8 @@ TDropEffect TGtkWindow::StartFileDrag(const std::vector<std::string>& paths, uin
   FDragOutPaths = paths;
   FDragOutResult = deNone;
   GdkEvent* event = gtk_get_current_event();
-  GdkDragContext* ctx = gtk_drag_begin_with_coordinates(W(FArea), targets, ToGdkActions(allowed), 1, event, -1, -1);
+  GdkDragContext* ctx =
+      gtk_drag_begin_with_coordinates(W(FArea), targets, ToGdkActions(allowed), 1, event, -1, -1);
   if (event) gdk_event_free(event);
   gtk_target_list_unref(targets);
   if (!ctx) return deNone;

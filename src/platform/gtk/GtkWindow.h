@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/WheelAccumulator.h"
 #include "platform/ErrorBoundary.h"
+#include "platform/WheelAccumulator.h"
 #include "platform/Window.h"
 
 namespace platform::gtk {
@@ -49,19 +49,21 @@ class TGtkWindow : public Window {
   void* NativeWindow() const { return FWindow; }
   // Runs after each Present has put a canvas into the frame being drawn, on the interface
   // thread: how a measurement learns that a frame reached the window. Nothing by default.
-  void SetPresentObserver(std::function<void()> observer) { FPresentObserver = std::move(observer); }
+  void SetPresentObserver(std::function<void()> observer) {
+    FPresentObserver = std::move(observer);
+  }
 
  private:
   struct TSignals;  // the GTK signal handlers, friends of this class
   friend struct TSignals;
   struct TDragIn {
-    bool Active = false;          // between the first motion and a leave or drop
-    bool HavePaths = false;       // the file list arrived
-    bool Dropping = false;        // a drop is waiting for its data
+    bool Active = false;     // between the first motion and a leave or drop
+    bool HavePaths = false;  // the file list arrived
+    bool Dropping = false;   // a drop is waiting for its data
     std::vector<std::string> Paths;
     int X = 0, Y = 0;
     TDropEffect Effect = deNone;
-    unsigned LeaveSource = 0;     // pending deferred leave
+    unsigned LeaveSource = 0;  // pending deferred leave
   };
 
   void ConnectSignals();
@@ -71,7 +73,7 @@ class TGtkWindow : public Window {
   void MakeStagingSurface(int width, int height);
   TShiftState PointerShiftState() const;
 
-  TGuardedEvents FEvents;  // the program's sink, through the error boundary
+  TGuardedEvents FEvents;   // the program's sink, through the error boundary
   void* FWindow = nullptr;  // GtkWidget*
   void* FArea = nullptr;    // GtkWidget*
   void* FIm = nullptr;      // GtkIMContext*
@@ -82,7 +84,7 @@ class TGtkWindow : public Window {
   bool FStagingUnavailable = false;
   std::atomic<bool> FInvalidatePending{false};
   std::shared_ptr<std::atomic<bool>> FAlive;  // tells queued idle callbacks the window is gone
-  TWheelAccumulator FWheel;  // smooth scrolling not yet a whole notch
+  TWheelAccumulator FWheel;                   // smooth scrolling not yet a whole notch
   TDragIn FDragIn;
   bool FMaximized = false;
   bool FDestroyed = false;

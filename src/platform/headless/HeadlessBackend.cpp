@@ -5,7 +5,8 @@
 namespace platform::headless {
 
 THeadlessBackend::THeadlessBackend(TClock clock) : Loop(clock) {
-  InstallServices({&Loop, &Clip, &Dialog, &Audio, &Volumes, &Shell, &Trash, &FileOpUi, &Watcher, &FileOps, &Icons});
+  InstallServices({&Loop, &Clip, &Dialog, &Audio, &Volumes, &Shell, &Trash, &FileOpUi, &Watcher,
+                   &FileOps, &Icons});
 }
 
 THeadlessBackend::~THeadlessBackend() {
@@ -13,7 +14,8 @@ THeadlessBackend::~THeadlessBackend() {
   UninstallServices();
 }
 
-std::unique_ptr<THeadlessWindow> THeadlessBackend::CreateMainWindow(WindowEvents& events, int clientWidth,
+std::unique_ptr<THeadlessWindow> THeadlessBackend::CreateMainWindow(WindowEvents& events,
+                                                                    int clientWidth,
                                                                     int clientHeight) {
   return std::make_unique<THeadlessWindow>(events, clientWidth, clientHeight);
 }

@@ -68,14 +68,16 @@ int THeadlessLoop::RunPosted() {
 void THeadlessLoop::RunMeasured(const std::function<void()>& fn) {
   const auto start = std::chrono::steady_clock::now();
   Guarded(fn);
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   FLongestCallbackMs = std::max(FLongestCallbackMs, ms);
 }
 
 bool THeadlessLoop::FireNextDueTimer(uint64_t now) {
   auto next = FTimers.end();
   for (auto it = FTimers.begin(); it != FTimers.end(); ++it)
-    if (it->second.Due <= now && (next == FTimers.end() || it->second.Due < next->second.Due)) next = it;
+    if (it->second.Due <= now && (next == FTimers.end() || it->second.Due < next->second.Due))
+      next = it;
   if (next == FTimers.end()) return false;
   auto fn = next->second.Fn;  // kept alive while it runs, even if the timer is stopped inside
   if (next->second.Repeat)

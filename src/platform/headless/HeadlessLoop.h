@@ -64,8 +64,8 @@ class THeadlessLoop : public UiLoop {
 
   const TClock FClock;
   const std::thread::id FUiThread;
-  const uint64_t FStart;       // real clock origin
-  uint64_t FVirtualNow = 0;    // interface thread only
+  const uint64_t FStart;     // real clock origin
+  uint64_t FVirtualNow = 0;  // interface thread only
   TUiRequests FRequests;
   std::mutex FPostLock;
   std::condition_variable FPostSignal;

@@ -23,29 +23,33 @@ std::optional<std::string> THeadlessDialogs::NextPath(const std::string& call) {
   return answer;
 }
 
-std::optional<std::string> THeadlessDialogs::ChooseFolder(const std::string& title, const std::string&) {
+std::optional<std::string> THeadlessDialogs::ChooseFolder(const std::string& title,
+                                                          const std::string&) {
   return NextPath("ChooseFolder: " + title);
 }
 
-std::optional<std::string> THeadlessDialogs::OpenFile(const std::string& title, const std::vector<TFileFilter>&,
+std::optional<std::string> THeadlessDialogs::OpenFile(const std::string& title,
+                                                      const std::vector<TFileFilter>&,
                                                       const std::string&) {
   return NextPath("OpenFile: " + title);
 }
 
-std::optional<std::string> THeadlessDialogs::OpenPicture(const std::string& title, const std::string&) {
+std::optional<std::string> THeadlessDialogs::OpenPicture(const std::string& title,
+                                                         const std::string&) {
   return NextPath("OpenPicture: " + title);
 }
 
-TMsgResult THeadlessDialogs::MessageBox(const std::string& text, const std::string&, TMsgButtons buttons,
-                                        TMsgKind) {
+TMsgResult THeadlessDialogs::MessageBox(const std::string& text, const std::string&,
+                                        TMsgButtons buttons, TMsgKind) {
   Calls.push_back("MessageBox: " + text);
   if (!MessageAnswers.empty()) {
     const TMsgResult answer = MessageAnswers.front();
     MessageAnswers.pop_front();
     return answer;
   }
-  return buttons == TMsgButtons::mbYesNo ? TMsgResult::mrNo : buttons == TMsgButtons::mbOk ? TMsgResult::mrOk
-                                                                                          : TMsgResult::mrCancel;
+  return buttons == TMsgButtons::mbYesNo ? TMsgResult::mrNo
+         : buttons == TMsgButtons::mbOk  ? TMsgResult::mrOk
+                                         : TMsgResult::mrCancel;
 }
 
 }  // namespace platform::headless

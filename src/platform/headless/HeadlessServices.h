@@ -35,10 +35,13 @@ class THeadlessDialogs : public Dialogs {
   std::deque<TMsgResult> MessageAnswers;
   std::vector<std::string> Calls;
 
-  std::optional<std::string> ChooseFolder(const std::string& title, const std::string& start) override;
-  std::optional<std::string> OpenFile(const std::string& title, const std::vector<TFileFilter>& filters,
+  std::optional<std::string> ChooseFolder(const std::string& title,
+                                          const std::string& start) override;
+  std::optional<std::string> OpenFile(const std::string& title,
+                                      const std::vector<TFileFilter>& filters,
                                       const std::string& start) override;
-  std::optional<std::string> OpenPicture(const std::string& title, const std::string& start) override;
+  std::optional<std::string> OpenPicture(const std::string& title,
+                                         const std::string& start) override;
   TMsgResult MessageBox(const std::string& text, const std::string& caption, TMsgButtons buttons,
                         TMsgKind kind) override;
 

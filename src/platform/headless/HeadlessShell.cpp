@@ -63,8 +63,8 @@ bool THeadlessShell::OpenWith(const std::string& appId, const std::vector<std::s
   return Record({TShellVerb::svOpenWith, appId, paths, {}}, error);
 }
 
-void THeadlessShell::ContextMenu(const std::string& folder, const std::vector<std::string>& names, int,
-                                 int, TContextMenuActions actions) {
+void THeadlessShell::ContextMenu(const std::string& folder, const std::vector<std::string>& names,
+                                 int, int, TContextMenuActions actions) {
   std::string ignored;
   Record({TShellVerb::svContextMenu, folder, names, {}}, ignored);
   std::vector<TAppInfo> apps =
@@ -82,7 +82,8 @@ std::vector<TMenuEntry> THeadlessShell::MenuEntries() const { return FMenu; }
 
 bool THeadlessShell::ChooseFromMenu(TMenuCommand command, const std::string& appId) {
   for (const TMenuEntry& entry : FMenu) {
-    const std::vector<TMenuEntry>& choices = entry.Submenu.empty() ? std::vector<TMenuEntry>{entry} : entry.Submenu;
+    const std::vector<TMenuEntry>& choices =
+        entry.Submenu.empty() ? std::vector<TMenuEntry>{entry} : entry.Submenu;
     for (const TMenuEntry& choice : choices)
       if (choice.Command == command && choice.Enabled && choice.AppId == appId) {
         // The menu closes before its action runs, as a real one does.

@@ -13,14 +13,21 @@
 
 namespace platform::headless {
 
-enum class TShellVerb { svOpen, svLaunch, svShowInFileBrowser, svOpenWith, svContextMenu, svProperties };
+enum class TShellVerb {
+  svOpen,
+  svLaunch,
+  svShowInFileBrowser,
+  svOpenWith,
+  svContextMenu,
+  svProperties
+};
 
 struct TShellCall {
   TShellVerb Verb = TShellVerb::svOpen;
-  std::string Target;              // the path opened, the program launched, the application,
-                                   // the folder of a context menu
-  std::vector<std::string> Args;   // the arguments, or the paths shown or opened, or the names
-  std::string WorkDir;             // Launch only
+  std::string Target;             // the path opened, the program launched, the application,
+                                  // the folder of a context menu
+  std::vector<std::string> Args;  // the arguments, or the paths shown or opened, or the names
+  std::string WorkDir;            // Launch only
 };
 
 class THeadlessShell : public Shell {
@@ -28,8 +35,8 @@ class THeadlessShell : public Shell {
   std::map<std::string, std::string> Programs;  // extension in lower case (".txt") -> program
   std::map<std::string, std::string> Targets;   // shortcut file -> target
   std::map<TSpecialFolder, std::string> Folders;
-  std::map<std::string, std::string> ContentTypes;        // path -> content type
-  std::map<std::string, std::vector<TAppInfo>> Apps;      // content type -> applications
+  std::map<std::string, std::string> ContentTypes;    // path -> content type
+  std::map<std::string, std::vector<TAppInfo>> Apps;  // content type -> applications
   // When not empty, every call that would start or show something fails with this error (and
   // is still recorded).
   std::string FailWith;

@@ -14,7 +14,9 @@ TTrashMove THeadlessTrash::Move(const std::string& path, std::string& error) {
   return trashfolder::Move(Folder, path, error);
 }
 
-TTrashInfo THeadlessTrash::Info() { return Folder.empty() ? TTrashInfo{} : trashfolder::Info(Folder); }
+TTrashInfo THeadlessTrash::Info() {
+  return Folder.empty() ? TTrashInfo{} : trashfolder::Info(Folder);
+}
 
 bool THeadlessTrash::Empty(std::string& error) {
   return Folder.empty() || trashfolder::Empty(Folder, error);

@@ -7,7 +7,8 @@ namespace platform::headless {
 
 namespace {
 TVolumeInfo InfoOf(const THeadlessVolume& volume) {
-  return {base::WithTrailingSlash(volume.Root), volume.Label, volume.Device, volume.FsType, volume.Kind};
+  return {base::WithTrailingSlash(volume.Root), volume.Label, volume.Device, volume.FsType,
+          volume.Kind};
 }
 }  // namespace
 

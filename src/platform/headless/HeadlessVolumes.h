@@ -43,7 +43,7 @@ class THeadlessVolumes : public Volumes {
   bool Unmount(const std::string& root);
 
  private:
-  const THeadlessVolume* Find(const std::string& root) const;  // caller holds FLock
+  const THeadlessVolume* Find(const std::string& root) const;    // caller holds FLock
   const THeadlessVolume* Holder(const std::string& path) const;  // caller holds FLock
   void Tell(TVolumeChange change, const std::string& root);
 

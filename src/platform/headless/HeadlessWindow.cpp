@@ -18,9 +18,7 @@ void THeadlessWindow::Close() {
 
 void THeadlessWindow::RequestClose() { Close(); }
 
-void THeadlessWindow::SetClientSize(int width, int height) {
-  Resize(width, height);
-}
+void THeadlessWindow::SetClientSize(int width, int height) { Resize(width, height); }
 
 void THeadlessWindow::SetMinClientSize(int width, int height) {
   FMin = {std::max(width, 1), std::max(height, 1)};
@@ -74,7 +72,9 @@ void THeadlessWindow::MouseUp(TMouseButton button, int x, int y, TShiftState shi
   FEvents.OnMouseUp(button, shift, x, y);
 }
 
-void THeadlessWindow::MouseMove(int x, int y, TShiftState shift) { FEvents.OnMouseMove(shift, x, y); }
+void THeadlessWindow::MouseMove(int x, int y, TShiftState shift) {
+  FEvents.OnMouseMove(shift, x, y);
+}
 
 void THeadlessWindow::Click(TMouseButton button, int x, int y, TShiftState shift) {
   MouseMove(x, y, shift);
@@ -90,7 +90,10 @@ void THeadlessWindow::Type(const std::u32string& text) {
   for (char32_t ch : text) {
     const bool letter = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
     const bool digit = ch >= '0' && ch <= '9';
-    const TVirtualKey key = letter ? TVirtualKey(ch & ~0x20u) : digit ? TVirtualKey(ch) : ch == ' ' ? VK_SPACE : 0;
+    const TVirtualKey key = letter      ? TVirtualKey(ch & ~0x20u)
+                            : digit     ? TVirtualKey(ch)
+                            : ch == ' ' ? VK_SPACE
+                                        : 0;
     TShiftState shift;
     if (ch >= 'A' && ch <= 'Z') shift.Bits = TShiftState::ssShift;
     if (key) FEvents.OnKeyDown(key, shift);
@@ -99,7 +102,8 @@ void THeadlessWindow::Type(const std::u32string& text) {
   }
 }
 
-TDropEffect THeadlessWindow::DragEnter(const std::vector<std::string>& paths, int x, int y, TShiftState shift) {
+TDropEffect THeadlessWindow::DragEnter(const std::vector<std::string>& paths, int x, int y,
+                                       TShiftState shift) {
   return FDropTarget.Inner() ? FDropTarget.OnDragEnter(paths, x, y, shift) : deNone;
 }
 
@@ -111,7 +115,8 @@ void THeadlessWindow::DragLeave() {
   if (FDropTarget.Inner()) FDropTarget.OnDragLeave();
 }
 
-TDropEffect THeadlessWindow::Drop(const std::vector<std::string>& paths, int x, int y, TShiftState shift) {
+TDropEffect THeadlessWindow::Drop(const std::vector<std::string>& paths, int x, int y,
+                                  TShiftState shift) {
   return FDropTarget.Inner() ? FDropTarget.OnDrop(paths, x, y, shift) : deNone;
 }
 

@@ -69,7 +69,8 @@ class THeadlessWindow : public Window {
   void RequestClose();
 
   // External drags over the window; each returns what the drop target answered.
-  TDropEffect DragEnter(const std::vector<std::string>& paths, int x, int y, TShiftState shift = {});
+  TDropEffect DragEnter(const std::vector<std::string>& paths, int x, int y,
+                        TShiftState shift = {});
   TDropEffect DragOver(int x, int y, TShiftState shift = {});
   void DragLeave();
   TDropEffect Drop(const std::vector<std::string>& paths, int x, int y, TShiftState shift = {});

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,8 +29,9 @@ struct TVariant {
 };
 
 enum TSpoil { spNumber, spNegative, spHuge, spEmpty, spUnclosed, spUtf8, spCount };
-constexpr const char* kSpoilNames[spCount] = {"malformed number", "negative size", "huge size",
-                                              "empty value",      "unclosed bracket", "invalid UTF-8"};
+constexpr const char* kSpoilNames[spCount] = {"malformed number", "negative size",
+                                              "huge size",        "empty value",
+                                              "unclosed bracket", "invalid UTF-8"};
 constexpr const char* kBadUtf8 = "\xC3\x28\xFF\xFE\xE2\x82";
 
 // Every run of digits replaced by Replacement; a value without numbers gets size parameters
@@ -47,26 +48,34 @@ std::string ReplaceNumbers(const std::string& value, const std::string& replacem
       result += value[i++];
     }
   }
-  if (!any) result += ", Width(" + replacement + "), Height(" + replacement + "), Size(" + replacement + ")";
+  if (!any)
+    result +=
+        ", Width(" + replacement + "), Height(" + replacement + "), Size(" + replacement + ")";
   return result;
 }
 
 std::string Spoil(const std::string& value, TSpoil spoil) {
   switch (spoil) {
-    case spNumber: return ReplaceNumbers(value, "9x");
-    case spNegative: return ReplaceNumbers(value, "-40");
-    case spHuge: return ReplaceNumbers(value, "2147483647");
-    case spEmpty: return std::string();
+    case spNumber:
+      return ReplaceNumbers(value, "9x");
+    case spNegative:
+      return ReplaceNumbers(value, "-40");
+    case spHuge:
+      return ReplaceNumbers(value, "2147483647");
+    case spEmpty:
+      return std::string();
     case spUnclosed: {
       const size_t last = value.find_last_of(")]");
-      return last == std::string::npos ? value + "(" : value.substr(0, last) + value.substr(last + 1);
+      return last == std::string::npos ? value + "("
+                                       : value.substr(0, last) + value.substr(last + 1);
     }
     case spUtf8: {
       const size_t open = value.find('(');
       const size_t at = open == std::string::npos ? value.size() / 2 : open + 1;
       return value.substr(0, at) + kBadUtf8 + value.substr(at);
     }
-    case spCount: break;
+    case spCount:
+      break;
   }
   return value;
 }
@@ -76,7 +85,8 @@ std::string Spoil(const std::string& value, TSpoil spoil) {
 std::vector<size_t> ValueLines(const std::vector<std::string>& lines) {
   std::vector<size_t> found;
   for (size_t i = 0; i < lines.size(); ++i)
-    if (!lines[i].empty() && lines[i][0] != ';' && lines[i][0] != '[' && lines[i].find('=') != std::string::npos)
+    if (!lines[i].empty() && lines[i][0] != ';' && lines[i][0] != '[' &&
+        lines[i].find('=') != std::string::npos)
       found.push_back(i);
   if (found.empty())
     for (size_t i = 0; i < lines.size(); ++i)
@@ -99,15 +109,17 @@ std::vector<std::vector<TVariant>> TextVariants(const std::string& file, const s
   std::vector<std::vector<TVariant>> variants;
   for (const size_t line : ValueLines(lines)) {
     const size_t equals = lines[line].find('=');
-    const std::string key = equals == std::string::npos ? std::string() : lines[line].substr(0, equals + 1);
+    const std::string key =
+        equals == std::string::npos ? std::string() : lines[line].substr(0, equals + 1);
     const std::string value = lines[line].substr(key.size());
     std::vector<TVariant>& ofValue = variants.emplace_back();
     for (int spoil = 0; spoil < spCount; ++spoil) {
       std::string bytes;
       for (size_t i = 0; i < lines.size(); ++i)
         bytes += (i == line ? key + Spoil(value, TSpoil(spoil)) : lines[i]) + "\n";
-      ofValue.push_back({file + " line " + std::to_string(line + 1) + " (" + key + "): " + kSpoilNames[spoil],
-                         std::move(bytes)});
+      ofValue.push_back(
+          {file + " line " + std::to_string(line + 1) + " (" + key + "): " + kSpoilNames[spoil],
+           std::move(bytes)});
     }
   }
   return variants;
@@ -119,7 +131,8 @@ void PutInt32(std::string& bytes, size_t at, int32_t value) {
 
 // The folder's picture spoiled the same six ways, in its header: the bit count, the width and
 // height, the whole file, its end, and text in place of a picture.
-std::vector<std::vector<TVariant>> PictureVariants(const std::string& file, const std::string& picture) {
+std::vector<std::vector<TVariant>> PictureVariants(const std::string& file,
+                                                   const std::string& picture) {
   std::vector<std::vector<TVariant>> all(1);
   std::vector<TVariant>& variants = all.front();
   std::string bits = picture;
@@ -135,7 +148,8 @@ std::vector<std::vector<TVariant>> PictureVariants(const std::string& file, cons
   variants.push_back({file + ": huge width and height", huge});
   variants.push_back({file + ": empty", std::string()});
   variants.push_back({file + ": cut short", picture.substr(0, picture.size() / 2)});
-  variants.push_back({file + ": invalid UTF-8 text", std::string("BM") + kBadUtf8 + "\n[FileHolder]\n"});
+  variants.push_back(
+      {file + ": invalid UTF-8 text", std::string("BM") + kBadUtf8 + "\n[FileHolder]\n"});
   return all;
 }
 
@@ -174,14 +188,16 @@ std::vector<TVariant> Sample(std::vector<std::vector<TVariant>> byValue, int cou
       for (TVariant& variant : ofValue) sample.push_back(std::move(variant));
     return sample;
   }
-  for (size_t n = 0; n < size_t(count); ++n) sample.push_back(std::move(byValue[n * values / size_t(count)][n % spCount]));
+  for (size_t n = 0; n < size_t(count); ++n)
+    sample.push_back(std::move(byValue[n * values / size_t(count)][n % spCount]));
   return sample;
 }
 
 std::vector<TVariant> VariantsOf(const TAppFolder& app, const TSweepCase& sweepCase) {
   const std::string& original = app.Original(sweepCase.File);
-  return Sample(std::string(sweepCase.File) == sweep::kFolderPictureFile ? PictureVariants(sweepCase.File, original)
-                                                                        : TextVariants(sweepCase.File, original),
+  return Sample(std::string(sweepCase.File) == sweep::kFolderPictureFile
+                    ? PictureVariants(sweepCase.File, original)
+                    : TextVariants(sweepCase.File, original),
                 std::max(1, sweepCase.Count / kShare));
 }
 
@@ -210,8 +226,9 @@ TEST_P(BadInputSweep, EverySpoiledValueStartsRunsAndShutsDown) {
     std::fprintf(stderr, "variant: %s\n", variant.Name.c_str());
     TAppFolder::TFiles files = {{sweepCase.File, variant.Bytes}};
     if (sweepCase.Language != nullptr)
-      files.emplace_back(sweep::kSettingsFile, Replaced(app.Original(sweep::kSettingsFile), "Lang(English)",
-                                                        std::string("Lang(") + sweepCase.Language + ")"));
+      files.emplace_back(sweep::kSettingsFile,
+                         Replaced(app.Original(sweep::kSettingsFile), "Lang(English)",
+                                  std::string("Lang(") + sweepCase.Language + ")"));
     app.Prepare(files);
     const sweep::TDriveReport report = Drive(app);
     for (const std::string& failure : report.HandlerFailures)
@@ -220,12 +237,15 @@ TEST_P(BadInputSweep, EverySpoiledValueStartsRunsAndShutsDown) {
     const std::vector<std::string> problems = report.Faults();
     if (problems.empty()) continue;
     std::string failure = variant.Name + "\n    " + problems.front();
-    if (problems.size() > 1) failure += "\n    (and " + std::to_string(problems.size() - 1) + " more)";
+    if (problems.size() > 1)
+      failure += "\n    (and " + std::to_string(problems.size() - 1) + " more)";
     failures.push_back(failure);
   }
   std::string report;
   for (const std::string& failure : failures) report += failure + "\n";
-  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << variants.size() << " variants failed:\n" << report;
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << variants.size()
+                                << " variants failed:\n"
+                                << report;
 }
 
 // The counts keep the whole sweep to a few minutes on two cores (see Sample).
@@ -244,7 +264,9 @@ const TSweepCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DataFiles, BadInputSweep, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<TSweepCase>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<TSweepCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 // The script really drives the view: with the shipped files nothing goes wrong, and the clicks,
 // menus and keys reach it.

@@ -62,12 +62,14 @@ constexpr const char* kFolderLook =
 
 const std::vector<std::string>& DataFiles() {
   static const std::vector<std::string> files = {
-      kSettingsFile,  kMenusFile, kTypesFile,         kControlThemeFile, kButtonThemeFile,  kButtonPartFile,
-      kLanguageFile,  kAboutFile, kOtherLanguageFile, kFolderThemeFile,  kFolderPictureFile};
+      kSettingsFile,      kMenusFile,       kTypesFile,        kControlThemeFile,
+      kButtonThemeFile,   kButtonPartFile,  kLanguageFile,     kAboutFile,
+      kOtherLanguageFile, kFolderThemeFile, kFolderPictureFile};
   return files;
 }
 
-// ---- The application folder ----------------------------------------------------------------------
+// ---- The application folder
+// ----------------------------------------------------------------------
 
 TAppFolder::TAppFolder(const std::string& source) {
   std::string pattern = (fs::temp_directory_path() / "norvo-sweep-XXXXXX").string();
@@ -76,9 +78,12 @@ TAppFolder::TAppFolder(const std::string& source) {
   fs::copy(fs::path(source) / "Data", Path("Data"), fs::copy_options::recursive);
   for (const std::string& file : DataFiles()) {
     std::string bytes;
-    if (file == kFolderThemeFile) bytes = kFolderLook;
-    else if (file == kFolderPictureFile) bytes = ReadBytes(Path("Data/Themes/Controls/Default/Backgrounds/FileHolder.bmp"));
-    else bytes = ReadBytes(Path(file));
+    if (file == kFolderThemeFile)
+      bytes = kFolderLook;
+    else if (file == kFolderPictureFile)
+      bytes = ReadBytes(Path("Data/Themes/Controls/Default/Backgrounds/FileHolder.bmp"));
+    else
+      bytes = ReadBytes(Path(file));
     if (bytes.empty()) throw std::runtime_error("no data file " + file + " in " + source);
     FOriginals.emplace_back(file, std::move(bytes));
   }
@@ -124,7 +129,8 @@ void TAppFolder::Prepare(const TFiles& files) const {
   }
 }
 
-// ---- The watchdog --------------------------------------------------------------------------------------
+// ---- The watchdog
+// --------------------------------------------------------------------------------------
 
 TWatchdog::TWatchdog(std::chrono::milliseconds limit) : FLimit(limit) {
   if (limit.count() > 0) FThread = std::thread([this] { Watch(); });
@@ -155,8 +161,8 @@ void TWatchdog::Watch() {
   std::unique_lock<std::mutex> lock(FLock);
   while (!FStop) {
     if (FArmed && std::chrono::steady_clock::now() >= FDeadline) {
-      std::fprintf(stderr, "view driver: \"%s\" did not return within %lld ms: the view hangs\n", FStep.c_str(),
-                   static_cast<long long>(FLimit.count()));
+      std::fprintf(stderr, "view driver: \"%s\" did not return within %lld ms: the view hangs\n",
+                   FStep.c_str(), static_cast<long long>(FLimit.count()));
       std::fflush(stderr);
       std::abort();
     }
@@ -164,7 +170,8 @@ void TWatchdog::Watch() {
   }
 }
 
-// ---- The current application folder --------------------------------------------------------------------
+// ---- The current application folder
+// --------------------------------------------------------------------
 
 struct TCurrentAppFolder::TSaved {
   config::TPathContext Context;
@@ -188,7 +195,8 @@ TCurrentAppFolder::~TCurrentAppFolder() {
   config::SetOptions(config::TOptions{});
 }
 
-// ---- The report ---------------------------------------------------------------------------------------
+// ---- The report
+// ---------------------------------------------------------------------------------------
 
 bool IsConversionError(const std::string& failure) {
   return failure.find("is not a valid integer value") != std::string::npos ||
@@ -202,7 +210,8 @@ std::vector<std::string> TDriveReport::Faults() const {
   return faults;
 }
 
-// ---- The script -----------------------------------------------------------------------------------------
+// ---- The script
+// -----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -224,8 +233,11 @@ struct TTarget {
 
 class TDriver {
  public:
-  TDriver(platform::headless::THeadlessBackend& backend, std::string browse, const TDriveLimits& limits)
-      : FBackend(backend), FBrowse(std::move(browse)), FLimits(limits),
+  TDriver(platform::headless::THeadlessBackend& backend, std::string browse,
+          const TDriveLimits& limits)
+      : FBackend(backend),
+        FBrowse(std::move(browse)),
+        FLimits(limits),
         FWatchdog(std::chrono::milliseconds(limits.StepLimitMs)) {}
 
   TDriveReport Run() {
@@ -264,12 +276,15 @@ class TDriver {
     }
     FWatchdog.Disarm();
     if (FTrace)
-      std::fprintf(stderr, "view driver: %-50s %6.1f ms, %d paints\n", name.c_str(),
-                   std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count(),
-                   (FWindow ? FWindow->PaintCount() : 0) - paintsBefore);
+      std::fprintf(
+          stderr, "view driver: %-50s %6.1f ms, %d paints\n", name.c_str(),
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+              .count(),
+          (FWindow ? FWindow->PaintCount() : 0) - paintsBefore);
     if (const uint64_t failures = platform::HandlerFailures() - failuresBefore; failures > 0)
       FReport.HandlerFailures.push_back(name + ": " + platform::LastHandlerFailure() + " (" +
-                                        std::to_string(failures) + (failures == 1 ? " failure)" : " failures)"));
+                                        std::to_string(failures) +
+                                        (failures == 1 ? " failure)" : " failures)"));
     return ok;
   }
 
@@ -279,23 +294,28 @@ class TDriver {
     auto& loop = FBackend.Loop;
     if (!loop.RunUntil([&] { return Idle(); }, uint64_t(FLimits.SettleMs)))
       FReport.Problems.push_back(name + ": hang: the view's background work did not end within " +
-                          std::to_string(FLimits.SettleMs) + " ms");
+                                 std::to_string(FLimits.SettleMs) + " ms");
     loop.Advance(kSettleTimeMs);
     loop.RunUntilIdle();
   }
-  static constexpr uint64_t kSettleTimeMs = 300;  // past the click delay: the next press is a single one
+  static constexpr uint64_t kSettleTimeMs =
+      300;  // past the click delay: the next press is a single one
 
   bool Idle() const {
     if (!FView) return true;
-    if (data::TVirtualFolder* folder = FView->ActiveFolder(); folder != nullptr && folder->Working()) return false;
+    if (data::TVirtualFolder* folder = FView->ActiveFolder();
+        folder != nullptr && folder->Working())
+      return false;
     bool idle = true;
     ctrl::TSmartCtrl* control = nullptr;
-    for (int i = 0; idle && FView->Controls().GetControlData(i, control); ++i) idle = TreeIdle(*control);
+    for (int i = 0; idle && FView->Controls().GetControlData(i, control); ++i)
+      idle = TreeIdle(*control);
     return idle;
   }
 
   static bool TreeIdle(const ctrl::TSmartCtrl& control) {
-    if (const ctrl::TCtrlParts* parts = control.ExistingParts(); parts != nullptr && parts->TaskManager.Existing() != nullptr) {
+    if (const ctrl::TCtrlParts* parts = control.ExistingParts();
+        parts != nullptr && parts->TaskManager.Existing() != nullptr) {
       const tasks::TTaskManager* tasks = parts->TaskManager.Existing();
       tasks::TSmartTask* task = nullptr;
       for (int i = 0; tasks->GetTask(i, task); ++i)
@@ -312,7 +332,8 @@ class TDriver {
   void Start() {
     // The documents and the other special folders are the browsed folder: no command leads
     // outside the scratch folders.
-    for (platform::TSpecialFolder folder : {platform::TSpecialFolder::sfDocuments, platform::TSpecialFolder::sfDesktop})
+    for (platform::TSpecialFolder folder :
+         {platform::TSpecialFolder::sfDocuments, platform::TSpecialFolder::sfDesktop})
       FBackend.Shell.Folders[folder] = FBrowse;
     FView = std::make_unique<shell::TNorView>();
     FWindow = FBackend.CreateMainWindow(*FView, kWindowWidth, kWindowHeight);
@@ -340,19 +361,23 @@ class TDriver {
   std::vector<TTarget> VisibleControls() const {
     std::vector<TTarget> targets;
     ctrl::TSmartCtrl* control = nullptr;
-    for (int i = 0; FView->Controls().GetControlData(i, control); ++i) Collect(*control, control->SC_ID, targets);
+    for (int i = 0; FView->Controls().GetControlData(i, control); ++i)
+      Collect(*control, control->SC_ID, targets);
     return targets;
   }
 
-  void Collect(const ctrl::TSmartCtrl& control, const std::string& name, std::vector<TTarget>& targets) const {
+  void Collect(const ctrl::TSmartCtrl& control, const std::string& name,
+               std::vector<TTarget>& targets) const {
     if (!control.SC_VISIBLE || control.scLoading) return;
-    const int x = control.SC_POS.X + control.SC_WIDTH / 2, y = control.SC_POS.Y + control.SC_HEIGHT / 2;
-    if (control.SC_WIDTH > 0 && control.SC_HEIGHT > 0 && x >= 0 && y >= 0 && x < FWindow->ClientWidth() &&
-        y < FWindow->ClientHeight())
+    const int x = control.SC_POS.X + control.SC_WIDTH / 2,
+              y = control.SC_POS.Y + control.SC_HEIGHT / 2;
+    if (control.SC_WIDTH > 0 && control.SC_HEIGHT > 0 && x >= 0 && y >= 0 &&
+        x < FWindow->ClientWidth() && y < FWindow->ClientHeight())
       targets.push_back({name, x, y});
     for (const auto& list : control.Lists()) {
       ctrl::TSmartCtrl* child = nullptr;
-      for (int i = 0; list->Control(i, child); ++i) Collect(*child, name + "/" + child->SC_ID, targets);
+      for (int i = 0; list->Control(i, child); ++i)
+        Collect(*child, name + "/" + child->SC_ID, targets);
     }
   }
 
@@ -415,7 +440,9 @@ class TDriver {
 
   // Clicks each entry of the shown level that opens another menu, one level deeper each time.
   void OpenSubMenus(const std::string& where, int depth) {
-    if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context()); menu != nullptr && menu->Showing()) ++FReport.MenusShown;
+    if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context());
+        menu != nullptr && menu->Showing())
+      ++FReport.MenusShown;
     if (depth >= FLimits.MaxMenuDepth) return;
     std::vector<TTarget> entries;
     Step("list the entries of " + where, [&] {
@@ -425,7 +452,8 @@ class TDriver {
       for (int i = 0; i < holder->EntryCount(); ++i) {
         const controls::TActionButton* entry = controls::AsButton(holder->Entry(i));
         if (entry == nullptr || entry->Param("Menu").empty() || !entry->SC_VISIBLE) continue;
-        entries.push_back({entry->SC_ID, entry->SC_POS.X + entry->SC_WIDTH / 2, entry->SC_POS.Y + entry->SC_HEIGHT / 2});
+        entries.push_back({entry->SC_ID, entry->SC_POS.X + entry->SC_WIDTH / 2,
+                           entry->SC_POS.Y + entry->SC_HEIGHT / 2});
       }
     });
     for (const TTarget& entry : entries) {
@@ -434,7 +462,9 @@ class TDriver {
         OpenSubMenus(name, depth + 1);
       Step("back from " + name, [&] {
         Posted([this] {
-          if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context()); menu != nullptr && menu->Showing()) menu->PrevMenu();
+          if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context());
+              menu != nullptr && menu->Showing())
+            menu->PrevMenu();
         });
       });
     }
@@ -444,7 +474,9 @@ class TDriver {
     FWindow->KeyDown(platform::VK_ESCAPE);
     FWindow->KeyUp(platform::VK_ESCAPE);
     Posted([this] {
-      if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context()); menu != nullptr && menu->Showing()) menu->PopDown();
+      if (controls::TSmartMenu* menu = controls::TopSmartMenu(FView->Context());
+          menu != nullptr && menu->Showing())
+        menu->PopDown();
     });
   }
 
@@ -456,7 +488,8 @@ class TDriver {
   // The keys of the tabs and the folders, in the browsed folder. Deleting asks first, and the
   // headless answer is no; the trash has no folder.
   void PressKeys() {
-    const TShiftState ctrl{TShiftState::ssCtrl}, alt{TShiftState::ssAlt}, shift{TShiftState::ssShift};
+    const TShiftState ctrl{TShiftState::ssCtrl}, alt{TShiftState::ssAlt},
+        shift{TShiftState::ssShift};
     const std::vector<std::pair<const char*, std::function<void()>>> keys = {
         {"go to the browsed folder", [&] { Posted([&] { FView->GoToPath(FBrowse); }); }},
         {"Ctrl+A", [&] { Key('A', ctrl); }},
@@ -467,13 +500,17 @@ class TDriver {
         {"F2", [&] { Key(platform::VK_F2); }},
         {"typing", [&] { FWindow->Type(U"n\u00e9"); }},
         {"Escape", [&] { Key(platform::VK_ESCAPE); }},
-        {"arrows", [&] {
-           for (platform::TVirtualKey key : {platform::VK_DOWN, platform::VK_RIGHT, platform::VK_UP, platform::VK_LEFT})
+        {"arrows",
+         [&] {
+           for (platform::TVirtualKey key :
+                {platform::VK_DOWN, platform::VK_RIGHT, platform::VK_UP, platform::VK_LEFT})
              Key(key);
            Key(platform::VK_DOWN, shift);
          }},
-        {"Home, End, Page Up, Page Down", [&] {
-           for (platform::TVirtualKey key : {platform::VK_END, platform::VK_HOME, platform::VK_NEXT, platform::VK_PRIOR})
+        {"Home, End, Page Up, Page Down",
+         [&] {
+           for (platform::TVirtualKey key :
+                {platform::VK_END, platform::VK_HOME, platform::VK_NEXT, platform::VK_PRIOR})
              Key(key);
          }},
         {"Return", [&] { Key(platform::VK_RETURN); }},
@@ -494,7 +531,8 @@ class TDriver {
   void PaintsStill() {
     const int before = FWindow->PaintCount();
     Paint();
-    if (FWindow->PaintCount() == before) FReport.Problems.push_back("the view no longer paints after the script");
+    if (FWindow->PaintCount() == before)
+      FReport.Problems.push_back("the view no longer paints after the script");
   }
 
   void ShutDown() {
@@ -519,8 +557,8 @@ class TDriver {
 
 }  // namespace
 
-TDriveReport DriveView(platform::headless::THeadlessBackend& backend, const std::string& browseFolder,
-                       const TDriveLimits& limits) {
+TDriveReport DriveView(platform::headless::THeadlessBackend& backend,
+                       const std::string& browseFolder, const TDriveLimits& limits) {
   return TDriver(backend, browseFolder, limits).Run();
 }
 

@@ -29,7 +29,8 @@ inline constexpr const char* kMenusFile = "Data/Menus.NVS";
 inline constexpr const char* kTypesFile = "Data/Types.NVS";
 inline constexpr const char* kControlThemeFile = "Data/Themes/Controls/Default/ThemeData.NVS";
 inline constexpr const char* kButtonThemeFile = "Data/Themes/Buttons/Default/ThemeData.NVS";
-inline constexpr const char* kButtonPartFile = "Data/Themes/Buttons/Default/Places.RecycleBin/Theme.nvs";
+inline constexpr const char* kButtonPartFile =
+    "Data/Themes/Buttons/Default/Places.RecycleBin/Theme.nvs";
 inline constexpr const char* kLanguageFile = "Data/Language/English.NVL";
 inline constexpr const char* kAboutFile = "Data/Language/English.NVA";
 inline constexpr const char* kOtherLanguageFile = "Data/Language/Deutsch.NVL";
@@ -57,7 +58,9 @@ class TAppFolder {
   // folder, and a background fade that is on ("AnimBackground(1)") is turned off.
   using TFiles = std::vector<std::pair<std::string, std::string>>;
   void Prepare(const TFiles& files = {}) const;
-  void Prepare(const std::string& file, const std::string& bytes) const { Prepare(TFiles{{file, bytes}}); }
+  void Prepare(const std::string& file, const std::string& bytes) const {
+    Prepare(TFiles{{file, bytes}});
+  }
 
  private:
   void ResetBrowseFolder() const;
@@ -128,7 +131,7 @@ struct TDriveReport {
   // handler ended early. "step: message of the last failure (N failures)".
   std::vector<std::string> HandlerFailures;
   int ControlsClicked = 0;
-  int MenusShown = 0;     // the menus and sub-menus that showed
+  int MenusShown = 0;  // the menus and sub-menus that showed
   int Paints = 0;
 
   // What counts against the run: every problem, and every handler failure but the conversion
@@ -142,8 +145,8 @@ bool IsConversionError(const std::string& failure);
 
 // Runs the script on the application folder that is the current folder; the backend must use
 // the virtual clock.
-TDriveReport DriveView(platform::headless::THeadlessBackend& backend, const std::string& browseFolder,
-                       const TDriveLimits& limits = {});
+TDriveReport DriveView(platform::headless::THeadlessBackend& backend,
+                       const std::string& browseFolder, const TDriveLimits& limits = {});
 
 // Makes the application folder the current one and the path context follow it for the life of
 // the object, putting back the previous ones at the end.
