@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "config/NV_Settings.h"
+
 namespace config::testing {
 
 void AppFolderTest::SetUp() {
@@ -52,6 +54,17 @@ std::string AppFolderTest::ReadFile(std::string_view relative) const {
 void AppFolderTest::EnterAppFolder() {
   FOldCurrent = std::filesystem::current_path().string();
   ASSERT_EQ(chdir(Root.c_str()), 0);
+}
+
+void OptionsFolderTest::SetUp() {
+  AppFolderTest::SetUp();
+  EnterAppFolder();
+  SetOptions(TOptions());
+}
+
+void OptionsFolderTest::TearDown() {
+  SetOptions(TOptions());
+  AppFolderTest::TearDown();
 }
 
 }  // namespace config::testing

@@ -36,4 +36,11 @@ class AppFolderTest : public ::testing::Test {
   TPathContext FOldContext;
 };
 
+// The application folder entered, with the options at their defaults before and after.
+class OptionsFolderTest : public AppFolderTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace config::testing

@@ -19,23 +19,9 @@
 namespace config {
 namespace {
 
-class OptionTable : public testing::AppFolderTest {
+class OptionTable : public testing::OptionsFolderTest {
  protected:
-  void SetUp() override {
-    AppFolderTest::SetUp();
-    EnterAppFolder();
-    SetOptions(TOptions());
-  }
-  void TearDown() override {
-    SetOptions(TOptions());
-    AppFolderTest::TearDown();
-  }
-  std::string Bytes() const {
-    std::ifstream in(Settings, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  std::string Bytes() const { return ReadFile("Data/Settings.NVS"); }
 };
 
 // A value of the option's type other than the one in Options.

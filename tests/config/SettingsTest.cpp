@@ -62,18 +62,7 @@ TOptions EveryOption() {
   return o;
 }
 
-class OptionsTest : public testing::AppFolderTest {
- protected:
-  void SetUp() override {
-    AppFolderTest::SetUp();
-    EnterAppFolder();
-    SetOptions(TOptions());
-  }
-  void TearDown() override {
-    SetOptions(TOptions());
-    AppFolderTest::TearDown();
-  }
-};
+using OptionsTest = testing::OptionsFolderTest;
 using OptionsLoad = OptionsTest;
 
 TEST_F(OptionsLoad, EveryOptionIsReadFromItsKey) {
