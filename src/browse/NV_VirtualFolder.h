@@ -65,6 +65,8 @@ class TVirtualFolder : public TFolderModel {
   virtual void GroupItems() {}
   // Shows the desktop's menu for the selected entries at (X, Y), offering Actions; the base
   // folder has none.
+  // The actions are a sink, taken by value: a folder with a menu moves them into it.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param)
   virtual void ShowContextMenu(int /*x*/, int /*y*/, platform::TContextMenuActions /*actions*/) {}
   virtual void Monitor_Start() {}
   // Stops every notifier of the folder's monitor.
