@@ -328,8 +328,10 @@ void TFileHolder::Reload() {
     TVirtualFolder* listed = FReloadFolder.Get();
     if (change.Kind != ckListed || listed == nullptr) return;
     StopReloadWait();
+    listed->Refilter();  // the quick filter's text narrows the new listing too
     for (const std::string& path : selected)
-      if (TItemData* item = listed->Item_ByPath(path)) listed->ItemSelect(item);
+      if (TItemData* item = listed->Item_ByPath(path); item != nullptr && item->ID_VISIBLE)
+        listed->ItemSelect(item);
     listed->View().SetScrollPos(std::clamp(scroll, 0, listed->View().ScrollMax()));
     ReDraw();
   });

@@ -543,6 +543,17 @@ TEST_F(ViewKeysTest, F5ListsTheFolderAnewKeepingTheSelectionAndTheScrollWhereThe
     EXPECT_EQ(folder.View().ScrollPos(), 200);
   }
   EXPECT_EQ(listings, 2) << "each key listed the folder anew";
+
+  // The quick filter's text still narrows what the folder lists anew.
+  folder.QuickFilter("file11");
+  Select({"file1100.txt"});
+  Key(platform::VK_F5);
+  Listed();
+  int shown = 0;
+  for (const data::TItemPointer& entry : folder.Pointers())
+    shown += !entry.ItemData->ClassIs<data::TGroupData>() && entry.ItemData->ID_VISIBLE;
+  EXPECT_EQ(shown, 100);
+  EXPECT_EQ(Selected(), std::vector<std::string>{"file1100.txt"});
 }
 
 }  // namespace
