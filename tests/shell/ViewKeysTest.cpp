@@ -26,7 +26,9 @@
 #include "holders/NV_FileHolder.h"
 #include "holders/NV_SearchHolder.h"
 #include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
 #include "platform/Keys.h"
+#include "platform/headless/HeadlessServices.h"
 
 namespace {
 
@@ -361,6 +363,38 @@ TEST_F(ViewKeysTest, ShiftDeleteNamesWhatGoesAndDeletesExactlyThatOnlyOnOk) {
   View->ActiveFolder()->ItemDeSelectAll();
   Key(platform::VK_DELETE, kShift);
   EXPECT_EQ(Backend.Dialog.Calls.size(), asked);
+}
+
+// Answers every question with OK after running While, which changes the folder meanwhile.
+class TChangingDialogs : public platform::headless::THeadlessDialogs {
+ public:
+  std::function<void()> While;
+  platform::TMsgResult MessageBox(const std::string& text, const std::string& caption,
+                                  platform::TMsgButtons buttons, platform::TMsgKind kind) override {
+    THeadlessDialogs::MessageBox(text, caption, buttons, kind);
+    if (While) While();
+    return platform::TMsgResult::mrOk;
+  }
+};
+
+TEST_F(ViewKeysTest, ShiftDeleteTouchesOnlyWhatItNamedWhenTheFolderChangesDuringTheQuestion) {
+  const std::string a = Tmp.Folder("A");
+  for (const char* name : {"one.txt", "two.txt"}) Tmp.File(std::string("A/") + name, "x");
+  StartWith({a});
+  Select({"one.txt", "two.txt"});
+  TChangingDialogs dialogs;
+  dialogs.While = [&] {
+    std::filesystem::remove(a + "/two.txt");  // gone before the answer
+    Tmp.File("A/three.txt", "new");           // came before the answer
+    // The selection changes too (the new entry is taken in while the question is open).
+    View->ActiveFolder()->ItemDeSelectAll();
+  };
+  platform::SetDialogs(&dialogs);
+  Key(platform::VK_DELETE, kShift);
+  platform::SetDialogs(&Backend.Dialog);
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return Backend.FileOps.Running() == 0; }, 5000));
+  EXPECT_FALSE(fstest::Exists(a + "/one.txt"));
+  EXPECT_EQ(fstest::ReadFile(a + "/three.txt"), "new");
 }
 
 TEST_F(ViewKeysTest, ShiftDeleteOfManyNamesTheFirstFiveAndCountsTheRest) {
