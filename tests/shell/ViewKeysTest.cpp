@@ -186,6 +186,23 @@ TEST_F(ViewKeysTest, EachKeyOfTheMapActsOnTheActiveTabOrDoesNothingWhenThereIsNo
        platform::VK_HOME,
        kAlt,
        [&] { EXPECT_EQ(View->ActiveFolder()->Path(), Home); }},
+      {"F5 on a search tab searches again",
+       [&] {
+         View->AddSearchTab(inner, true);
+         dynamic_cast<data::TSearchHolder&>(*View->ActiveHolder()).AddSearchName("b.t");
+       },
+       platform::VK_F5, kPlain,
+       [&] {
+         auto found = [&] {
+           std::vector<std::string> names;
+           for (const data::TItemPointer& entry : View->ActiveFolder()->Pointers())
+             if (!entry.ItemData->ClassIs<data::TGroupData>())
+               names.push_back(entry.ItemData->ID_FILE_DATA.FD_NAME);
+           return names;
+         };
+         Backend.Loop.RunUntil([&] { return !found().empty(); }, 5000);
+         EXPECT_EQ(found(), std::vector<std::string>{"b.txt"});
+       }},
       {"Ctrl+T opens the folder in a new tab",
        {},
        'T',
