@@ -62,6 +62,13 @@ class TVirtualFolder : public TFolderModel {
 
   // ---- Overridable operations ---------------------------------------------------------------
   virtual void Open() {}
+  // Lists the folder anew, as on its first Open (a listing under way just goes on).
+  void Relist() {
+    if (vfWorking) return;
+    Monitor_Stop();
+    vfChanged = true;
+    Open();
+  }
   virtual void GroupItems() {}
   // Shows the desktop's menu for the selected entries at (X, Y), offering Actions; the base
   // folder has none.

@@ -25,6 +25,11 @@ data::TDataHolder* ActiveHolder(const ctrl::TViewContext& context) {
   return holders != nullptr ? holders->ActiveHolder() : nullptr;
 }
 
+// The keys go back to the active tab's folder.
+void GiveKeysToFolder(const ctrl::TViewContext& context) {
+  if (auto* holders = data::RoleOf<data::THolderManager>(context.Holders)) holders->TakeKeys();
+}
+
 // The path of the active tab's folder; empty without one.
 std::string ActivePath(const ctrl::TViewContext& context) {
   data::TDataHolder* holder = ActiveHolder(context);
@@ -126,6 +131,7 @@ void TPathEdit::ApplyText() {
   const std::string path = SE_TEXT;
   DropFocus();
   EndEdit();
+  GiveKeysToFolder(Context());
   // Only a browsing tab goes to a typed path.
   data::TDataHolder* holder = ActiveHolder(Context());
   if (holder != nullptr &&
@@ -141,7 +147,8 @@ void TPathEdit::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   if (PE_MODE != pm_Edit) return;
   if (key == platform::VK_ESCAPE) {
     DropFocus();
-    return EndEdit();
+    EndEdit();
+    return GiveKeysToFolder(Context());
   }
   TSmartEdit::On_KeyDown(key, shift);
 }

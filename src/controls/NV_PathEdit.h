@@ -1,7 +1,8 @@
 // The path editor: a bar item (command "PathEdit") that shows where the active tab is, read
-// only, and turns into an editor on a double or middle click. Enter takes the active browsing
-// tab to the typed path (only Enter: editing never navigates by itself); Escape, or leaving it
-// for another control, returns it to showing the current folder.
+// only, and turns into an editor on a double or middle click (or Ctrl+L, Alt+D, F6 through the
+// view's key map). Enter takes the active browsing tab to the typed path (only Enter: editing
+// never navigates by itself); Escape, or leaving it for another control, returns it to showing
+// the current folder. Enter and Escape give the keys back to the active tab's folder.
 #pragma once
 
 #include "controls/NV_SmartEdit.h"

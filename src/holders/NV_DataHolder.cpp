@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "base/Path.h"
 #include "browse/NV_FileCommands.h"
 #include "browse/NV_FolderMonitor.h"
 #include "browse/NV_GroupData.h"
 #include "browse/NV_ItemData.h"
 #include "browse/NV_VirtualFolder.h"
 #include "config/NV_Format.h"
+#include "config/NV_LocaleManager.h"
 #include "config/NV_Settings.h"
 #include "config/NV_System.h"
 #include "ctrl/NV_CtrlManager.h"
@@ -16,6 +18,7 @@
 #include "holders/NV_HolderManager.h"
 #include "holders/NV_ViewLink.h"
 #include "platform/Dialogs.h"
+#include "platform/FileOps.h"
 #include "platform/ThreadCheck.h"
 
 namespace data {
@@ -142,10 +145,30 @@ void TDataHolder::UpdateBack(const TVirtualFolder& folder) {
 // ---- Keys ---------------------------------------------------------------------------------------
 
 void TDataHolder::On_KeyPress(char32_t) {}
-void TDataHolder::On_KeyDown(ctrl::TVirtualKey, TShiftState) {}
+
+// A key acts on its press when the view's key map names it. One that acted on its press does
+// not act again on its release, whatever modifiers are still held then.
+void TDataHolder::On_KeyDown(ctrl::TVirtualKey key, TShiftState shift) {
+  const ctrl::Weak<ctrl::TSmartCtrl> self = this;
+  const bool acted = KeyDownCommands(key, shift);
+  if (self.Live()) FKeyActedOnDown = acted ? key : 0;
+}
+
+bool TDataHolder::KeyDownCommands(ctrl::TVirtualKey key, TShiftState shift) {
+  TViewLink* view = Context().Commands;
+  return view != nullptr && view->RunKey(key, shift);
+}
+
+void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {
+  if (key != 0 && key == FKeyActedOnDown) {
+    FKeyActedOnDown = 0;
+    return;
+  }
+  KeyUpCommands(key, shift);
+}
 
 // The holder's own keys act on it directly; only new tabs are the view's to make.
-void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {
+void TDataHolder::KeyUpCommands(ctrl::TVirtualKey key, TShiftState shift) {
   const bool ctrlOnly = shift.Ctrl() && !shift.Alt();
   if (key == platform::VK_RETURN && shift.Alt()) DisplayProperties();
   if (TViewLink* view = Context().Commands) {
@@ -155,7 +178,8 @@ void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {
   // Closing the tab destroys this holder: nothing of it is touched afterwards.
   if (ctrlOnly && key == '3' && HolderManager != nullptr)
     return HolderManager->RemoveHolder(std::string(SC_ID));
-  if (key == platform::VK_DELETE) DeleteSelFiles();
+  // Shift+Delete deletes for good, asking first, on its press: its release never trashes.
+  if (key == platform::VK_DELETE && !shift.Shift()) DeleteSelFiles();
 }
 
 // ---- Mouse
@@ -255,6 +279,7 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseMove(TShiftState shift, int x, int y) {
 void TDataHolder::MaybeBeginDrag(TVirtualFolder& folder, int x, int y) {
   ctrl::TCtrlManager* manager = Context().Controls;
   if (manager == nullptr || folder.View().HotItem() == nullptr || manager->Dragging()) return;
+  if (!FPressFolder.Same(&folder)) return;  // the press was not here, or its band was cancelled
   if (!manager->KeyStatus->GetStatus(TMouseButton::mbLeft, ctrl::ksPressed)) return;
   const int threshold = config::Options()->Mouse.DragThreshold;
   if (std::abs(x - dhDragStart.X) > threshold || std::abs(y - dhDragStart.Y) > threshold)
@@ -263,9 +288,30 @@ void TDataHolder::MaybeBeginDrag(TVirtualFolder& folder, int x, int y) {
 
 bool TDataHolder::IsSelecting(int endX, int endY) {
   DH_SEL_END = {endX, endY};
+  const bool was = DH_SELECTING;
   DH_SELECTING = AnyDown(DH_BUTTON_STATE) &&
                  (DH_SEL_END.X != DH_SEL_START.X || DH_SEL_END.Y != DH_SEL_START.Y);
+  // What a cancelled band gives back (the press let go of everything unless the band adds).
+  if (DH_SELECTING && !was)
+    if (TVirtualFolder* folder = ActiveFolder()) FBandBefore = folder->SelectedPaths();
   return DH_SELECTING;
+}
+
+bool TDataHolder::CancelBand() {
+  if (!DH_SELECTING) return false;
+  DH_SELECTING = false;
+  DH_BUTTON_STATE = {};
+  FPressFolder = nullptr;  // the release that follows acts nowhere, and no drag begins
+  UnLockFocus();
+  HideSelectionTip();
+  if (TVirtualFolder* folder = ActiveFolder()) {
+    folder->ItemDeSelectAll();
+    for (const std::string& path : FBandBefore)
+      if (TItemData* item = folder->Item_ByPath(path)) folder->ItemSelect(item);
+  }
+  FBandBefore.clear();
+  ReDraw();
+  return true;
 }
 
 void TDataHolder::SelRectangle(TShiftState shift) {
@@ -313,6 +359,7 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseUp(TMouseButton button, TShiftState shift
   if (folder == nullptr) return nullptr;
   if (DH_SELECTING) {
     DH_SELECTING = false;
+    FBandBefore.clear();
     UnLockFocus();
     ReDraw();
     return nullptr;
@@ -401,6 +448,56 @@ void TDataHolder::DeleteSelFiles() {
   if (TVirtualFolder* folder = ActiveFolder()) DeleteSelected(folder->SelectedPaths());
 }
 
+namespace {
+
+// The language's Text with "%1" replaced by Value.
+std::string Filled(std::string text, std::string_view value) {
+  if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+// The question before a deletion for good: the entry's name, or the count and the first names.
+std::string DeleteForGoodQuestion(const std::vector<std::string>& paths) {
+  constexpr size_t kNamesShown = 5;
+  if (paths.size() == 1)
+    return Filled(config::Localized("Messages", "DeleteForGood.One",
+                                    "Delete \"%1\" for good? It does not go to the trash."),
+                  base::BaseName(paths.front()));
+  std::string text = Filled(config::Localized("Messages", "DeleteForGood.Many",
+                                              "Delete these %1 items for good? They do not go to "
+                                              "the trash."),
+                            std::to_string(paths.size())) +
+                     "\n";
+  for (size_t i = 0; i < paths.size() && i < kNamesShown; ++i)
+    text += "\n" + base::BaseName(paths[i]);
+  if (paths.size() > kNamesShown)
+    text += "\n" + Filled(config::Localized("Messages", "DeleteForGood.More", "and %1 more"),
+                          std::to_string(paths.size() - kNamesShown));
+  return text;
+}
+
+}  // namespace
+
+void TDataHolder::DeleteSelFilesForGood() {
+  TVirtualFolder* folder = ActiveFolder();
+  // The drives view's entries are whole drives: never deleted from here.
+  if (folder == nullptr || folder->PathType() == ptQDrive) return;
+  std::vector<std::string> paths;
+  // A link to a folder is deleted as the link, never the folder it leads to.
+  for (const std::string& path : folder->SelectedPaths())
+    if (!path.empty()) paths.push_back(base::WithoutTrailingSlash(path));
+  if (paths.empty()) return;
+  const platform::TMsgResult answer = platform::TheDialogs().MessageBox(
+      DeleteForGoodQuestion(paths),
+      config::Localized("Messages", "DeleteForGood.Caption", "Delete"),
+      platform::TMsgButtons::mbOkCancel, platform::TMsgKind::mkWarning);
+  if (answer != platform::TMsgResult::mrOk) return;
+  platform::TFileOpRequest request;
+  request.Kind = platform::TFileOpKind::okDelete;
+  request.Sources = paths;
+  platform::TheFileOps().Start(std::move(request));
+}
+
 void TDataHolder::DisplayProperties() {
   if (TVirtualFolder* folder = ActiveFolder()) data::DisplayProperties(folder->SelectedPaths());
 }
@@ -408,6 +505,15 @@ void TDataHolder::DisplayProperties() {
 void TDataHolder::CreateFolder() {
   if (TVirtualFolder* folder = ActiveFolder())
     data::CreateFolder(folder->Path(), folder->SelectedPaths());
+}
+
+void TDataHolder::CreateEmptyFolder() {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr || folder->PathType() == ptQDrive) return;
+  const TCreateFolderResult made = data::CreateFolder(folder->Path(), false, {});
+  if (!made && !made.Error)
+    platform::TheDialogs().MessageBox(made.Error.Message(), "Norvo", platform::TMsgButtons::mbOk,
+                                      platform::TMsgKind::mkError);
 }
 
 void TDataHolder::OpenSelectedInTabs() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "browse/NV_FolderHost.h"
 #include "browse/NV_ItemTypes.h"
@@ -78,6 +79,12 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // Into the selected folder when one is selected, else into the current folder.
   virtual void PasteFromClipboard();
   virtual void DeleteSelFiles();
+  // Deletes the selected entries for good, after a question that names them (their name, or
+  // their count and the first names); "Cancel" deletes nothing. Exactly the entries named are
+  // deleted, whatever is selected by the time the answer comes.
+  void DeleteSelFilesForGood();
+  // Shows the current folder as it is now, read anew; the base has nothing to read again.
+  virtual void Reload() {}
   virtual void RenameSelFiles(bool /*fromClipboard*/) {}
   virtual void DisplayProperties();
   virtual void ShowContextMenu() {}
@@ -87,6 +94,8 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   virtual void CustomizeFolder() {}
   // A new folder in the current one; with the option "FolderGroup" it gathers the selection.
   void CreateFolder();
+  // An empty new folder in the current one (never gathering the selection); a failure is shown.
+  void CreateEmptyFolder();
   // Each selected entry in a tab of its own.
   void OpenSelectedInTabs();
   // The selection, or the folder itself when nothing is selected, in the desktop's browser.
@@ -102,6 +111,9 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // Selects what the band covers (only adds with the middle button or Ctrl).
   void SelRectangle(ctrl::TShiftState shift);
   void DrawSelRect(gfx::TBitmap32& target) const;
+  // Ends the rubber band being drawn and gives back the selection it began with; the release
+  // that follows then does nothing. False when no band was being drawn.
+  bool CancelBand();
   void QuickFilter(std::string_view text);
   // Opens the about window over this holder, made by the context's maker (none without one).
   void DisplayAbout();
@@ -147,8 +159,14 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   TDataHolder() = default;
   // Shows Folder (not owned; none shows nothing).
   void SetFolder(TVirtualFolder* folder);
+  // The keys that act on their release (On_KeyUp hands them here): Alt+Enter, Ctrl+1/2/3 and
+  // Delete. Those that act on their press go through the view's key map (RunKey).
+  virtual void KeyUpCommands(ctrl::TVirtualKey key, ctrl::TShiftState shift);
 
  private:
+  // The keys that act on their press; true when the key acted (or was taken with nothing to
+  // act on).
+  bool KeyDownCommands(ctrl::TVirtualKey key, ctrl::TShiftState shift);
   void LayOutItemArea(int w, int h);
   // Selects Item; with several selected the selection tip tells their count and size.
   void SelectItem(TVirtualFolder& folder, TItemData& item);
@@ -164,7 +182,10 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // The folder the last press (or double click) was made in: a release acts only there, so the
   // release of a double click that opened a folder touches nothing in the folder it opened.
   ctrl::Weak<TVirtualFolder> FPressFolder;
-  int FBandFirst = 0, FBandLast = -1;  // the flat-list places the band spanned at its last move
+  int FBandFirst = 0, FBandLast = -1;    // the flat-list places the band spanned at its last move
+  std::vector<std::string> FBandBefore;  // what was selected when the band began
+  // The key whose press acted (through the key map): its release acts no more.
+  ctrl::TVirtualKey FKeyActedOnDown = 0;
   ctrl::Weak<TVirtualFolder>
       dhFolder;  // the current folder (not owned), by a handle that notices its end
 };

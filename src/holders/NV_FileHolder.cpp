@@ -138,6 +138,7 @@ void TFileHolder::On_Create() {
 
 TFileHolder::~TFileHolder() {
   FFadeTimer.Stop();
+  StopReloadWait();
   SaveToRecent();
   StopTasks();
   SetFolder(nullptr);
@@ -297,9 +298,9 @@ void TFileHolder::SaveToRecent() {
 // ---- Keys, activation, layout
 // ---------------------------------------------------------------------
 
-void TFileHolder::On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
+void TFileHolder::KeyUpCommands(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
   const ctrl::Weak<ctrl::TSmartCtrl> self = this;
-  TDataHolder::On_KeyUp(key, shift);
+  TDataHolder::KeyUpCommands(key, shift);
   if (!self.Live() || ActiveFolder() == nullptr) return;
   const bool ctrlOnly = shift.Ctrl() && !shift.Alt();
   if (shift.Alt() && key == platform::VK_LEFT)
@@ -314,6 +315,33 @@ void TFileHolder::On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
     ActiveFolder()->ToggleSelect(true);
   else if (key == platform::VK_BACK)
     Path_GoUp();
+}
+
+void TFileHolder::Reload() {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr || folder->Working()) return;  // a listing under way shows it anyway
+  StopReloadWait();
+  const std::vector<std::string> selected = folder->SelectedPaths();
+  const int scroll = folder->View().ScrollPos();
+  FReloadFolder = folder;
+  FReloadListener = folder->Listen([this, selected, scroll](const TModelChange& change) {
+    TVirtualFolder* listed = FReloadFolder.Get();
+    if (change.Kind != ckListed || listed == nullptr) return;
+    StopReloadWait();
+    listed->Refilter();  // the quick filter's text narrows the new listing too
+    for (const std::string& path : selected)
+      if (TItemData* item = listed->Item_ByPath(path); item != nullptr && item->ID_VISIBLE)
+        listed->ItemSelect(item);
+    listed->View().SetScrollPos(std::clamp(scroll, 0, listed->View().ScrollMax()));
+    ReDraw();
+  });
+  folder->Relist();
+}
+
+void TFileHolder::StopReloadWait() {
+  if (TVirtualFolder* folder = FReloadFolder.Get()) folder->Unlisten(FReloadListener);
+  FReloadFolder = nullptr;
+  FReloadListener = 0;
 }
 
 void TFileHolder::On_Activate() {

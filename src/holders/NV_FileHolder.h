@@ -58,7 +58,6 @@ class TFileHolder : public TDataHolder {
   // ---- Smart control and holder operations ------------------------------------------------
   void On_Create() override;
   void On_Resize(int w, int h) override;
-  void On_KeyUp(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
   ctrl::TSmartCtrl* On_Drop(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y,
                             ctrl::TDragData& dragData) override;
   ctrl::TSmartCtrl* On_DragBegin(ctrl::TDragData& dragData, ctrl::TSmartCtrl* dragObject, int x,
@@ -68,6 +67,9 @@ class TFileHolder : public TDataHolder {
   void On_DeActivate() override;
   void UpdateBack() override;
   void RenameSelFiles(bool fromClipboard) override;
+  // Lists the current folder anew; the selection and the scroll position come back where
+  // their entries are still there once the listing has finished.
+  void Reload() override;
   void CustomizeFolder() override;
   THolderKind HolderKind() const override { return hkFiles; }
   void NavigateTo(const std::string& path) override { Path_GoTo(path); }
@@ -95,6 +97,8 @@ class TFileHolder : public TDataHolder {
 
  protected:
   TFileHolder() = default;
+  // On top of the data holder's: Alt+Left/Right back and forward, Ctrl+C/V/A, Backspace up.
+  void KeyUpCommands(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
 
  private:
   std::unique_ptr<TVirtualFolder> MakeFolder(const std::string& path);
@@ -121,6 +125,10 @@ class TFileHolder : public TDataHolder {
   gfx::TRect FArrangedArea;        // the item area the current folder was last laid out in
   TVirtualFolder* FArrangedFolder = nullptr;
   std::optional<TDragDevices> FDragged;  // the drag over the view, since it came
+  // The listener of a reload waiting for its listing to finish, and the folder it listens to.
+  ctrl::Weak<TVirtualFolder> FReloadFolder;
+  int FReloadListener = 0;
+  void StopReloadWait();
 };
 
 }  // namespace data

@@ -151,6 +151,27 @@ void THolderManager::ShowOnly(TDataHolder& holder) {
   Parts().SC_FOCUSE = &holder;
 }
 
+// ---- Keys ---------------------------------------------------------------------------------------
+
+void THolderManager::TakeKeys() {
+  if (ctrl::TCtrlManager* manager = Context().Controls) manager->ControlFocus(this);
+  FocusActive();
+}
+
+ctrl::TSmartCtrl* THolderManager::On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                           int x, int y) {
+  TSmartCtrl::On_Focus(button, shift, x, y);
+  FocusActive();
+  return this;
+}
+
+void THolderManager::FocusActive() {
+  TDataHolder* holder = ActiveHolder();
+  if (holder == nullptr) return;
+  holder->SC_FOCUSED = true;
+  Parts().SC_FOCUSE = holder;
+}
+
 // ---- Activation order ---------------------------------------------------------------------------
 
 void THolderManager::OrderRegister(const std::string& tabID) {

@@ -61,8 +61,16 @@ class THolderManager : public ctrl::TSmartCtrl {
   // Drive and media changes (the drives view's monitor calls it).
   void OnMonitorNotify(const TEventList& events, bool& updated);
 
+  // The keys go to the active tab: the control manager's focus comes here, and the active
+  // holder is the child the keys are handed to. What gives the keys back to the folder calls it
+  // (an editor on Enter or Escape, the view when no control holds the keys).
+  void TakeKeys();
+
   // ---- Smart control operations ---------------------------------------------------------
   void On_Create() override;
+  // Focused by whatever means, the manager hands the keys to the active holder.
+  ctrl::TSmartCtrl* On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
+                             int y) override;
   void On_Paint(gfx::TBitmap32& target) override;
   void On_Resize(int w, int h) override;
   void Reset() override;
@@ -84,6 +92,7 @@ class THolderManager : public ctrl::TSmartCtrl {
 
  private:
   void Announce(std::string_view event, const std::string& id);
+  void FocusActive();
   // Shows Holder, hides the one active before and makes Holder the child the keys go to.
   void ShowOnly(TDataHolder& holder);
   // An identifier no open holder has.

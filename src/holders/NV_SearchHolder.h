@@ -48,6 +48,10 @@ class TSearchHolder : public TDataHolder {
                             ctrl::TDragData& dragData) override;
   void PasteFromClipboard() override {}
   void DisplaySearchFolder() override;
+  // Searches again, when there is something to search for.
+  void Reload() override {
+    if (!SH_SEARCH_DATA->SD_NAME.empty()) Search();
+  }
   THolderKind HolderKind() const override { return hkSearch; }
 
   // Starts a search of SD_NAME in SD_PATHS (a running one starts over).

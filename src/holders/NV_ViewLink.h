@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Keys.h"
 
 namespace ctrl {
 class TSkinBuffer;
@@ -63,6 +64,11 @@ class TViewLink {
   // Offers the program AppPath to the active tab; false when the tab did nothing with it.
   virtual bool OpenSelected(const std::string& appPath, const std::string& param1) = 0;
   virtual void Eject() = 0;
+
+  // A key pressed while the active tab holds the keys (no editor does): the view runs what its
+  // key map names for it. False when the map names nothing for the key and its modifiers; true
+  // when it does, also when there was nothing to act on.
+  virtual bool RunKey(platform::TVirtualKey key, platform::TShiftState shift) = 0;
 
   // Asks for a repaint of the whole view (any thread).
   virtual void InvalidateGL() = 0;

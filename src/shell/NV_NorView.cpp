@@ -270,7 +270,7 @@ void TNorView::EnsureKeyTarget() {
   // Keys that no control has asked for (the pointer left the window, nothing was clicked
   // yet) go to the tabs' content.
   if (!FControls->CM_FOCUSE.Live())
-    if (data::THolderManager* manager = HolderManager()) FControls->CM_FOCUSE = manager;
+    if (data::THolderManager* manager = HolderManager()) manager->TakeKeys();
 }
 
 bool TNorView::OnCloseQuery() {

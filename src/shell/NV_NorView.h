@@ -162,6 +162,35 @@ class TNorView : public platform::WindowEvents,
   bool OpenSelected(const std::string& appPath, const std::string& param1) override;
   void Eject() override;
 
+  // ---- The key map (NV_ViewKeys.cpp) --------------------------------------------------------
+  // Runs what the key map names for Key with exactly the modifiers of Shift (Shift, Ctrl, Alt);
+  // false when it names nothing.
+  bool RunKey(platform::TVirtualKey key, platform::TShiftState shift) override;
+  // The commands only keys run. Each does nothing, quietly, when it has nothing to act on.
+  void FilesDeleteForGood();
+  void CreateEmptyFolder();
+  void GoHome();
+  // The active tab's folder read anew (a search tab searches again).
+  void Reload();
+  // A browsing tab on the active browsing tab's folder, else on the drives view.
+  void NewTab();
+  // Closes the active tab; the only tab, showing the drives view, stays.
+  void CloseTab();
+  // The tab Step places along the tab strip from the active one, round past either end.
+  void CycleTabs(int step);
+  // The tab at Place (1-based) of the tab strip; 9 is the last tab.
+  void GoToTabAt(int place);
+  // The key focus to the path editor with its whole text selected (a browsing tab only).
+  void EditPath();
+  // The key focus to the quick filter, its text selected.
+  void EditQuickFilter();
+  // Escape: closes the open menu, else cancels the rubber band or the drag, else closes the
+  // topmost window over the active tab.
+  void EscapeKey();
+  // The identifiers of the holders in the order their tabs have on the tab strip (the order
+  // of the holder manager when there is no strip).
+  std::vector<std::string> TabOrder() const;
+
   // ---- Parts ------------------------------------------------------------------------------
   ctrl::TCtrlManager& Controls() { return *FControls; }
   ctrl::TViewContext& Context() { return FContext; }

@@ -105,6 +105,7 @@ class TFakeView : public data::TViewLink {
     return OpenSelectedResult;
   }
   void Eject() override { Calls.push_back("Eject"); }
+  bool RunKey(platform::TVirtualKey, platform::TShiftState) override { return false; }
   void InvalidateGL() override {}
   bool Restoring() const override { return IsRestoring; }
   platform::TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t) override {

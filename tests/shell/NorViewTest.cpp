@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../platform/TempFolder.h"
+#include "NorViewFixture.h"
 #include "browse/NV_FolderMonitor.h"
 #include "browse/NV_VirtualFolder.h"
 #include "config/NV_Ini.h"
@@ -35,100 +36,8 @@
 
 namespace {
 
-constexpr const char* kDrives = data::TFolderMonitor::kDrivesPath;
-
-// Writes down what the view asks of its dialogs, and keeps what the search folders dialog
-// would hand back on "Ok".
-class TRecordingDialogs : public dialogs::TDialogMaker {
- public:
-  TRecordingDialogs(std::vector<std::string>& calls, dialogs::TSearchFoldersModel::TCommit& commit)
-      : FCalls(calls), FCommit(commit) {}
-  void ShowSettings() override { FCalls.push_back("Settings"); }
-  void ShowBarItems(const std::string& controlID) override {
-    FCalls.push_back("BarItems " + controlID);
-  }
-  void ShowSearchFolders(std::vector<std::string>,
-                         dialogs::TSearchFoldersModel::TCommit commit) override {
-    FCalls.push_back("SearchFolders");
-    FCommit = std::move(commit);
-  }
-  void CloseAll() override { FCalls.push_back("CloseAll"); }
-
- private:
-  std::vector<std::string>& FCalls;
-  dialogs::TSearchFoldersModel::TCommit& FCommit;
-};
-
-class NorViewTest : public ::testing::Test {
- protected:
-  NorViewTest() {
-    char old[4096];
-    FOldFolder = ::getcwd(old, sizeof old) != nullptr ? old : "/";
-    FOldContext = *config::PathContext();
-    App.Folder("Data");
-    EXPECT_EQ(::chdir(App.Root().c_str()), 0);  // the application folder is the current one
-  }
-  ~NorViewTest() override {
-    Stop();
-    EXPECT_EQ(::chdir(FOldFolder.c_str()), 0);
-    config::SetPathContext(FOldContext);
-    config::SetOptions(config::TOptions{});
-  }
-
-  void Settings(const std::string& text) { App.File("Data/Settings.NVS", text); }
-  std::string SettingsText() const { return fstest::ReadFile(App.Path("Data/Settings.NVS")); }
-
-  // Starts the view and lets the session timer fire.
-  void Start(std::vector<std::string> arguments = {}) {
-    View = std::make_unique<shell::TNorView>();
-    View->SetDialogMaker(std::make_unique<TRecordingDialogs>(DialogCalls, SearchCommit));
-    Window = Backend.CreateMainWindow(*View, 640, 480);
-    View->Attach(*Window);
-    View->OpenArgumentsAfterSession(std::move(arguments));
-    EXPECT_TRUE(Backend.Loop.RunUntil([&] { return !View->SessionPending(); }, 10000));
-    Backend.Loop.RunUntilIdle();
-  }
-  void Stop() {
-    if (View) View->Detach();
-    View.reset();
-    Window.reset();
-  }
-  data::THolderManager& Manager() const { return *View->HolderManager(); }
-  // The folder path of every tab in order, "*" marking the active one.
-  std::vector<std::string> Tabs() const {
-    std::vector<std::string> tabs;
-    data::TDataHolder* holder = nullptr;
-    for (int i = 0; Manager().GetHolder(i, holder); ++i) {
-      std::string path =
-          holder->ActiveFolder() != nullptr ? holder->ActiveFolder()->Path() : "(none)";
-      if (Manager().IsActive(*holder)) path = "*" + path;
-      tabs.push_back(path);
-    }
-    return tabs;
-  }
-
-  // Clicks a command button of the view made from the item string Params, as a bar would make it.
-  void Press(const std::string& params) {
-    ctrl::TMadeBy made(View->Controls());
-    std::unique_ptr<controls::TActionButton> button =
-        controls::TButtonManager::CreateButton(nullptr, params);
-    ASSERT_NE(button, nullptr) << params;
-    button->Dispatch_MouseUp(platform::TMouseButton::mbLeft, {}, button->SC_POS.X + 2,
-                             button->SC_POS.Y + 2);
-  }
-
-  std::vector<std::string> DialogCalls;  // what the view asked of its dialogs
-  dialogs::TSearchFoldersModel::TCommit SearchCommit;
-  platform::headless::THeadlessBackend Backend{platform::headless::TClock::ckReal};
-  fstest::TTempFolder App;
-  fstest::TTempFolder Tmp;
-  std::unique_ptr<shell::TNorView> View;
-  std::unique_ptr<platform::headless::THeadlessWindow> Window;
-
- private:
-  std::string FOldFolder;
-  config::TPathContext FOldContext;
-};
+using viewtest::kDrives;
+using viewtest::NorViewTest;
 
 TEST_F(NorViewTest, AFirstStartShowsOneDrivesTabInAWindowOf900By665) {
   Start();
