@@ -141,8 +141,23 @@ void TDataHolder::UpdateBack(const TVirtualFolder& folder) {
 
 // ---- Keys ---------------------------------------------------------------------------------------
 
-void TDataHolder::On_KeyPress(char32_t) {}
-void TDataHolder::On_KeyDown(ctrl::TVirtualKey, TShiftState) {}
+void TDataHolder::On_KeyPress(char32_t key) { TypeAhead(key); }
+void TDataHolder::On_KeyDown(ctrl::TVirtualKey, TShiftState shift) { FTypeAhead.KeyDown(shift); }
+
+void TDataHolder::TypeAhead(char32_t key) {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  TItemData* current = nullptr;
+  folder->SelectedItem(current);
+  TItemData* found = FTypeAhead.Type(key, *folder, current);
+  if (found == nullptr) return;
+  // The usual case, one entry selected, lets go of it without a walk over a large folder.
+  if (folder->SelCount() == 1 && current != nullptr && current->Selected())
+    folder->ItemDeSelect(current);
+  else
+    folder->ItemDeSelectAll();
+  folder->ItemSelect(found);
+}
 
 // The holder's own keys act on it directly; only new tabs are the view's to make.
 void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {

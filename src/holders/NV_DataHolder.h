@@ -20,6 +20,7 @@
 
 #include "browse/NV_FolderHost.h"
 #include "browse/NV_ItemTypes.h"
+#include "browse/NV_TypeAhead.h"
 #include "ctrl/NV_SmartCtrl.h"
 #include "ctrl/NV_SmartRect.h"
 #include "ctrl/NV_Weak.h"
@@ -160,6 +161,10 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
                      TItemData& item, int x, int y);
   void ReleaseOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void MaybeBeginDrag(TVirtualFolder& folder, int x, int y);
+  // A character typed while the folder has the keys: the entry type-ahead finds becomes the
+  // only one selected.
+  void TypeAhead(char32_t key);
+  TTypeAhead FTypeAhead;
   int FPressSelCount = 0;  // the selection count when the last press came
   // The folder the last press (or double click) was made in: a release acts only there, so the
   // release of a double click that opened a folder touches nothing in the folder it opened.

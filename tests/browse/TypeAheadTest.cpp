@@ -63,17 +63,17 @@ TEST_F(TypeAheadTest, WhatATypedTextFindsFromTheTopOfTheFolder) {
       {U"a", "apple"},                  // the hidden aardvark before it does not count
       {U"A", "apple"},                  // without regard to case
       {U"apr", "apple apple Apricot"},  // a longer text keeps the entry while it matches
-      {U"AV", "apple avocado"},         //
-      {U"b", "Banana"},                 //
-      {U"ba", "Banana Banana"},         // "\u00e4" is no "a"
-      {U"b\u00e4", "Banana b\u00e4r"},  // the composed name
+      {U"AV", "apple avocado"},
+      {U"b", "Banana"},
+      {U"ba", "Banana Banana"},                      // "\u00e4" is no "a"
+      {U"b\u00e4", "Banana b\u00e4r"},               // the composed name
       {U"B\u00c4U", "Banana b\u00e4r ba\u0308ume"},  // the name written with a mark
       {U"bau", "Banana Banana -"},                   // a letter with a mark is not the bare letter
       {U"\u00e9", "\u00c9crou"},                     // an accented capital, typed small
       {U"e", "eiche"},                               // the bare letter passes the accented one by
-      {U"1", "10 things"},                           //
-      {U"20", "2024 report 2024 report"},            //
-      {U"3", "-"},                                   //
+      {U"1", "10 things"},
+      {U"20", "2024 report 2024 report"},
+      {U"3", "-"},
       {U"appl\u00e9", "apple apple apple apple -"},
   };
   for (const TCase& c : cases) {
@@ -164,18 +164,18 @@ TEST(NameStartsWith, AgreesWithTheNameOrder) {
     bool Starts;
   } const cases[] = {
       {"Stra\u00dfe", "STRASS", true},  // full case folding
-      {"STRASSE", "stra\u00df", true},  //
+      {"STRASSE", "stra\u00df", true},
       {"\u00c5ngstr\u00f6m", "\u00e5", true},
       {"A\u030angstrom", "\u00e5n", true},  // composed either way
       {"\u00e5ngstr\u00f6m", "a", false},   // the bare letter is another letter
-      {"a\u030angstrom", "a", false},       //
-      {"q\u0307uark", "q", false},          // a mark no composed letter takes in
-      {"abc", "abcd", false},               //
-      {"", "a", false},                     //
-      {"caf\xe9", "caf", true},             // bytes that are no UTF-8 stay themselves
-      {"caf\xe9", "caf\xe9", true},         //
-      {"caf\xe9", "cafe", false},           //
-      {"\u212a", "k", true},                // the Kelvin sign folds to k, as it sorts
+      {"a\u030angstrom", "a", false},
+      {"q\u0307uark", "q", false},  // a mark no composed letter takes in
+      {"abc", "abcd", false},
+      {"", "a", false},
+      {"caf\xe9", "caf", true},  // bytes that are no UTF-8 stay themselves
+      {"caf\xe9", "caf\xe9", true},
+      {"caf\xe9", "cafe", false},
+      {"\u212a", "k", true},  // the Kelvin sign folds to k, as it sorts
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(data::NameStartsWith(c.Name, data::NamePrefix(c.Typed)), c.Starts)
