@@ -23,6 +23,12 @@ bool Shows(const TItemData& item) {
   return item.ID_VISIBLE && (item.idGroupData == nullptr || item.idGroupData->ID_VISIBLE);
 }
 
+// The name the entry is known by: its file name, or for a drive (which has none) its caption.
+std::string_view NameOf(const TItemData& item) {
+  const std::string& name = item.ID_FILE_DATA.FD_NAME;
+  return name.empty() ? item.ID_CAPTION() : std::string_view(name);
+}
+
 }  // namespace
 
 TTypeAhead::TTypeAhead(TClock clock) : FClock(std::move(clock)) {}
@@ -71,7 +77,7 @@ TItemData* TTypeAhead::Find(const TFolderModel& model, size_t from, std::string_
   const size_t count = pointers.size();
   for (size_t step = 0; step < count; ++step) {
     TItemData* item = pointers[(from + step) % count].ItemData;
-    if (Shows(*item) && NameStartsWith(item->ID_FILE_DATA.FD_NAME, prefix)) return item;
+    if (Shows(*item) && NameStartsWith(NameOf(*item), prefix)) return item;
   }
   return nullptr;
 }

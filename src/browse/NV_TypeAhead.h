@@ -7,7 +7,8 @@
 // typed again and again walks through the entries that start with it; a longer text keeps the
 // current entry while it still matches. Only entries that show count: never group headers, nor
 // entries the options hide or the quick filter leaves out. When nothing matches, nothing is
-// picked and the text stays (more keys do not jump elsewhere until the pause).
+// picked and the text stays (more keys do not jump elsewhere until the pause). A drive, which
+// has no file name, is known by its caption.
 //
 // Cost: one key is at most one pass over the flat list; names whose start is plain ASCII are
 // compared where they lie, without a copy.

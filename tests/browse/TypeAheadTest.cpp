@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FolderFixture.h"
+#include "browse/NV_DeviceFolder.h"
 #include "browse/NV_GroupData.h"
 #include "browse/NV_NameOrder.h"
 #include "browse/NV_TypeAhead.h"
@@ -154,6 +156,26 @@ TEST_F(TypeAheadTest, AnotherFolderStartsANewText) {
   data::TItemData* found = TypeAhead.Type(U'p', other, nullptr);
   ASSERT_NE(found, nullptr) << "\"ap\" would have found nothing";
   EXPECT_EQ(found->ID_FILE_DATA.FD_NAME, "pear.txt");
+}
+
+// A drive has no file name: it is found by the caption its tile shows.
+TEST_F(FolderTest, TypeAheadFindsADriveByItsCaption) {
+  for (const auto& [name, label] : {std::pair{"stick", "Stick"}, std::pair{"disc", "Disc"}})
+    Backend.Volumes.Mount({.Root = Tmp.Folder(name),
+                           .Label = label,
+                           .Kind = platform::TVolumeKind::vkRemovable,
+                           .Total = 1000,
+                           .Free = 400});
+  auto drives = std::make_unique<data::TDeviceFolder>(&Host);
+  drives->Open();
+  ASSERT_TRUE(Backend.Loop.RunUntil([&] { return !drives->Working(); }, 10000));
+  data::TTypeAhead typeAhead;
+  for (const char* label : {"Disc", "Stick"}) {
+    typeAhead.Reset();
+    data::TItemData* found = typeAhead.Type(char32_t(label[0] - 'A' + 'a'), *drives, nullptr);
+    ASSERT_NE(found, nullptr) << label;
+    EXPECT_EQ(found->ID_CAPTION(), label);
+  }
 }
 
 // The names' start compares as the name order compares names.
