@@ -116,6 +116,8 @@ class TFolderView {
   // Scrolls the least that shows Item whole (with its group's header above a first row): with
   // the smooth scroll when it is near, at once otherwise.
   void ScrollIntoView(const TItemData& item);
+  // Selects Item alone.
+  void SelectOnly(TItemData& item);
 
   // ---- From the folder ----------------------------------------------------------------------
   // The model changed: the view lays out again, or repaints, as the change asks.
@@ -154,8 +156,6 @@ class TFolderView {
   // The selection becomes the entries from the anchor to Item (the last such span is undone
   // first, and only when something else is selected is everything let go).
   void SelectSpanTo(TItemData& item);
-  // Selects Item alone.
-  void SelectOnly(TItemData& item);
   // The cursor or the anchor stops being either when it no longer shows.
   void DropHiddenCursor();
   void GlideStep();

@@ -147,16 +147,11 @@ void TDataHolder::On_KeyDown(ctrl::TVirtualKey, TShiftState shift) { FTypeAhead.
 void TDataHolder::TypeAhead(char32_t key) {
   TVirtualFolder* folder = ActiveFolder();
   if (folder == nullptr) return;
-  TItemData* current = nullptr;
-  folder->SelectedItem(current);
-  TItemData* found = FTypeAhead.Type(key, *folder, current);
+  TFolderView& view = folder->View();
+  TItemData* found = FTypeAhead.Type(key, *folder, view.CursorItem());
   if (found == nullptr) return;
-  // The usual case, one entry selected, lets go of it without a walk over a large folder.
-  if (folder->SelCount() == 1 && current != nullptr && current->Selected())
-    folder->ItemDeSelect(current);
-  else
-    folder->ItemDeSelectAll();
-  folder->ItemSelect(found);
+  view.SelectOnly(*found);
+  view.SetCursor(found);
 }
 
 // The holder's own keys act on it directly; only new tabs are the view's to make.

@@ -43,6 +43,26 @@ TEST_F(TypeAheadHolderTest, TypedLettersSelectTheEntryWhoseNameStartsWithThem) {
   EXPECT_EQ(Selected(holder), std::vector<std::string>{"bravo.txt"}) << "no match moves nothing";
 }
 
+// The entry found becomes the keyboard cursor and scrolls into view, however far down it is.
+TEST_F(TypeAheadHolderTest, TheEntryFoundIsTheCursorAndScrollsIntoView) {
+  for (int i = 0; i < 200; ++i) Tmp.File("files/d" + std::to_string(1000 + i) + ".txt", "x");
+  Tmp.File("files/zulu.txt", "x");
+  data::TFileHolder& holder = Files();
+  data::TFolderView& view = holder.ActiveFolder()->View();
+  data::TItemData* zulu = Named(holder, "zulu.txt");
+  ASSERT_GT(zulu->ItemRect().Bottom, holder.dhItemArea.Bottom) << "below the view at first";
+  Type('z');
+  EXPECT_EQ(Selected(holder), std::vector<std::string>{"zulu.txt"});
+  EXPECT_EQ(view.CursorItem(), zulu);
+  EXPECT_TRUE(Backend.Loop.RunUntil(
+      [&] {
+        return zulu->ItemRect().Bottom <= holder.dhItemArea.Bottom &&
+               zulu->ItemRect().Top >= holder.dhItemArea.Top;
+      },
+      5000))
+      << "the tile is at " << zulu->ItemRect().Top << ".." << zulu->ItemRect().Bottom;
+}
+
 TEST_F(TypeAheadHolderTest, ShortcutsAndKeysAnEditorHoldsAreNoTypeAhead) {
   data::TFileHolder& holder = Files();
   Type('c', TShiftState{TShiftState::ssAlt});
