@@ -32,7 +32,8 @@ class TTypeAhead {
 
   explicit TTypeAhead(TClock clock = platform::TickCount);
 
-  // A key went down with Shift held: what it types with Ctrl or Alt is a shortcut, not a name.
+  // A key went down with the modifiers Shift: what it types with Ctrl or Alt is a shortcut, not
+  // a name.
   void KeyDown(platform::TShiftState shift) { FShortcut = shift.Ctrl() || shift.Alt(); }
   // Key was typed in Model, whose current entry (the keyboard cursor) is Current; with none the
   // search starts at the top. The entry to pick; none when Key is not type-ahead or no entry's

@@ -161,8 +161,8 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
                      TItemData& item, int x, int y);
   void ReleaseOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void MaybeBeginDrag(TVirtualFolder& folder, int x, int y);
-  // A character typed while the folder has the keys: the entry type-ahead finds becomes the
-  // only one selected.
+  // A character typed while the folder has the keys: the entry type-ahead finds is selected
+  // alone and becomes the keyboard cursor, scrolled into view.
   void TypeAhead(char32_t key);
   TTypeAhead FTypeAhead;
   int FPressSelCount = 0;  // the selection count when the last press came
