@@ -480,7 +480,7 @@ TItemData* TFolderView::CursorTarget(ctrl::TVirtualKey key) {
     if (TItemData* next = NextInRow(from, row, step)) return next;
     if (step < 0 && row == 0) return &from;
     const size_t other = RowWithEntry(row + size_t(step), step);
-    return other < FRows.size() ? RowEnd(other, -step) : &from;
+    return other < FRows.size() ? RowEnd(other, step) : &from;
   }
   if (FGoalX < 0) FGoalX = from.SC_POS.X + from.ID_WIDTH / 2;
   const int step = key == VK_DOWN || key == VK_NEXT ? 1 : -1;

@@ -80,6 +80,8 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   virtual void PasteFromClipboard();
   virtual void DeleteSelFiles();
   virtual void RenameSelFiles(bool /*fromClipboard*/) {}
+  // Opens the rename editor on Item (a holder that renames nothing does nothing).
+  virtual void RenameItem(TItemData& /*item*/, bool /*fromClipboard*/) {}
   virtual void DisplayProperties();
   virtual void ShowContextMenu() {}
   virtual void ShowContextMenu(gfx::TPoint pos);
@@ -156,6 +158,14 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // What the desktop's menu of the current folder does: the commands above, on this holder.
   platform::TContextMenuActions MenuActions();
   void PressOnItem(ctrl::TMouseButton button, TVirtualFolder& folder, TItemData& item);
+  // The keys that act on the keyboard cursor and its entry: the cursor's moves, Enter, F2,
+  // Shift+F10 and the menu key. True when Key was one of them and was taken.
+  bool FocusedItemKey(ctrl::TVirtualKey key, ctrl::TShiftState shift);
+  // What Enter does: the focused entry (or the one selected) opens as a double click opens
+  // it, or, with several selected, each of them; InTab opens a folder in a new tab.
+  void OpenFocused(TVirtualFolder& folder, bool inTab);
+  // The menu of the focused entry at its tile, or the folder's menu when none is focused.
+  void FocusedMenu(TVirtualFolder& folder);
   void PressOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void ReleaseOnItem(ctrl::TMouseButton button, ctrl::TShiftState shift, TVirtualFolder& folder,
                      TItemData& item, int x, int y);

@@ -68,6 +68,7 @@ class TFileHolder : public TDataHolder {
   void On_DeActivate() override;
   void UpdateBack() override;
   void RenameSelFiles(bool fromClipboard) override;
+  void RenameItem(TItemData& item, bool fromClipboard) override;
   void CustomizeFolder() override;
   THolderKind HolderKind() const override { return hkFiles; }
   void NavigateTo(const std::string& path) override { Path_GoTo(path); }
