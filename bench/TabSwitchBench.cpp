@@ -33,6 +33,7 @@ class TQuietView : public data::TViewLink {
   void RemHolder(const std::string&, const std::string&) override {}
   void SwitchMode(std::string_view) override {}
   void ShowPropDialog() override {}
+  bool RunKey(platform::TVirtualKey, platform::TShiftState) override { return false; }
   void FilesDelete() override {}
   void GoBack() override {}
   void GoFwrd() override {}

@@ -23,6 +23,19 @@ bool ItemBack(const std::filesystem::path& file, uint32_t fill, uint32_t line) {
   return Save(file, 24, 24, [&](cairo_t* cr) { Panel(cr, 0, 0, 24, 24, kRadius, fill, line); });
 }
 
+// The keyboard cursor's focus mark: a thin accent ring drawn 4 pixels around the tile (the
+// folder view's outset), so that it reads on a plain, a hovered and a selected tile alike; its
+// corners follow the tile's, 4 pixels further out. 32 x 32, nine-sliced with 12-pixel margins.
+bool FocusMark(const std::filesystem::path& file) {
+  return Save(file, 32, 32, [](cairo_t* cr) {
+    constexpr double kOutset = 4, kLine = 2;
+    RoundedRect(cr, kLine / 2, kLine / 2, 32 - kLine, 32 - kLine, kRadius + kOutset - kLine / 2);
+    cairo_set_line_width(cr, kLine);
+    SetColour(cr, kAccent);
+    cairo_stroke(cr);
+  });
+}
+
 // Group headers: 32 x 24; a divider line at the foot, with a tint for the active states.
 bool GroupBack(const std::filesystem::path& file, uint32_t fill, double fillAlpha, uint32_t line) {
   return Save(file, 32, 24, [&](cairo_t* cr) {
@@ -158,6 +171,7 @@ int main(int argc, char** argv) {
   ok &= ItemBack(items / "ItemHotBack.png", kHover, kHoverLine);
   ok &= ItemBack(items / "ItemSelBack.png", kSelected, kSelectedLine);
   ok &= ItemBack(items / "ItemHotSelBack.png", kAccent, kAccentLine);
+  ok &= FocusMark(items / "ItemFocusBack.png");
   ok &= GroupBack(items / "GroupNormalBack.png", 0, 0, kDivider);
   ok &= GroupBack(items / "GroupHotBack.png", kHover, 1, kHoverLine);
   ok &= GroupBack(items / "GroupSelBack.png", kSelected, 1, kSelectedLine);

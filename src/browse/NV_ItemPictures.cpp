@@ -24,6 +24,8 @@ constexpr TItemPicture kItemPictures[] = {
      "ControlThemePath:\\Items\\ItemSelBack.png"},
     {"ItemHotSelBack", "FileHolder", "Image(Item.HotSelected)",
      "ControlThemePath:\\Items\\ItemHotSelBack.png"},
+    {"ItemFocusBack", "FileHolder", "Image(Item.Focus)",
+     "ControlThemePath:\\Items\\ItemFocusBack.png"},
     {"GroupNormalBack", "FileHolder", "Image(Group.Normal)",
      "ControlThemePath:\\Items\\GroupNormalBack.png"},
     {"GroupHotBack", "FileHolder", "Image(Group.Hot)",

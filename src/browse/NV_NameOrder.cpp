@@ -19,6 +19,29 @@ int CompareFileNames(std::string_view a, std::string_view b) {
 
 std::string NameSortKey(std::string_view name) { return platform::FileNameSortKey(name); }
 
+std::string NamePrefix(std::string_view typed) { return platform::FoldForPrefix(typed); }
+
+namespace {
+
+bool IsAscii(char c) { return (static_cast<unsigned char>(c) & 0x80) == 0; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool NameStartsWith(std::string_view name, std::string_view prefix) {
+  // A plain ASCII start (with an ASCII character or the end after it, so no mark follows)
+  // compares byte for byte, lowered; anything else is folded and composed first.
+  const size_t length = prefix.size();
+  bool ascii = name.size() >= length && (name.size() == length || IsAscii(name[length]));
+  for (size_t i = 0; ascii && i < length; ++i) ascii = IsAscii(name[i]) && IsAscii(prefix[i]);
+  if (ascii) {
+    for (size_t i = 0; i < length; ++i)
+      if (LowerAscii(name[i]) != prefix[i]) return false;
+    return true;
+  }
+  return platform::FoldedStartsWith(NamePrefix(name), prefix);
+}
+
 namespace {
 
 // Eight bytes of Key from From on, as a number that orders like the bytes (zeros past the end).

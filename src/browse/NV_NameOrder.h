@@ -20,6 +20,14 @@ int CompareFileNames(std::string_view a, std::string_view b);
 // to the bytes of the names).
 std::string NameSortKey(std::string_view name);
 
+// The form a typed text takes to be looked for at the start of names (NameStartsWith).
+std::string NamePrefix(std::string_view typed);
+// Name starts with Prefix (made by NamePrefix) as this order compares names: without regard to
+// case, an accented letter alike however it was composed, and never a letter with a mark
+// taken for the bare letter (typing "e" does not find "été", as the two sort as different
+// names).
+bool NameStartsWith(std::string_view name, std::string_view prefix);
+
 // One name in a sort: its collation key and the name itself for ties.
 struct TNamedKey {
   std::string_view Key;

@@ -144,19 +144,22 @@ void TDataHolder::UpdateBack(const TVirtualFolder& folder) {
 
 // ---- Keys ---------------------------------------------------------------------------------------
 
-void TDataHolder::On_KeyPress(char32_t) {}
+void TDataHolder::On_KeyPress(char32_t key) { TypeAhead(key); }
 
 // A key acts on its press when the view's key map names it. One that acted on its press does
 // not act again on its release, whatever modifiers are still held then.
 void TDataHolder::On_KeyDown(ctrl::TVirtualKey key, TShiftState shift) {
+  FTypeAhead.KeyDown(shift);  // first: an Alt or Ctrl letter never counts as type-ahead
   const ctrl::Weak<ctrl::TSmartCtrl> self = this;
   const bool acted = KeyDownCommands(key, shift);
   if (self.Live()) FKeyActedOnDown = acted ? key : 0;
 }
 
 bool TDataHolder::KeyDownCommands(ctrl::TVirtualKey key, TShiftState shift) {
-  TViewLink* view = Context().Commands;
-  return view != nullptr && view->RunKey(key, shift);
+  const ctrl::Weak<ctrl::TSmartCtrl> self = this;
+  if (TViewLink* view = Context().Commands; view != nullptr && view->RunKey(key, shift))
+    return true;
+  return self.Live() && FocusedItemKey(key, shift);
 }
 
 void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {
@@ -165,6 +168,81 @@ void TDataHolder::On_KeyUp(ctrl::TVirtualKey key, TShiftState shift) {
     return;
   }
   KeyUpCommands(key, shift);
+}
+
+void TDataHolder::TypeAhead(char32_t key) {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return;
+  TFolderView& view = folder->View();
+  TItemData* found = FTypeAhead.Type(key, *folder, view.CursorItem());
+  if (found == nullptr) return;
+  view.SelectOnly(*found);
+  view.SetCursor(found);
+}
+
+bool TDataHolder::FocusedItemKey(ctrl::TVirtualKey key, TShiftState shift) {
+  TVirtualFolder* folder = ActiveFolder();
+  if (folder == nullptr) return false;
+  if (folder->View().CursorKey(key, shift)) return true;
+  const bool plain = !shift.Ctrl() && !shift.Alt() && !shift.Shift();
+  TItemData* focused = folder->View().CursorItem();
+  if (key == platform::VK_RETURN && !shift.Alt()) {  // Alt+Enter shows the properties
+    OpenFocused(*folder, shift.Ctrl() || shift.Shift());
+    return true;
+  }
+  if (key == platform::VK_F2 && plain) {
+    if (focused != nullptr)
+      RenameItem(*focused, false);
+    else
+      RenameSelFiles(false);
+    return true;
+  }
+  const bool shiftOnly = shift.Shift() && !shift.Ctrl() && !shift.Alt();
+  if ((key == platform::VK_F10 && shiftOnly) || (key == platform::VK_APPS && plain)) {
+    FocusedMenu(*folder);
+    return true;
+  }
+  return false;
+}
+
+void TDataHolder::OpenFocused(TVirtualFolder& folder, bool inTab) {
+  TItemData* item = folder.View().CursorItem();
+  if (folder.SelCount() > 1) {
+    // Several: each opens, folders in tabs of their own (one tab cannot show them all).
+    std::vector<ctrl::Weak<TItemData>> selected;
+    for (const TItemPointer& entry : folder.Pointers())
+      if (!IsGroupItem(entry.ItemData) && entry.ItemData->Selected())
+        selected.emplace_back(entry.ItemData);
+    for (const ctrl::Weak<TItemData>& each : selected)
+      if (TItemData* live = each.Get())
+        live->Directory() ? live->OpenInTab()
+                          : live->On_MouseDouble(this, TMouseButton::mbLeft, {}, 0, 0);
+    return;
+  }
+  if (item == nullptr && !folder.SelectedItem(item)) return;
+  if (inTab && item->Directory())
+    item->OpenInTab();
+  else
+    item->On_MouseDouble(this, TMouseButton::mbLeft, {}, 0, 0);
+}
+
+void TDataHolder::FocusedMenu(TVirtualFolder& folder) {
+  TMenuRole* menu = RoleOf<TMenuRole>(Context().Menu);
+  if (menu == nullptr) return;
+  TItemData* item = folder.View().CursorItem();
+  if (item == nullptr || !item->Showing()) {
+    menu->PopUpMenu(this, "FileHolderMenu", dhItemArea.Left + kBarGap, dhItemArea.Top + kBarGap);
+    return;
+  }
+  // The menu acts on the selection: the focused entry is in it, as after a right click.
+  if (!item->Selected()) {
+    folder.ItemDeSelectAll();
+    SelectItem(folder, *item);
+  }
+  std::vector<std::string> keys;
+  folder.BuildMenu(keys);
+  const gfx::TRect tile = item->ItemRect();
+  menu->PopUpTypeMenu(keys, tile.Left + tile.Height() / 2, tile.Top + tile.Height() / 2);
 }
 
 // The holder's own keys act on it directly; only new tabs are the view's to make.
@@ -207,6 +285,10 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseDown(TMouseButton button, TShiftState shi
 }
 
 void TDataHolder::PressOnItem(TMouseButton button, TVirtualFolder& folder, TItemData& item) {
+  // A click puts the keyboard cursor and the anchor on the entry; Shift extends from the anchor.
+  if (button == TMouseButton::mbLeft && DH_BUTTON_STATE.BS_STATE.Shift())
+    return folder.View().ExtendSelectionTo(&item);
+  if (button != TMouseButton::mbMiddle) folder.View().SetCursor(&item);
   switch (button) {
     case TMouseButton::mbLeft:
       // With several selected the press only adds: the release decides (a drag takes them all).
@@ -376,6 +458,7 @@ ctrl::TSmartCtrl* TDataHolder::On_MouseUp(TMouseButton button, TShiftState shift
 void TDataHolder::ReleaseOnItem(TMouseButton button, TShiftState shift, TVirtualFolder& folder,
                                 TItemData& item, int x, int y) {
   if (button == TMouseButton::mbLeft) {
+    if (shift.Shift()) return;  // the press extended the selection
     if (FPressSelCount > 1 || folder.SelCount() > 1) folder.ItemDeSelectAll();
     SelectItem(folder, item);
     return;

@@ -21,6 +21,7 @@
 
 #include "browse/NV_FolderHost.h"
 #include "browse/NV_ItemTypes.h"
+#include "browse/NV_TypeAhead.h"
 #include "ctrl/NV_SmartCtrl.h"
 #include "ctrl/NV_SmartRect.h"
 #include "ctrl/NV_Weak.h"
@@ -86,6 +87,8 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // Shows the current folder as it is now, read anew; the base has nothing to read again.
   virtual void Reload() {}
   virtual void RenameSelFiles(bool /*fromClipboard*/) {}
+  // Opens the rename editor on Item (a holder that renames nothing does nothing).
+  virtual void RenameItem(TItemData& /*item*/, bool /*fromClipboard*/) {}
   virtual void DisplayProperties();
   virtual void ShowContextMenu() {}
   virtual void ShowContextMenu(gfx::TPoint pos);
@@ -173,11 +176,23 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // What the desktop's menu of the current folder does: the commands above, on this holder.
   platform::TContextMenuActions MenuActions();
   void PressOnItem(ctrl::TMouseButton button, TVirtualFolder& folder, TItemData& item);
+  // The keys that act on the keyboard cursor and its entry: the cursor's moves, Enter, F2,
+  // Shift+F10 and the menu key. True when Key was one of them and was taken.
+  bool FocusedItemKey(ctrl::TVirtualKey key, ctrl::TShiftState shift);
+  // What Enter does: the focused entry (or the one selected) opens as a double click opens
+  // it, or, with several selected, each of them; InTab opens a folder in a new tab.
+  void OpenFocused(TVirtualFolder& folder, bool inTab);
+  // The menu of the focused entry at its tile, or the folder's menu when none is focused.
+  void FocusedMenu(TVirtualFolder& folder);
   void PressOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void ReleaseOnItem(ctrl::TMouseButton button, ctrl::TShiftState shift, TVirtualFolder& folder,
                      TItemData& item, int x, int y);
   void ReleaseOnSpace(ctrl::TMouseButton button, TVirtualFolder& folder, int x, int y);
   void MaybeBeginDrag(TVirtualFolder& folder, int x, int y);
+  // A character typed while the folder has the keys: the entry type-ahead finds is selected
+  // alone and becomes the keyboard cursor, scrolled into view.
+  void TypeAhead(char32_t key);
+  TTypeAhead FTypeAhead;
   int FPressSelCount = 0;  // the selection count when the last press came
   // The folder the last press (or double click) was made in: a release acts only there, so the
   // release of a double click that opened a folder touches nothing in the folder it opened.

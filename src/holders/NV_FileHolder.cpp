@@ -547,11 +547,16 @@ ctrl::TSmartCtrl* TFileHolder::On_Drop(ctrl::TMouseButton button, ctrl::TShiftSt
 // -------------------------------------------------------------------------
 
 void TFileHolder::RenameSelFiles(bool fromClipboard) {
-  TRenameRole* editor = RoleOf<TRenameRole>(Context().Rename);
   TVirtualFolder* folder = ActiveFolder();
   TItemData* item = nullptr;
-  if (editor == nullptr || folder == nullptr || !folder->SelectedItem(item) || item == nullptr)
-    return;
+  if (folder != nullptr && folder->SelectedItem(item) && item != nullptr)
+    RenameItem(*item, fromClipboard);
+}
+
+void TFileHolder::RenameItem(TItemData& entry, bool fromClipboard) {
+  TRenameRole* editor = RoleOf<TRenameRole>(Context().Rename);
+  if (editor == nullptr) return;
+  TItemData* item = &entry;
   std::string text = item->ID_FILE_DATA.FD_NAME;
   if (fromClipboard)
     if (std::string clip = platform::TheClipboard().GetText(); !clip.empty())

@@ -70,6 +70,7 @@ class TFileHolder : public TDataHolder {
   // Lists the current folder anew; the selection and the scroll position come back where
   // their entries are still there once the listing has finished.
   void Reload() override;
+  void RenameItem(TItemData& item, bool fromClipboard) override;
   void CustomizeFolder() override;
   THolderKind HolderKind() const override { return hkFiles; }
   void NavigateTo(const std::string& path) override { Path_GoTo(path); }

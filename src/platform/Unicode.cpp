@@ -106,6 +106,31 @@ std::string FileNameSortKey(std::string_view name) {
   return CollationKeyForFileName(folded);
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (!g_unichar_validate(gunichar(c))) return;
+  char encoded[6];
+  out.append(encoded, size_t(g_unichar_to_utf8(gunichar(c), encoded)));
+}
+
+std::string FoldForPrefix(std::string_view text) {
+  std::string storage;
+  std::string folded = FoldForSearch(ValidUtf8(text, storage));
+  if (std::all_of(folded.begin(), folded.end(), IsAscii)) return folded;
+  gchar* composed =
+      g_utf8_normalize(folded.data(), gssize(folded.size()), G_NORMALIZE_DEFAULT_COMPOSE);
+  if (composed != nullptr) folded = composed;
+  g_free(composed);
+  return folded;
+}
+
+bool FoldedStartsWith(std::string_view folded, std::string_view prefix) {
+  if (!folded.starts_with(prefix)) return false;
+  if (folded.size() == prefix.size() || IsAscii(folded[prefix.size()])) return true;
+  const gunichar next = g_utf8_get_char_validated(folded.data() + prefix.size(),
+                                                  gssize(folded.size() - prefix.size()));
+  return next == gunichar(-1) || next == gunichar(-2) || !g_unichar_ismark(next);
+}
+
 int CompareFileNames(std::string_view a, std::string_view b) {
   if (a == b) return 0;
   const int byKey = FileNameSortKey(a).compare(FileNameSortKey(b));

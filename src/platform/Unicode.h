@@ -35,4 +35,17 @@ int CompareFileNames(std::string_view a, std::string_view b);
 // that only lowers A-Z; anything else goes through CaseFold. Invalid bytes are kept as they are.
 std::string FoldForSearch(std::string_view text);
 
+// Appends the UTF-8 form of the code point C (nothing when C is none: a surrogate, or past the
+// last code point).
+void AppendUtf8(std::string& out, char32_t c);
+
+// The form in which the start of a name is compared with what the user typed: folded as the
+// name order folds names, and composed (NFC), so that an accented letter written as one
+// character or as a letter and a mark compares alike, as it does in the order. Invalid bytes
+// stand for themselves, as in the sort key.
+std::string FoldForPrefix(std::string_view text);
+// Folded (by FoldForPrefix) begins with Prefix (folded alike), and no combining mark follows
+// the match (which would make its last letter another one).
+bool FoldedStartsWith(std::string_view folded, std::string_view prefix);
+
 }  // namespace platform

@@ -34,6 +34,7 @@ const TEntry kEntries[] = {
     {"ItemHotBack", "FileHolder", "Image(Item.Hot)", "Items/ItemHotBack.png"},
     {"ItemSelBack", "FileHolder", "Image(Item.Selected)", "Items/ItemSelBack.png"},
     {"ItemHotSelBack", "FileHolder", "Image(Item.HotSelected)", "Items/ItemHotSelBack.png"},
+    {"ItemFocusBack", "FileHolder", "Image(Item.Focus)", "Items/ItemFocusBack.png"},
     {"GroupNormalBack", "FileHolder", "Image(Group.Normal)", "Items/GroupNormalBack.png"},
     {"GroupHotBack", "FileHolder", "Image(Group.Hot)", "Items/GroupHotBack.png"},
     {"GroupSelBack", "FileHolder", "Image(Group.Selected)", "Items/GroupSelBack.png"},
@@ -54,7 +55,7 @@ TEST(DefaultThemePreview, EveryPictureLoadsAndDraws) {
   }
   ASSERT_GE(skin.LoadImage("ItemNew", kTheme + "Items/ItemNew.png"), 0);
 
-  gfx::TBitmap32 canvas(560, 300);
+  gfx::TBitmap32 canvas(560, 380);
   canvas.Clear(gfx::clWhite32);
   const char* states[] = {"ItemNormal", "ItemHot", "ItemSel", "ItemHotSel"};
   const char* fonts[] = {"Item.Normal", "Item.Hot", "Item.Selected", "Item.HotSelected"};
@@ -74,6 +75,17 @@ TEST(DefaultThemePreview, EveryPictureLoadsAndDraws) {
                   "Holiday photos 2026", {gfx::TTextAlign::taLeft, true, true});
   }
   skin.DrawImage("ItemNew", canvas, 16 + 132 - 8, 48 - 5, true);
+  // The keyboard cursor's focus mark around a tile of each state, 4 pixels out as the view draws
+  // it: it must read on the plain, the hovered and the selected tile alike.
+  for (int i = 0; i < 4; ++i) {
+    const gfx::TRect tile = gfx::Bounds(16 + i * 132, 310, 124, 48);
+    skin.DrawImage(std::string(states[i]) + "Back", canvas, tile, true);
+    config::LoadFontEntry(canvas.Font(), kThemeData, "FileHolder", fonts[i], "");
+    gfx::TextRect(canvas, gfx::Rect(tile.Left + 10, tile.Top, tile.Right - 6, tile.Bottom),
+                  "Focused", {gfx::TTextAlign::taLeft, true, true});
+    skin.DrawImage("ItemFocusBack", canvas, gfx::Bounds(tile.Left - 4, tile.Top - 4, 132, 56),
+                   true);
+  }
   skin.DrawImage("SelectTipBack", canvas, gfx::Bounds(20, 130, 180, 48), true);
   config::LoadFontEntry(canvas.Font(), kThemeData, "SelectTip", "Text.Normal", "");
   gfx::TextOut(canvas, 34, 140, "3 items selected");
@@ -86,6 +98,7 @@ TEST(DefaultThemePreview, EveryPictureLoadsAndDraws) {
   EXPECT_NE(canvas.Pixel(16 + 132 + 60, 50), gfx::clWhite32);      // hot tile
   EXPECT_NE(canvas.Pixel(16 + 3 * 132 + 60, 50), gfx::clWhite32);  // hot and selected tile
   EXPECT_NE(canvas.Pixel(250, 135), gfx::clWhite32);               // window header band
+  EXPECT_NE(canvas.Pixel(16 - 3, 334), gfx::clWhite32);            // focus mark
   ASSERT_TRUE(gfx::SavePngFile(canvas, kApp + "/default-theme-preview.png"));
 }
 

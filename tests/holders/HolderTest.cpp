@@ -305,6 +305,88 @@ TEST_F(DataHolderTest, TheRenameEditorOpensUnderTheFirstSelectedTileWhereverTheV
   EXPECT_TRUE(std::find(Journal.begin(), Journal.end(), "RenameEdit: apply") != Journal.end());
 }
 
+// ---- The keyboard cursor ----------------------------------------------------------------------
+
+class CursorKeysTest : public DataHolderTest {
+ protected:
+  // A key as the keyboard gives it: down, then up.
+  void Press(platform::TVirtualKey key, TShiftState shift = kNone) {
+    Controls.KeyDown(key, shift);
+    Controls.KeyUp(key, shift);
+  }
+  std::string CursorName(data::TDataHolder& holder) const {
+    const data::TItemData* item = holder.ActiveFolder()->View().CursorItem();
+    return item != nullptr ? item->ID_FILE_DATA.FD_NAME : "(none)";
+  }
+};
+
+constexpr TShiftState kShift{TShiftState::ssShift};
+
+TEST_F(CursorKeysTest, AClickSetsTheCursorAndAShiftClickOrShiftArrowExtendsFromIt) {
+  data::TFileHolder& holder = Files();
+  Click(TMouseButton::mbLeft, Middle(*Named(holder, "b.txt")));
+  EXPECT_EQ(CursorName(holder), "b.txt");
+  Press(platform::VK_RIGHT, kShift);
+  EXPECT_EQ(Selected(holder), (std::vector<std::string>{"b.txt", "c.txt"}));
+  EXPECT_EQ(CursorName(holder), "c.txt");
+  Click(TMouseButton::mbLeft, Middle(*Named(holder, "a.txt")), kShift);
+  EXPECT_EQ(Selected(holder), (std::vector<std::string>{"a.txt", "b.txt"}))
+      << "from the anchor the click set, not from the cursor";
+  EXPECT_EQ(CursorName(holder), "a.txt");
+  Click(TMouseButton::mbLeft, Middle(*Named(holder, "d.txt")), kShift);
+  EXPECT_EQ(Selected(holder), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
+  Press(platform::VK_LEFT);
+  EXPECT_EQ(Selected(holder), std::vector<std::string>{"c.txt"});
+  Click(TMouseButton::mbRight, Middle(*Named(holder, "a.txt")));
+  EXPECT_EQ(CursorName(holder), "a.txt") << "a right click focuses too";
+  std::string why;
+  EXPECT_TRUE(holder.ActiveFolder()->IsConsistent(&why)) << why;
+}
+
+TEST_F(CursorKeysTest, EnterOpensTheFocusedEntryOnceAndCtrlEnterOpensAFolderInATab) {
+  Tmp.File("files/sub/inside.txt", "x");
+  data::TFileHolder& holder = Files();
+  Click(TMouseButton::mbLeft, Middle(*Named(holder, "c.txt")));
+  Press(platform::VK_RETURN);
+  std::vector<platform::headless::TShellCall> calls = Backend.Shell.Calls();
+  ASSERT_EQ(calls.size(), 1u) << "the key up acts no second time";
+  EXPECT_EQ(calls[0].Verb, platform::headless::TShellVerb::svOpen);
+  EXPECT_EQ(calls[0].Target, Tmp.Path("files/c.txt"));
+  // Several selected: each opens.
+  Press(platform::VK_RIGHT, kShift);
+  Press(platform::VK_RETURN);
+  EXPECT_EQ(Backend.Shell.Calls().size(), 3u);
+  // A folder: Ctrl+Enter opens it in a tab, Enter in this one.
+  Click(TMouseButton::mbLeft, Middle(*Named(holder, "sub")));
+  Press(platform::VK_RETURN, kCtrl);
+  EXPECT_EQ(std::count(View.Calls.begin(), View.Calls.end(), "AddFileTab " + Tmp.Path("files/sub")),
+            1);
+  Manager->ActivateHolder(holder.SC_ID);
+  Click(TMouseButton::mbLeft, Space(holder));  // the keys to this tab again; the cursor stays
+  Press(platform::VK_RETURN);
+  EXPECT_EQ(holder.ActiveFolder()->Path(), Tmp.Path("files/sub"));
+}
+
+TEST_F(CursorKeysTest, F2RenamesAndTheMenuKeysOpenTheMenuOfTheFocusedEntry) {
+  holdertest::TRoleProbe& editor = AddProbe("RenameEdit");
+  holdertest::TRoleProbe& menu = AddProbe("SmartMenu");
+  data::TFileHolder& holder = Files();
+  Click(TMouseButton::mbLeft, Space(holder));  // the keys go to the tab
+  Press(platform::VK_APPS);
+  EXPECT_EQ(Journal.back(), "SmartMenu: menu FileHolderMenu") << "nothing focused: the folder's";
+  Press(platform::VK_F2);
+  EXPECT_EQ(editor.EditedItem, nullptr) << "nothing to rename";
+  Click(TMouseButton::mbLeft, Middle(*Named(holder, "a.txt")));
+  Press(platform::VK_RIGHT, kCtrl);  // the cursor on b.txt, a.txt still the one selected
+  Press(platform::VK_F2);
+  EXPECT_EQ(Journal.back(), "RenameEdit: rename b.txt");
+  EXPECT_EQ(editor.EditedItem, Named(holder, "b.txt"));
+  Press(platform::VK_F10, kShift);
+  EXPECT_EQ(Journal.back(), "SmartMenu: types .txt;");
+  EXPECT_EQ(Selected(holder), std::vector<std::string>{"b.txt"}) << "the menu acts on it";
+  EXPECT_TRUE(Named(holder, "b.txt")->ItemRect().Contains(menu.At));
+}
+
 // ---- History and navigation -------------------------------------------------------------------
 
 class FileHolderTest : public DataHolderTest {
