@@ -480,7 +480,9 @@ TItemData* TFolderView::CursorTarget(ctrl::TVirtualKey key) {
     if (TItemData* next = NextInRow(from, row, step)) return next;
     if (step < 0 && row == 0) return &from;
     const size_t other = RowWithEntry(row + size_t(step), step);
-    return other < FRows.size() ? RowEnd(other, step) : &from;
+    if (other == FRows.size()) return &from;
+    FCursorRow = other;
+    return RowEnd(other, step);
   }
   if (FGoalX < 0) FGoalX = from.SC_POS.X + from.ID_WIDTH / 2;
   const int step = key == VK_DOWN || key == VK_NEXT ? 1 : -1;
@@ -508,16 +510,23 @@ TItemData* TFolderView::CursorTarget(ctrl::TVirtualKey key) {
                 : row;
     if (step > 0 ? found <= row : found >= row) found = row;
   }
+  FCursorRow = found;
   return RowNearest(found, FGoalX);
 }
 
 size_t TFolderView::RowOf(const TItemData& item) const {
   const int top = item.SC_POS.Y;
   const int place = item.idPointer;
+  // The cursor's row was found last, or the one a move just went to.
+  const auto holds = [&](size_t row) {
+    return row < FRows.size() && FRows[row].Top == top && FRows[row].First <= place &&
+           place <= FRows[row].Last;
+  };
+  if (holds(FCursorRow)) return FCursorRow;
   auto row = std::lower_bound(FRows.begin(), FRows.end(), top,
                               [](const TLayoutRow& r, int value) { return r.Top < value; });
   for (; row != FRows.end() && row->Top == top; ++row)
-    if (row->First <= place && place <= row->Last) return size_t(row - FRows.begin());
+    if (row->First <= place && place <= row->Last) return FCursorRow = size_t(row - FRows.begin());
   return FRows.size();
 }
 

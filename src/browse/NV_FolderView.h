@@ -178,12 +178,13 @@ class TFolderView {
   std::unordered_set<TItemData*> FOnScreen;  // tiles holding view parts
   std::unordered_set<TItemData*> FDrawn;     // tiles drawn in the paint under way
   bool FPainting = false;
-  TItemData* FCursor = nullptr;  // the keyboard cursor (ItemGone and Reset let it go)
-  TItemData* FAnchor = nullptr;  // where a Shift move extends from
-  int FGoalX = -1;               // the column up and down keep, -1 when none is kept
-  int FSpanEnd = -1;             // the flat-list place the last Shift span reached from the anchor
-  int FSpanCount = 0;            // how many entries that span selected
-  int FGlideTarget = -1;         // the scroll position a smooth cursor scroll is heading for
+  TItemData* FCursor = nullptr;   // the keyboard cursor (ItemGone and Reset let it go)
+  TItemData* FAnchor = nullptr;   // where a Shift move extends from
+  int FGoalX = -1;                // the column up and down keep, -1 when none is kept
+  mutable size_t FCursorRow = 0;  // the row RowOf found last
+  int FSpanEnd = -1;              // the flat-list place the last Shift span reached from the anchor
+  int FSpanCount = 0;             // how many entries that span selected
+  int FGlideTarget = -1;          // the scroll position a smooth cursor scroll is heading for
 };
 
 }  // namespace data
