@@ -87,6 +87,21 @@ void TFolderView::ModelChanged(const TModelChange& change) {
     case ckListed:
       break;
   }
+  // The cursor's entry went (deleted, moved away): the entry now in its place takes over.
+  if (change.Kind == ckMoved && FCursor == nullptr && FGonePlace >= 0) FollowGoneCursor();
+  if (change.Kind == ckMoved) FGonePlace = -1;
+}
+
+void TFolderView::FollowGoneCursor() {
+  const std::vector<TItemPointer>& list = FFolder.Pointers();
+  const int count = int(list.size());
+  for (const int step : {1, -1})
+    for (int i = std::min(FGonePlace, count - 1); 0 <= i && i < count; i += step)
+      if (TItemData* entry = list[size_t(i)].ItemData; ShownEntry(entry)) {
+        FCursor = FAnchor = entry;
+        FSpanEnd = -1;
+        return;
+      }
 }
 
 void TFolderView::Reset() {
@@ -102,12 +117,16 @@ void TFolderView::Reset() {
   FAnchor = nullptr;
   FGoalX = -1;
   FSpanEnd = -1;
+  FGonePlace = -1;
 }
 
 void TFolderView::ItemGone(const TItemData& item) {
   FOnScreen.erase(const_cast<TItemData*>(&item));
   FDrawn.erase(const_cast<TItemData*>(&item));
-  if (&item == FCursor) FCursor = nullptr;
+  if (&item == FCursor) {
+    FCursor = nullptr;
+    FGonePlace = item.idHasPointer ? item.idPointer : -1;
+  }
   if (&item == FAnchor) FAnchor = nullptr, FSpanEnd = -1;
 }
 

@@ -158,6 +158,8 @@ class TFolderView {
   void SelectOnly(TItemData& item);
   // The cursor or the anchor stops being either when it no longer shows.
   void DropHiddenCursor();
+  // The cursor's entry went: the entry shown at its place (or before it) becomes the cursor.
+  void FollowGoneCursor();
   void GlideStep();
   // Draws the focus mark around the cursor's tile: the theme's picture, else a frame.
   void PaintFocusMark(gfx::TBitmap32& target) const;
@@ -184,6 +186,7 @@ class TFolderView {
   mutable size_t FCursorRow = 0;  // the row RowOf found last
   int FSpanEnd = -1;              // the flat-list place the last Shift span reached from the anchor
   int FSpanCount = 0;             // how many entries that span selected
+  int FGonePlace = -1;            // where the cursor's entry was in the flat list when it went
   int FGlideTarget = -1;          // the scroll position a smooth cursor scroll is heading for
 };
 
