@@ -5,7 +5,9 @@
 //  - the heap the model takes per entry against a compact record of the same facts;
 //  - a repaint and a mouse move over a folder of 100,000 against one of 100 (both must cost what
 //    the view shows, not what the folder holds);
-//  - a quick-filter keystroke over 100,000 names against a plain scan of the folded names.
+//  - a quick-filter keystroke over 100,000 names against a plain scan of the folded names;
+//  - a keyboard cursor move over a folder of 100,000 against a plain hit test in the same view
+//    (a move must cost what a row costs, as the hit test does, not what the folder holds).
 // Icon tasks are paused: they need a running interface loop and would load in the measurement.
 // Smoke runs use a few hundred entries and leave out the million.
 #include <locale.h>
@@ -32,6 +34,7 @@
 #include "config/NV_Format.h"
 #include "config/NV_System.h"
 #include "gfx/Bitmap32.h"
+#include "platform/Keys.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {
@@ -299,6 +302,54 @@ void BM_MouseMove100(benchmark::State& state) { MouseMove(state, SmallView()); }
 BENCHMARK(BM_MouseMove100k)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_MouseMove100)->Unit(benchmark::kNanosecond);
 
+// ---- Keyboard cursor -------------------------------------------------------------------------
+
+// The cursor goes round four tiles in view (right, down, left, up): plain moves that select the
+// new tile alone (what an arrow key costs, scrolling aside), or with Ctrl moves of the cursor
+// alone (the finding of the next tile by itself).
+void CursorMove(benchmark::State& state, TView& view, ctrl::TShiftState shift = {}) {
+  data::TFolderView& folderView = view.Folder->View();
+  data::TItemData* start = folderView.ItemAtXY(view.HoverA.X, view.HoverA.Y);
+  folderView.SetCursor(start);
+  view.Folder->ItemSelect(start);
+  const ctrl::TVirtualKey round[] = {platform::VK_RIGHT, platform::VK_DOWN, platform::VK_LEFT,
+                                     platform::VK_UP};
+  size_t step = 0;
+  bool taken = true;
+  for (auto _ : state) {
+    taken &= folderView.CursorKey(round[step++ % 4], shift);
+    benchmark::DoNotOptimize(folderView.CursorItem());
+  }
+  // Whole rounds end where they began, with that tile alone selected.
+  while (step % 4 != 0) folderView.CursorKey(round[step++ % 4], shift);
+  if (start == nullptr || !taken || folderView.CursorItem() != start ||
+      view.Folder->SelCount() != 1 || folderView.ScrollPos() != 0)
+    state.SkipWithError("the cursor did not go round the four tiles in view");
+  view.Folder->ItemDeSelectAll();
+  folderView.SetCursor(nullptr);
+}
+
+void BM_CursorMove100k(benchmark::State& state) { CursorMove(state, LargeView()); }
+void BM_CursorMove100(benchmark::State& state) { CursorMove(state, SmallView()); }
+void BM_CursorCtrlMove100k(benchmark::State& state) {
+  CursorMove(state, LargeView(), ctrl::TShiftState{ctrl::TShiftState::ssCtrl});
+}
+BENCHMARK(BM_CursorMove100k)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CursorMove100)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_CursorCtrlMove100k)->Unit(benchmark::kNanosecond);
+
+// The reference: the hit test of the same view, between two tiles in view.
+void BM_HitTest100k(benchmark::State& state) {
+  TView& view = LargeView();
+  bool onA = false;
+  for (auto _ : state) {
+    onA = !onA;
+    const gfx::TPoint at = onA ? view.HoverA : view.HoverB;
+    benchmark::DoNotOptimize(view.Folder->View().ItemAtXY(at.X, at.Y));
+  }
+}
+BENCHMARK(BM_HitTest100k)->Unit(benchmark::kNanosecond);
+
 // ---- Quick filter ---------------------------------------------------------------------------
 
 void BM_QuickFilter100k(benchmark::State& state) {
@@ -419,6 +470,15 @@ NORVO_BENCH_RATIO(BM_SortKeys1M, BM_SortKeys100k, 0);
 NORVO_BENCH_RATIO(BM_Repaint100k, BM_Repaint100, 1.1);
 NORVO_BENCH_RATIO(BM_MouseMove100k, BM_MouseMove100, 1.1);
 NORVO_BENCH_RATIO(BM_QuickFilter100k, BM_ScanFolded100k, 2.0);
+// A hit test finds its row (the one found last, else by binary search) and walks a few tiles.
+// Finding the cursor's next tile (the Ctrl move) is that twice: the cursor's row and the next,
+// each walked at most once, so at most 5 hit tests' time with room for a busy machine (about
+// 3 is measured). A plain move adds letting one entry go and selecting another, each told to
+// the model's listeners and asking for a repaint: at most 10 (about 5 is measured). A move that
+// walked the folder, its flat list or its selection would take some 10,000 hit tests' time at
+// 100,000 entries, so either limit catches it by three orders of magnitude.
+NORVO_BENCH_RATIO(BM_CursorCtrlMove100k, BM_HitTest100k, 5.0);
+NORVO_BENCH_RATIO(BM_CursorMove100k, BM_HitTest100k, 10.0);
 
 int main(int argc, char** argv) {
   // Freed memory stays with the heap, so every round of every size reuses what the warm-up

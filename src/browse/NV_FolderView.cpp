@@ -87,6 +87,21 @@ void TFolderView::ModelChanged(const TModelChange& change) {
     case ckListed:
       break;
   }
+  // The cursor's entry went (deleted, moved away): the entry now in its place takes over.
+  if (change.Kind == ckMoved && FCursor == nullptr && FGonePlace >= 0) FollowGoneCursor();
+  if (change.Kind == ckMoved) FGonePlace = -1;
+}
+
+void TFolderView::FollowGoneCursor() {
+  const std::vector<TItemPointer>& list = FFolder.Pointers();
+  const int count = int(list.size());
+  for (const int step : {1, -1})
+    for (int i = std::min(FGonePlace, count - 1); 0 <= i && i < count; i += step)
+      if (TItemData* entry = list[size_t(i)].ItemData; ShownEntry(entry)) {
+        FCursor = FAnchor = entry;
+        FSpanEnd = -1;
+        return;
+      }
 }
 
 void TFolderView::Reset() {
@@ -102,12 +117,16 @@ void TFolderView::Reset() {
   FAnchor = nullptr;
   FGoalX = -1;
   FSpanEnd = -1;
+  FGonePlace = -1;
 }
 
 void TFolderView::ItemGone(const TItemData& item) {
   FOnScreen.erase(const_cast<TItemData*>(&item));
   FDrawn.erase(const_cast<TItemData*>(&item));
-  if (&item == FCursor) FCursor = nullptr;
+  if (&item == FCursor) {
+    FCursor = nullptr;
+    FGonePlace = item.idHasPointer ? item.idPointer : -1;
+  }
   if (&item == FAnchor) FAnchor = nullptr, FSpanEnd = -1;
 }
 
@@ -480,7 +499,9 @@ TItemData* TFolderView::CursorTarget(ctrl::TVirtualKey key) {
     if (TItemData* next = NextInRow(from, row, step)) return next;
     if (step < 0 && row == 0) return &from;
     const size_t other = RowWithEntry(row + size_t(step), step);
-    return other < FRows.size() ? RowEnd(other, step) : &from;
+    if (other == FRows.size()) return &from;
+    FCursorRow = other;
+    return RowEnd(other, step);
   }
   if (FGoalX < 0) FGoalX = from.SC_POS.X + from.ID_WIDTH / 2;
   const int step = key == VK_DOWN || key == VK_NEXT ? 1 : -1;
@@ -508,16 +529,23 @@ TItemData* TFolderView::CursorTarget(ctrl::TVirtualKey key) {
                 : row;
     if (step > 0 ? found <= row : found >= row) found = row;
   }
+  FCursorRow = found;
   return RowNearest(found, FGoalX);
 }
 
 size_t TFolderView::RowOf(const TItemData& item) const {
   const int top = item.SC_POS.Y;
   const int place = item.idPointer;
+  // The cursor's row was found last, or the one a move just went to.
+  const auto holds = [&](size_t row) {
+    return row < FRows.size() && FRows[row].Top == top && FRows[row].First <= place &&
+           place <= FRows[row].Last;
+  };
+  if (holds(FCursorRow)) return FCursorRow;
   auto row = std::lower_bound(FRows.begin(), FRows.end(), top,
                               [](const TLayoutRow& r, int value) { return r.Top < value; });
   for (; row != FRows.end() && row->Top == top; ++row)
-    if (row->First <= place && place <= row->Last) return size_t(row - FRows.begin());
+    if (row->First <= place && place <= row->Last) return FCursorRow = size_t(row - FRows.begin());
   return FRows.size();
 }
 

@@ -158,6 +158,8 @@ class TFolderView {
   void SelectSpanTo(TItemData& item);
   // The cursor or the anchor stops being either when it no longer shows.
   void DropHiddenCursor();
+  // The cursor's entry went: the entry shown at its place (or before it) becomes the cursor.
+  void FollowGoneCursor();
   void GlideStep();
   // Draws the focus mark around the cursor's tile: the theme's picture, else a frame.
   void PaintFocusMark(gfx::TBitmap32& target) const;
@@ -178,12 +180,14 @@ class TFolderView {
   std::unordered_set<TItemData*> FOnScreen;  // tiles holding view parts
   std::unordered_set<TItemData*> FDrawn;     // tiles drawn in the paint under way
   bool FPainting = false;
-  TItemData* FCursor = nullptr;  // the keyboard cursor (ItemGone and Reset let it go)
-  TItemData* FAnchor = nullptr;  // where a Shift move extends from
-  int FGoalX = -1;               // the column up and down keep, -1 when none is kept
-  int FSpanEnd = -1;             // the flat-list place the last Shift span reached from the anchor
-  int FSpanCount = 0;            // how many entries that span selected
-  int FGlideTarget = -1;         // the scroll position a smooth cursor scroll is heading for
+  TItemData* FCursor = nullptr;   // the keyboard cursor (ItemGone and Reset let it go)
+  TItemData* FAnchor = nullptr;   // where a Shift move extends from
+  int FGoalX = -1;                // the column up and down keep, -1 when none is kept
+  mutable size_t FCursorRow = 0;  // the row RowOf found last
+  int FSpanEnd = -1;              // the flat-list place the last Shift span reached from the anchor
+  int FSpanCount = 0;             // how many entries that span selected
+  int FGonePlace = -1;            // where the cursor's entry was in the flat list when it went
+  int FGlideTarget = -1;          // the scroll position a smooth cursor scroll is heading for
 };
 
 }  // namespace data

@@ -165,6 +165,10 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // The keys that act on their release (On_KeyUp hands them here): Alt+Enter, Ctrl+1/2/3 and
   // Delete. Those that act on their press go through the view's key map (RunKey).
   virtual void KeyUpCommands(ctrl::TVirtualKey key, ctrl::TShiftState shift);
+  // The keys that act on the keyboard cursor and its entry: the cursor's moves, Enter, F2,
+  // Shift+F10 and the menu key. True when Key was one of them and was taken (a key handler
+  // then stops there, so one press never acts twice).
+  bool FocusedItemKey(ctrl::TVirtualKey key, ctrl::TShiftState shift);
 
  private:
   // The keys that act on their press; true when the key acted (or was taken with nothing to
@@ -176,9 +180,6 @@ class TDataHolder : public ctrl::TSmartCtrl, public TFolderHost {
   // What the desktop's menu of the current folder does: the commands above, on this holder.
   platform::TContextMenuActions MenuActions();
   void PressOnItem(ctrl::TMouseButton button, TVirtualFolder& folder, TItemData& item);
-  // The keys that act on the keyboard cursor and its entry: the cursor's moves, Enter, F2,
-  // Shift+F10 and the menu key. True when Key was one of them and was taken.
-  bool FocusedItemKey(ctrl::TVirtualKey key, ctrl::TShiftState shift);
   // What Enter does: the focused entry (or the one selected) opens as a double click opens
   // it, or, with several selected, each of them; InTab opens a folder in a new tab.
   void OpenFocused(TVirtualFolder& folder, bool inTab);

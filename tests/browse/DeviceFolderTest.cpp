@@ -4,6 +4,7 @@
 
 #include "FolderFixture.h"
 #include "browse/NV_DeviceFolder.h"
+#include "platform/Keys.h"
 
 namespace {
 
@@ -50,6 +51,32 @@ TEST_F(DeviceFolderTest, DrivesComeInTheirFourGroupsInRankOrder) {
   EXPECT_NE(drives.DeviceByRoot("/"), nullptr);
   EXPECT_NE(drives.DeviceByRoot(net), nullptr);
   EXPECT_NE(drives.DeviceByRoot(cd), nullptr);
+}
+
+// The keyboard cursor goes over the drive tiles (one to a row) in the order shown, across the
+// group headers, never into a drive's column list.
+TEST_F(DeviceFolderTest, TheCursorKeysVisitEveryDriveInTheOrderShown) {
+  Tmp.File("stick/inside.txt", "x");
+  Mount("net", TVolumeKind::vkNetwork);
+  Mount("cd", TVolumeKind::vkOptical, "Disc");
+  Mount("stick", TVolumeKind::vkRemovable, "Stick");
+  data::TDeviceFolder& drives = OpenDrives();
+  std::vector<const data::TItemData*> shown;
+  for (const data::TItemPointer& entry : drives.Pointers())
+    if (entry.ItemData->idGroupData != nullptr) shown.push_back(entry.ItemData);
+  ASSERT_GE(shown.size(), 4u);
+  for (const ctrl::TVirtualKey key : {platform::VK_DOWN, platform::VK_RIGHT}) {
+    ASSERT_TRUE(drives.View().CursorKey(platform::VK_HOME, {}));
+    std::vector<const data::TItemData*> visited{drives.View().CursorItem()};
+    for (size_t i = 1; i < shown.size(); ++i) {
+      drives.View().CursorKey(key, {});
+      visited.push_back(drives.View().CursorItem());
+    }
+    EXPECT_EQ(visited, shown) << "key " << key;
+    drives.View().CursorKey(platform::VK_UP, {});
+    EXPECT_EQ(drives.View().CursorItem(), shown[shown.size() - 2]);
+    EXPECT_EQ(drives.SelCount(), 1);
+  }
 }
 
 TEST(DriveCaption, LabelsAndKindNames) {

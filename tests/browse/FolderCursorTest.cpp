@@ -236,13 +236,21 @@ TEST_F(CursorTest, TheCursorScrollsIntoViewSmoothlyWhenNearAndAtOnceWhenFar) {
 
 TEST_F(CursorTest, ACursorWhoseEntryGoesOrStopsShowingIsNoLongerTheCursor) {
   data::TVirtualFolder& folder = Grouped();
-  // Deleted: the next key starts afresh, and nothing refers to what went.
+  // Deleted: the entry shown in its place takes over (past the hidden one), the last entry's
+  // place goes to the one before it, and nothing refers to what went.
   folder.View().SetCursor(Named("a04k.txt"));
   ASSERT_EQ(folder.Items_Rem(std::vector<TItemData*>{Named("a04k.txt")}), 1);
-  EXPECT_EQ(folder.View().CursorItem(), nullptr);
-  EXPECT_EQ(folder.View().AnchorItem(), nullptr);
-  EXPECT_TRUE(Key(platform::VK_RIGHT));
-  EXPECT_EQ(CursorName(), "b0k.md");
+  EXPECT_EQ(CursorName(), "a05k.txt");
+  EXPECT_EQ(folder.View().AnchorItem(), Named("a05k.txt"));
+  folder.View().SetCursor(Named("a09k.txt"));
+  ASSERT_EQ(folder.Items_Rem(std::vector<TItemData*>{Named("a09k.txt")}), 1);
+  EXPECT_EQ(CursorName(), "a08k.txt");
+  EXPECT_TRUE(Key(platform::VK_LEFT));
+  EXPECT_EQ(CursorName(), "a07k.txt");
+  // A selection deleted with the cursor in it: the first entry after it.
+  folder.View().SetCursor(Named("a01k.txt"));
+  ASSERT_EQ(folder.Items_Rem(std::vector<TItemData*>{Named("a01k.txt"), Named("a02k.txt")}), 2);
+  EXPECT_EQ(CursorName(), "a03k.txt");
   // Filtered out.
   folder.View().SetCursor(Named("a06k.txt"));
   folder.QuickFilter("b");

@@ -1,6 +1,6 @@
 // Paints a small folder with the default theme (its background, tile backs, group headers,
-// file-type icons, a selected and a hot tile) into build/folder-preview.png for a person to look
-// at. It checks that the tiles drew something; the look itself is judged by eye.
+// file-type icons, a selected, a hot and the focused tile) into build/folder-preview.png for a
+// person to look at. It checks that the tiles drew something; the look itself is judged by eye.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -98,8 +98,18 @@ TEST(FolderPreview, TilesAndGroupsDrawWithTheDefaultTheme) {
     data::TItemData* hot = nullptr;
     ASSERT_TRUE(folder.Item_Get(2, hot, true));
     folder.View().ItemNotify(hot->SC_POS.X + 5, hot->SC_POS.Y + 5, false, hot);
+    data::TItemData* focused = nullptr;
+    ASSERT_TRUE(folder.Item_Get(6, focused, true));
+    ASSERT_NE(focused->idGroupData, nullptr) << "a group header";
+    folder.View().SetCursor(focused);
     gfx::TBitmap32 canvas(920, 420);
     PaintAndSave(folder, canvas, "folder-preview.png");
+    // The focus mark is the theme's rounded ring, not the plain frame a theme without it gets.
+    const gfx::TRect mark = focused->ItemRect();
+    const int out = data::TFolderView::kFocusOutset;
+    EXPECT_EQ(canvas.Pixel(mark.Left - out, (mark.Top + mark.Bottom) / 2),
+              data::TFolderView::kFocusFallback);
+    EXPECT_NE(canvas.Pixel(mark.Left - out, mark.Top - out), data::TFolderView::kFocusFallback);
   }
   ASSERT_EQ(chdir(old), 0);
 }
