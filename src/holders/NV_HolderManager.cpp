@@ -151,6 +151,20 @@ void THolderManager::ShowOnly(TDataHolder& holder) {
   Parts().SC_FOCUSE = &holder;
 }
 
+ctrl::TSmartCtrl* THolderManager::On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                           int x, int y) {
+  TSmartCtrl::On_Focus(button, shift, x, y);
+  if (TDataHolder* active = ActiveHolder()) Parts().SC_FOCUSE = active;
+  return this;
+}
+
+ctrl::TSmartCtrl* THolderManager::On_UnFocus(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                             int x, int y) {
+  TSmartCtrl::On_UnFocus(button, shift, x, y);
+  if (TDataHolder* active = ActiveHolder()) Parts().SC_FOCUSE = active;
+  return this;
+}
+
 // ---- Activation order ---------------------------------------------------------------------------
 
 void THolderManager::OrderRegister(const std::string& tabID) {

@@ -35,4 +35,11 @@ int CompareFileNames(std::string_view a, std::string_view b);
 // that only lowers A-Z; anything else goes through CaseFold. Invalid bytes are kept as they are.
 std::string FoldForSearch(std::string_view text);
 
+// The UTF-8 bytes of one character; none for a value that is no Unicode character.
+std::string Utf8Of(char32_t character);
+
+// The bytes of the first character of Text: one whole UTF-8 sequence, or its first byte when the
+// sequence is malformed or cut short; empty for an empty text.
+std::string_view FirstCharacter(std::string_view utf8);
+
 }  // namespace platform
