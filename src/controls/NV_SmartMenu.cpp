@@ -115,6 +115,9 @@ void TSmartMenu::PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder,
   if (TMenuHolder* shown = SM_HOLDER.Get(); shown != nullptr && shown->SC_ID == holder->SC_ID)
     return;
   const bool wasOpen = SM_SHOWING;
+  // Where the keys were when the menu opens (the reset below forgets it), to give them back.
+  if (ctrl::TCtrlManager* manager = Context().Controls; manager != nullptr && !wasOpen)
+    smKeysFrom = manager->CM_FOCUSE;
   holder->MH_MENU = this;
   SC_WIDTH = MenuOptions().MenuWidth;
   if (TMenuHolder* shown = SM_HOLDER.Get()) shown->SetVisible(false);
@@ -140,13 +143,12 @@ void TSmartMenu::PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder,
   SM_SHOWING = true;
   SC_VISIBLE = true;
   Place();
-  TakeKeys(!wasOpen);
+  TakeKeys();
 }
 
-void TSmartMenu::TakeKeys(bool opening) {
+void TSmartMenu::TakeKeys() {
   ctrl::TCtrlManager* manager = Context().Controls;
   if (manager == nullptr) return;
-  if (opening) smKeysFrom = manager->CM_FOCUSE;
   manager->CM_FOCUSE = this;
   SC_FOCUSED = true;
 }
@@ -349,6 +351,8 @@ ctrl::TSmartCtrl* TSmartMenu::On_MouseUp(ctrl::TMouseButton button, ctrl::TShift
       button == ctrl::TMouseButton::mbLeft && clicked->Param("Menu").empty()) {
     if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify("MenuPopDown");
   }
+  // The press on the entry moved the focus to it; the menu, still open, keeps the keys.
+  if (life.Get() != nullptr && SM_SHOWING) TakeKeys();
   return handled;
 }
 

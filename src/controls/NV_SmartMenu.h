@@ -120,8 +120,8 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   void RunKeyEntry();
   void JumpToLetter(char32_t key);
   // The menu has the keys while it is open; closed, it gives them back to the editor it took
-  // them from, else to the view's key home. Opening is the first level, not a deeper one.
-  void TakeKeys(bool opening);
+  // them from, else to the view's key home.
+  void TakeKeys();
   void GiveKeysBack();
   // The keys are with the menu or one of its entries.
   bool HoldsKeys(const ctrl::TCtrlManager& manager) const;

@@ -367,7 +367,8 @@ void TCtrlManager::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     if (!Usable(hit.Get())) return;
     const Weak<TSmartCtrl> before = CM_FOCUSE;
     Weak<TSmartCtrl> handled = hit->Dispatch_MouseUp(button, shift, x, y);
-    if (FocusMovedBy(before)) return;
+    // A release leaves the keys with a control that holds them (the menu its press opened).
+    if (FocusMovedBy(before) || HoldsKeys(CM_FOCUSE.Get())) return;
     if (handled.Live()) {
       CM_FOCUSE = handled;
     } else if (TSmartCtrl* self = hit.Get()) {
@@ -502,9 +503,7 @@ void TCtrlManager::EndDrag() {
 // ---- Keyboard ------------------------------------------------------------------------------
 
 TSmartCtrl* TCtrlManager::KeyTarget() const {
-  if (TSmartCtrl* focused = CM_FOCUSE.Get();
-      Usable(focused) && focused->SC_TAKES_KEYS && focused->SC_FOCUSED)
-    return focused;
+  if (TSmartCtrl* focused = CM_FOCUSE.Get(); HoldsKeys(focused)) return focused;
   TSmartCtrl* home = FContext->Holders.Get();
   return Usable(home) ? home : nullptr;
 }

@@ -222,6 +222,8 @@ class TCtrlManager {
     return TSmartCtrl::Live(c) && c->SC_VISIBLE && !c->scLoading;
   }
   bool FocusMovedBy(const Weak<TSmartCtrl>& before) const;
+  // The control takes the keys now: it wants them and has the focus.
+  static bool HoldsKeys(TSmartCtrl* c) { return Usable(c) && c->SC_TAKES_KEYS && c->SC_FOCUSED; }
   // The press at (X, Y) now is the second press of a double click.
   bool IsDoubleClick(int x, int y, uint64_t now) const;
   // Where each key held down went when it was pressed, for its release.
