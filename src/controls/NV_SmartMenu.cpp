@@ -416,15 +416,14 @@ void TSmartMenu::On_KeyPress(char32_t key) {
 
 std::string TSmartMenu::EntryLetter(const TActionButton& entry) {
   const std::string caption = entry.Caption();
+  std::string_view rest = caption;
   // A mnemonic marker names the letter; "&&" is a plain ampersand.
-  for (size_t i = 0; i + 1 < caption.size(); ++i) {
-    if (caption[i] != '&') continue;
-    if (caption[i + 1] != '&')
-      return platform::CaseFold(platform::FirstCharacter(caption.substr(i + 1)));
+  for (size_t i = 0; i + 1 < rest.size(); ++i) {
+    if (rest[i] != '&') continue;
+    if (rest[i + 1] != '&') return platform::CaseFold(platform::FirstCharacter(rest.substr(i + 1)));
     ++i;
   }
-  std::string_view rest = caption;
-  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '&')) rest.remove_prefix(1);
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   return platform::CaseFold(platform::FirstCharacter(rest));
 }
 

@@ -496,8 +496,8 @@ std::string TSmartTab::TabKey(const TTabData& tab) const {
 }
 
 std::string TSmartTab::TabTip(const TTabData& tab) const {
-  const std::string key = TabKey(tab);
   if (!tab.HoldsHolder()) return {};
+  const std::string key = TabKey(tab);
   return key.empty() ? tab.TD_CAPTION : tab.TD_CAPTION + "  (" + key + ")";
 }
 

@@ -179,9 +179,9 @@ TEST_F(MenuTest, ALetterMarksTheNextEntryStartingWithIt) {
       "[L]\nCopy=CMD(Item.Copy), Caption(Copy)\nCut=CMD(Item.Cut), Caption(cut)\n"
       "Paste=CMD(Item.Paste), Caption(&Paste)\nUp=CMD(Navigate.Up), Caption(Go &up)\n"
       "Rename=CMD(Item.Rename), Caption(\xC3\x89"
-      "diter)\nClone=CMD(Tabs.Clone), Caption(Clone)\n");
+      "diter)\nClone=CMD(Tabs.Clone), Caption(Clone)\nAll=CMD(Item.SelectAll), Caption(&&More)\n");
   Menus->PopUpMenu(Menu, 50, 60, {"L"});
-  ASSERT_EQ(Shown().size(), 6u);
+  ASSERT_EQ(Shown().size(), 7u);
   const struct {
     char32_t Typed;
     int Marked;
@@ -191,11 +191,15 @@ TEST_F(MenuTest, ALetterMarksTheNextEntryStartingWithIt) {
       {U'u', 3},      {U'g', 3},                             // the marked letter is
       {U'\u00C9', 4}, {U'\u00E9', 4},                        // any case, beyond ASCII
       {U'z', 4},      {U'\t', 4},                            // nothing starts so: it stays
+      {U'm', 4},      {U'&', 6},  // "&&" is no marker but the character itself
+      {U'u', 3},
   };
   for (const auto& step : steps) {
     Controls.KeyPress(step.Typed);
     EXPECT_EQ(Menu->KeyEntry(), step.Marked) << uint32_t(step.Typed);
   }
+  Controls.KeyDown(platform::VK_DOWN, {});
+  EXPECT_EQ(Menu->KeyEntry(), 4) << "the arrows go on from the marked entry";
   Controls.KeyDown(platform::VK_UP, {});
   EXPECT_EQ(Menu->KeyEntry(), 3);
   View.Calls.clear();
