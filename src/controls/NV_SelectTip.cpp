@@ -24,7 +24,6 @@ void TSelectTip::On_Create() {
   TSmartCtrl::On_Create();
   SC_VISIBLE = false;
   SC_ALIGN = ctrl::asNone;
-  SC_CAN_FOCUS = false;
   SC_HIT_TEST = false;  // shown beside the pointer, never in its way
   SC_POS = {100, 100};
   SC_WIDTH = 150;

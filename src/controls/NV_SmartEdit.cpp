@@ -81,6 +81,7 @@ void TSmartEdit::On_Create() {
   SC_HEIGHT = 22;
   SC_ALIGN = ctrl::asLeft;
   SC_FIT_MODE = ctrl::fmNone;
+  SC_TAKES_KEYS = true;
   SE_CURRPOS = SE_SEL_POS_START = SC_POS;
   SE_TIMER.SetHandler([this] { Blink(); });
   SE_TIMER.SetRepeat(true);
@@ -557,7 +558,7 @@ ctrl::TSmartCtrl* TSmartEdit::On_UnFocus(ctrl::TMouseButton button, ctrl::TShift
 void TSmartEdit::TakeFocus() {
   // The manager lets go of a control without children on every press, also of one pressed
   // while it has the focus: the editor takes it back.
-  if (!SC_FOCUSED && SC_CAN_FOCUS) Focus();
+  if (!SC_FOCUSED && SC_TAKES_KEYS) Focus();
 }
 
 void TSmartEdit::DropFocus() {

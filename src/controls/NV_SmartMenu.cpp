@@ -10,6 +10,7 @@
 #include "ctrl/NV_CtrlManager.h"
 #include "ctrl/NV_ThemeResult.h"
 #include "gfx/Text.h"
+#include "platform/Unicode.h"
 
 namespace controls {
 
@@ -67,7 +68,7 @@ void TSmartMenu::On_Create() {
   SC_HEIGHT = 300;
   SC_ALIGN = ctrl::asNone;
   SC_FIT_MODE = ctrl::fmNone;
-  SC_CAN_FOCUS = false;
+  SC_TAKES_KEYS = true;  // while it is open
   config::ApplyFontSpec(SM_FONT_N, kTitleFont);
   config::ApplyFontSpec(SM_FONT_H, kHotTitleFont);
   SM_LIST = &AddList("SM_LIST");
@@ -114,6 +115,9 @@ void TSmartMenu::PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder,
   if (TMenuHolder* shown = SM_HOLDER.Get(); shown != nullptr && shown->SC_ID == holder->SC_ID)
     return;
   const bool wasOpen = SM_SHOWING;
+  // Where the keys were when the menu opens (the reset below forgets it), to give them back.
+  if (ctrl::TCtrlManager* manager = Context().Controls; manager != nullptr && !wasOpen)
+    smKeysFrom = manager->CM_FOCUSE;
   holder->MH_MENU = this;
   SC_WIDTH = MenuOptions().MenuWidth;
   if (TMenuHolder* shown = SM_HOLDER.Get()) shown->SetVisible(false);
@@ -139,7 +143,34 @@ void TSmartMenu::PopUp(int x, int y, std::unique_ptr<TMenuHolder> holder,
   SM_SHOWING = true;
   SC_VISIBLE = true;
   Place();
-  if (ctrl::TCtrlManager* manager = Context().Controls) manager->CM_FOCUSE = this;  // for the keys
+  TakeKeys();
+}
+
+void TSmartMenu::TakeKeys() {
+  ctrl::TCtrlManager* manager = Context().Controls;
+  if (manager == nullptr) return;
+  manager->CM_FOCUSE = this;
+  SC_FOCUSED = true;
+}
+
+bool TSmartMenu::HoldsKeys(const ctrl::TCtrlManager& manager) const {
+  for (const TSmartCtrl* c = manager.CM_FOCUSE.Get(); c != nullptr;
+       c = c->ExistingParts() != nullptr ? c->ExistingParts()->SC_PARENT : nullptr)
+    if (c == this) return true;
+  return false;
+}
+
+void TSmartMenu::GiveKeysBack() {
+  ctrl::TCtrlManager* manager = Context().Controls;
+  if (manager != nullptr && HoldsKeys(*manager)) {
+    // An editor that opened its menu (cut, copy, paste) has the keys again; anything else leaves
+    // them to the view's key home.
+    TSmartCtrl* from = smKeysFrom.Get();
+    const bool editor = from != nullptr && from->SC_TAKES_KEYS && from->SC_FOCUSED;
+    manager->CM_FOCUSE = editor ? from : nullptr;
+  }
+  smKeysFrom = nullptr;
+  SC_FOCUSED = false;
 }
 
 void TSmartMenu::PrevMenu() {
@@ -164,6 +195,7 @@ void TSmartMenu::SetMenuWidth(int width) {
 
 void TSmartMenu::PopDown() {
   const bool wasOpen = SM_SHOWING || SC_VISIBLE;
+  GiveKeysBack();  // while the entries that may hold them are still there
   SC_VISIBLE = false;
   SM_SHOWING = false;
   Parts().SC_FOCUSE = nullptr;
@@ -173,9 +205,6 @@ void TSmartMenu::PopDown() {
   SM_HOLDER_IDX = -1;
   smKeyEntry = -1;
   SM_LIST->Clear();
-  if (ctrl::TCtrlManager* manager = Context().Controls;
-      manager != nullptr && manager->CM_FOCUSE.Get() == this)
-    manager->CM_FOCUSE = nullptr;
   if (wasOpen) ReDraw();
 }
 
@@ -322,6 +351,8 @@ ctrl::TSmartCtrl* TSmartMenu::On_MouseUp(ctrl::TMouseButton button, ctrl::TShift
       button == ctrl::TMouseButton::mbLeft && clicked->Param("Menu").empty()) {
     if (ctrl::TCtrlManager* manager = Context().Controls) manager->Notify("MenuPopDown");
   }
+  // The press on the entry moved the focus to it; the menu, still open, keeps the keys.
+  if (life.Get() != nullptr && SM_SHOWING) TakeKeys();
   return handled;
 }
 
@@ -375,6 +406,41 @@ void TSmartMenu::On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) {
       break;
     default:
       break;
+  }
+}
+
+void TSmartMenu::On_KeyPress(char32_t key) {
+  TSmartCtrl::On_KeyPress(key);
+  if (SM_SHOWING) JumpToLetter(key);
+}
+
+std::string TSmartMenu::EntryLetter(const TActionButton& entry) {
+  const std::string caption = entry.Caption();
+  std::string_view rest = caption;
+  // A mnemonic marker names the letter; "&&" is a plain ampersand.
+  for (size_t i = 0; i + 1 < rest.size(); ++i) {
+    if (rest[i] != '&') continue;
+    if (rest[i + 1] != '&') return platform::CaseFold(platform::FirstCharacter(rest.substr(i + 1)));
+    ++i;
+  }
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  return platform::CaseFold(platform::FirstCharacter(rest));
+}
+
+void TSmartMenu::JumpToLetter(char32_t key) {
+  TMenuHolder* holder = SM_HOLDER.Get();
+  const std::string letter = platform::CaseFold(platform::Utf8Of(key));
+  if (holder == nullptr || letter.empty() || key < 32 || key == 127) return;
+  const int count = holder->EntryCount();
+  for (int step = 1; step <= count; ++step) {
+    // From the entry after the marked one, round to the marked one itself.
+    const int idx = (std::max(smKeyEntry, -1) + step + count) % count;
+    const TActionButton* entry = AsButton(holder->Entry(idx));
+    if (entry != nullptr && entry->SC_VISIBLE && EntryLetter(*entry) == letter) {
+      smKeyEntry = idx;
+      ReDraw();
+      return;
+    }
   }
 }
 

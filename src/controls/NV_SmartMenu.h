@@ -57,6 +57,8 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   ctrl::TSmartCtrl* On_MouseUp(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
                                int y) override;
   void On_KeyDown(ctrl::TVirtualKey key, ctrl::TShiftState shift) override;
+  // A typed character marks the next entry whose caption starts with it (see EntryLetter).
+  void On_KeyPress(char32_t key) override;
   void On_Notify(const ctrl::TEventObject& event) override;
   void On_LoadTheme(const ctrl::TThemeRequest& request, ctrl::TThemeResult& theme) override;
   void On_LoadThemeEnd(ctrl::TThemeResult& theme) override;
@@ -94,6 +96,9 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   TMenuHolder* Holder() const { return SM_HOLDER.Get(); }
   // The entry the keyboard marks, or -1.
   int KeyEntry() const { return smKeyEntry; }
+  // The letter typing jumps to an entry by, case-folded: the one after the caption's mnemonic
+  // marker '&' when it has one, else its first character.
+  static std::string EntryLetter(const TActionButton& entry);
 
   gfx::TFont32 SM_FONT_N;
   gfx::TFont32 SM_FONT_H;
@@ -113,9 +118,17 @@ class TSmartMenu : public ctrl::TSmartCtrl, public data::TMenuRole {
   void Place();
   void MoveKeyEntry(int step);
   void RunKeyEntry();
+  void JumpToLetter(char32_t key);
+  // The menu has the keys while it is open; closed, it gives them back to the editor it took
+  // them from, else to the view's key home.
+  void TakeKeys();
+  void GiveKeysBack();
+  // The keys are with the menu or one of its entries.
+  bool HoldsKeys(const ctrl::TCtrlManager& manager) const;
   TActionButton* KeyButton() const;
 
   int smKeyEntry = -1;
+  ctrl::Weak<TSmartCtrl> smKeysFrom;  // the focus when the menu opened
 };
 
 }  // namespace controls

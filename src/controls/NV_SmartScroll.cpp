@@ -34,7 +34,6 @@ void TSmartScroll::On_Create() {
   SC_WIDTH = 40;
   SC_HEIGHT = 500;
   SC_ALIGN = ctrl::asRight;
-  SC_CAN_FOCUS = false;
   UseOwnSkin();
   LoadTheme();
 }

@@ -468,13 +468,37 @@ void TSmartTab::PreviewTab(TTabData& tab) {
 void TSmartTab::Item_Enter(ctrl::TSmartCtrl* item, int x, int y) {
   TSmartCtrl::Item_Enter(item, x, y);
   if (auto* tab = dynamic_cast<TTabData*>(item)) {
+    const ctrl::Weak<ctrl::TSmartCtrl> entered = item;
     if (TabOptions().TabPreview && !stWaitHover) PreviewTab(*tab);
+    if (const std::string text = TabTip(*tab); !text.empty() && entered.Live())
+      if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(item, text);
     return;
   }
   // Icon-only buttons show their caption as a tip.
   TActionButton* button = AsButton(item);
   if (button != nullptr && button->AB_STYLE == dsIcon)
     if (TSmartTip* tip = TopSmartTip(Context())) tip->PopUp(item, button->Caption());
+}
+
+std::string TSmartTab::TabKey(const TTabData& tab) const {
+  constexpr int kNumbered = 8;  // Alt+1 … Alt+8; Alt+9 is the last tab's
+  int index = -1;
+  int count = 0;
+  for (int i = 0; i < Tabs().Count(); ++i) {
+    const TTabData* each = GetTabData(i);
+    if (each == nullptr || !each->HoldsHolder()) continue;
+    if (each == &tab) index = count;
+    ++count;
+  }
+  if (index < 0) return {};
+  if (index < kNumbered) return "Alt+" + std::to_string(index + 1);
+  return index == count - 1 ? "Alt+9" : std::string();
+}
+
+std::string TSmartTab::TabTip(const TTabData& tab) const {
+  if (!tab.HoldsHolder()) return {};
+  const std::string key = TabKey(tab);
+  return key.empty() ? tab.TD_CAPTION : tab.TD_CAPTION + "  (" + key + ")";
 }
 
 void TSmartTab::Item_Leave(ctrl::TSmartCtrl* item, int x, int y) {

@@ -81,6 +81,12 @@ class TSmartTab : public ctrl::TSmartCtrl {
   void SetActive(const std::string& id, bool initial);
   void SetActive(int idx, bool initial);
   TTabData* Initial() const;
+  // The key that goes to a tab, as its tip shows it: "Alt+1" … "Alt+8" for the first eight tabs
+  // of holders, "Alt+9" for the last one; empty for the tabs between and the new-tab button.
+  std::string TabKey(const TTabData& tab) const;
+  // The tip a tab shows while the pointer is on it: its caption and its key (none for the
+  // new-tab button).
+  std::string TabTip(const TTabData& tab) const;
 
   // ---- Buttons ---------------------------------------------------------------------------
   // Reads the buttons' section anew on the load task and replaces the buttons by it.

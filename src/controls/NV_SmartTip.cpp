@@ -42,7 +42,6 @@ void TSmartTip::On_Create() {
   TSmartCtrl::On_Create();
   SC_ALIGN = ctrl::asNone;
   SC_VISIBLE = false;
-  SC_CAN_FOCUS = false;
   SC_HIT_TEST = false;  // shown beside the pointer, never in its way
   UseOwnSkin();
   SC_HEIGHT = config::TextHeightOf("Text", TextFont());

@@ -1,6 +1,7 @@
 #include "ctrl/NV_CtrlManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "base/Ascii.h"
 #include "config/NV_Convert.h"
@@ -300,12 +301,12 @@ void TCtrlManager::MouseDown(TMouseButton button, TShiftState shift, int x, int 
   if (CM_DRAGGING) return;
 
   const uint64_t now = platform::TickCount();
-  const uint64_t delay = ClickDelay();
-  if (cmClickValid && delay > 0 && now - cmClickTime <= delay) {
+  if (IsDoubleClick(x, y, now)) {
     MouseDouble(button, shift, x, y);
     return;
   }
   cmClickTime = now;
+  cmClickPos = {x, y};
   cmClickValid = true;
   Weak<TSmartCtrl> hit = ControlNotify(x, y, true);
   if (!Usable(hit.Get())) return;
@@ -318,6 +319,18 @@ void TCtrlManager::MouseDown(TMouseButton button, TShiftState shift, int x, int 
     CM_FOCUSE = self;
     self->SC_FOCUSED = true;
   }
+}
+
+bool TCtrlManager::IsDoubleClick(int x, int y, uint64_t now) const {
+  const uint64_t delay = ClickDelay();
+  if (!cmClickValid || delay == 0 || now - cmClickTime > delay) return false;
+  const int distance = DoubleClickDistance();
+  return std::abs(x - cmClickPos.X) <= distance && std::abs(y - cmClickPos.Y) <= distance;
+}
+
+int TCtrlManager::DoubleClickDistance() const {
+  const int desktop = CM_PARENT != nullptr ? CM_PARENT->DoubleClickDistance() : 0;
+  return desktop > 0 ? desktop : std::max(0, config::Options()->Mouse.DragThreshold);
 }
 
 // A handler gave the keys to a control of its choice (a menu it opened): the click keeps it.
@@ -354,7 +367,8 @@ void TCtrlManager::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
     if (!Usable(hit.Get())) return;
     const Weak<TSmartCtrl> before = CM_FOCUSE;
     Weak<TSmartCtrl> handled = hit->Dispatch_MouseUp(button, shift, x, y);
-    if (FocusMovedBy(before)) return;
+    // A release leaves the keys with a control that holds them (the menu its press opened).
+    if (FocusMovedBy(before) || HoldsKeys(CM_FOCUSE.Get())) return;
     if (handled.Live()) {
       CM_FOCUSE = handled;
     } else if (TSmartCtrl* self = hit.Get()) {
@@ -488,11 +502,27 @@ void TCtrlManager::EndDrag() {
 
 // ---- Keyboard ------------------------------------------------------------------------------
 
+TSmartCtrl* TCtrlManager::KeyTarget() const {
+  if (TSmartCtrl* focused = CM_FOCUSE.Get(); HoldsKeys(focused)) return focused;
+  TSmartCtrl* home = FContext->Holders.Get();
+  return Usable(home) ? home : nullptr;
+}
+
+TSmartCtrl* TCtrlManager::ReleaseTarget(TVirtualKey key) {
+  const auto pressed = std::find_if(cmKeysDown.begin(), cmKeysDown.end(),
+                                    [key](const TKeyPress& each) { return each.Key == key; });
+  // A key pressed before the window had the keys is released where the keys are now.
+  if (pressed == cmKeysDown.end()) return KeyTarget();
+  TSmartCtrl* target = pressed->Target.Get();
+  cmKeysDown.erase(pressed);
+  return Usable(target) ? target : nullptr;
+}
+
 void TCtrlManager::KeyPress(char32_t key) {
   NV_ASSERT_UI_THREAD();
   TDispatchScope scope;
   try {
-    if (TSmartCtrl* focused = CM_FOCUSE.Get()) focused->On_KeyPress(key);
+    if (TSmartCtrl* target = KeyTarget()) target->On_KeyPress(key);
     Control_Update();
   } catch (const std::exception&) {
     CM_FOCUSE = nullptr;
@@ -503,8 +533,15 @@ void TCtrlManager::KeyPress(char32_t key) {
 void TCtrlManager::KeyDown(TVirtualKey key, TShiftState shift) {
   NV_ASSERT_UI_THREAD();
   TDispatchScope scope;
+  // A key held down repeats its press: the last one decides where the release goes. Releases
+  // the window never saw (the keys left it) are forgotten after a while.
+  constexpr size_t kKeysHeldAtMost = 16;
+  std::erase_if(cmKeysDown, [key](const TKeyPress& each) { return each.Key == key; });
+  if (cmKeysDown.size() >= kKeysHeldAtMost) cmKeysDown.erase(cmKeysDown.begin());
   try {
-    if (TSmartCtrl* focused = CM_FOCUSE.Get()) focused->On_KeyDown(key, shift);
+    TSmartCtrl* target = KeyTarget();
+    cmKeysDown.push_back({key, target});
+    if (target != nullptr) target->On_KeyDown(key, shift);
     Control_Update();
   } catch (const std::exception&) {
     CM_FOCUSE = nullptr;
@@ -517,7 +554,7 @@ void TCtrlManager::KeyUp(TVirtualKey key, TShiftState shift) {
   NV_ASSERT_UI_THREAD();
   TDispatchScope scope;
   try {
-    if (TSmartCtrl* focused = CM_FOCUSE.Get()) focused->On_KeyUp(key, shift);
+    if (TSmartCtrl* target = ReleaseTarget(key)) target->On_KeyUp(key, shift);
     Control_Update();
   } catch (const std::exception&) {
     CM_FOCUSE = nullptr;

@@ -13,6 +13,21 @@
 // hooks do. The top-level hot control is tracked with a THoverTracker, like every control's
 // hot child.
 //
+// Keys: every key goes to one control, KeyTarget. The focused control (CM_FOCUSE) takes them
+// only while it says it wants them (SC_TAKES_KEYS and focused: an editor clicked or opened, an
+// open menu); otherwise, whatever was pressed last (a tab, a bar button, the scroller, a menu
+// entry, a window that closed since), they go to the key home, the view's holder manager
+// (TViewContext::Holders), which hands them to its active holder. So an editor keeps the keys
+// until it is done (it lets go of the focus) or another control is pressed, and nothing else
+// ever holds them. A key's release goes where its press went, so a press that moves the keys
+// (Escape leaving an editor, a key opening a menu) never makes its release act a second time.
+// CM_FOCUSE is also the control a press landed on, which a drag with the button down moves or
+// resizes (a floating window).
+//
+// Double clicks: a press is a double click when it comes within the click delay of the last
+// single press and near it: within the desktop's double-click distance (the host window's), or
+// the drag threshold without one. Two quick presses far apart are two single presses.
+//
 // Every entry point (the input calls, painting, resizing, Notify) opens a TDispatchScope, so a
 // control removed inside its own handler is destroyed only after the entry point returns. All
 // control references are weak handles and are tested before every use.
@@ -101,7 +116,7 @@ class TCtrlManager {
   void ReDrawSafe() const;
 
   // Input from the main view, in main-view pixels. Every press is a single press here; the
-  // click delay turns a second one into a double click.
+  // click delay and distance turn a second one into a double click.
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
   void MouseDouble(TMouseButton button, TShiftState shift, int x, int y);
@@ -113,6 +128,10 @@ class TCtrlManager {
   void KeyDown(TVirtualKey key, TShiftState shift);
   void KeyUp(TVirtualKey key, TShiftState shift);
   void GlobalKeyDown(TVirtualKey key, TShiftState shift);
+  // The control the next key goes to (see above), or none.
+  TSmartCtrl* KeyTarget() const;
+  // How far apart, in pixels along each axis, two presses of a double click may be.
+  int DoubleClickDistance() const;
 
   // The topmost visible, enabled control at (X, Y) that takes hit tests (SC_HIT_TEST).
   TSmartCtrl* ControlAtXY(int x, int y) const;
@@ -182,6 +201,7 @@ class TCtrlManager {
   Weak<TSmartCtrl> CM_FOCUSE_TRY;
   std::unique_ptr<TControlList> CM_LIST;
   uint64_t cmClickTime = 0;
+  gfx::TPoint cmClickPos;     // where the last single press was
   bool cmClickValid = false;  // no single press yet: the first press is never a double click
   bool CM_SELECTING = false;
   TResizeDirection ResizeDirection = rdRight;
@@ -202,6 +222,17 @@ class TCtrlManager {
     return TSmartCtrl::Live(c) && c->SC_VISIBLE && !c->scLoading;
   }
   bool FocusMovedBy(const Weak<TSmartCtrl>& before) const;
+  // The control takes the keys now: it wants them and has the focus.
+  static bool HoldsKeys(TSmartCtrl* c) { return Usable(c) && c->SC_TAKES_KEYS && c->SC_FOCUSED; }
+  // The press at (X, Y) now is the second press of a double click.
+  bool IsDoubleClick(int x, int y, uint64_t now) const;
+  // Where each key held down went when it was pressed, for its release.
+  struct TKeyPress {
+    TVirtualKey Key;
+    Weak<TSmartCtrl> Target;
+  };
+  std::vector<TKeyPress> cmKeysDown;
+  TSmartCtrl* ReleaseTarget(TVirtualKey key);
   // Hit becomes the hot top-level control: the old one is left, Hit entered.
   void TrackHot(TSmartCtrl* hit);
   void SetCursor(platform::TCursorKind kind) const;

@@ -357,7 +357,9 @@ class TSmartCtrl {
   int SC_HEIGHT = 50;
   bool SC_VISIBLE = true;
   bool SC_ENABLED = true;
-  bool SC_CAN_FOCUS = true;
+  // The control takes the keys while it has the focus: the editors, an open menu. The focus of
+  // any other control leaves the keys with the view's key home (TCtrlManager::KeyTarget).
+  bool SC_TAKES_KEYS = false;
   bool SC_FOCUSED = false;
   bool SC_CENTER = false;
   bool SC_DRAGABLE = false;

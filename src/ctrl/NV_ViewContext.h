@@ -6,7 +6,8 @@
 // The record only names what lives above the control framework (the holder manager, the menu
 // and type managers, the view's commands, the windows' makers): the framework itself reads
 // nothing but the control manager, and the layers that own those classes include their
-// headers. The top-level controls others ask for (tips, menu, rename editor, holders) are weak
+// headers (the control manager sends the keys no editor holds to Holders, as a control). The
+// top-level controls others ask for (tips, menu, rename editor, holders) are weak
 // handles, since the control manager owns them and may drop them first; their roles are
 // asked of them where those layers use them (holders/NV_HolderControls.h).
 //

@@ -172,6 +172,15 @@ void THolderManager::FocusActive() {
   Parts().SC_FOCUSE = holder;
 }
 
+// Losing the focus unfocuses the children, but the active holder stays the child the keys
+// reach when the focus comes back.
+ctrl::TSmartCtrl* THolderManager::On_UnFocus(ctrl::TMouseButton button, ctrl::TShiftState shift,
+                                             int x, int y) {
+  TSmartCtrl::On_UnFocus(button, shift, x, y);
+  if (TDataHolder* active = ActiveHolder()) Parts().SC_FOCUSE = active;
+  return this;
+}
+
 // ---- Activation order ---------------------------------------------------------------------------
 
 void THolderManager::OrderRegister(const std::string& tabID) {

@@ -68,11 +68,12 @@ class THolderManager : public ctrl::TSmartCtrl {
 
   // ---- Smart control operations ---------------------------------------------------------
   void On_Create() override;
-  // Focused by whatever means, the manager hands the keys to the active holder.
-  ctrl::TSmartCtrl* On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x,
-                             int y) override;
   void On_Paint(gfx::TBitmap32& target) override;
   void On_Resize(int w, int h) override;
+  // The holder manager is the view's key home (TCtrlManager::KeyTarget): gaining or losing the
+  // focus, it keeps the active holder the child the keys go to.
+  TSmartCtrl* On_Focus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
+  TSmartCtrl* On_UnFocus(ctrl::TMouseButton button, ctrl::TShiftState shift, int x, int y) override;
   void Reset() override;
 
   // ---- Fields ---------------------------------------------------------------------------

@@ -137,4 +137,18 @@ int CompareFileNames(std::string_view a, std::string_view b) {
   return byKey != 0 ? Sign(byKey) : Sign(a.compare(b));
 }
 
+std::string Utf8Of(char32_t character) {
+  std::string bytes;
+  AppendUtf8(bytes, character);
+  return bytes;
+}
+
+std::string_view FirstCharacter(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const char* next = g_utf8_find_next_char(utf8.data(), utf8.data() + utf8.size());
+  const size_t length = next != nullptr ? size_t(next - utf8.data()) : utf8.size();
+  const std::string_view first = utf8.substr(0, length);
+  return g_utf8_validate_len(first.data(), first.size(), nullptr) ? first : utf8.substr(0, 1);
+}
+
 }  // namespace platform

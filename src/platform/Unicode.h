@@ -48,4 +48,11 @@ std::string FoldForPrefix(std::string_view text);
 // the match (which would make its last letter another one).
 bool FoldedStartsWith(std::string_view folded, std::string_view prefix);
 
+// The UTF-8 bytes of one character; none for a value that is no Unicode character.
+std::string Utf8Of(char32_t character);
+
+// The bytes of the first character of Text: one whole UTF-8 sequence, or its first byte when the
+// sequence is malformed or cut short; empty for an empty text.
+std::string_view FirstCharacter(std::string_view utf8);
+
 }  // namespace platform

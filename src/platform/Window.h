@@ -89,6 +89,9 @@ class Window {
   virtual void RedrawSync(const std::atomic<bool>* abandon = nullptr) = 0;
 
   virtual void SetCursor(TCursorKind kind) = 0;
+  // The desktop's double-click distance: how far apart, in client pixels along each axis, the
+  // two presses of a double click may be. 0 when the desktop sets none.
+  virtual int DoubleClickDistance() const = 0;
 
   // Registers (or with nullptr revokes) the receiver of file drags from outside.
   virtual void SetDropTarget(DropTarget* target) = 0;

@@ -172,6 +172,42 @@ TEST_F(MenuTest, KeysMoveThroughTheEntriesRunThemAndClose) {
   EXPECT_FALSE(Menu->Showing());
 }
 
+// Typing a letter marks the next entry whose caption starts with it, without regard to case and
+// round the end; a caption's mnemonic marker names its letter; the menu's other keys stay.
+TEST_F(MenuTest, ALetterMarksTheNextEntryStartingWithIt) {
+  UseMenus(
+      "[L]\nCopy=CMD(Item.Copy), Caption(Copy)\nCut=CMD(Item.Cut), Caption(cut)\n"
+      "Paste=CMD(Item.Paste), Caption(&Paste)\nUp=CMD(Navigate.Up), Caption(Go &up)\n"
+      "Rename=CMD(Item.Rename), Caption(\xC3\x89"
+      "diter)\nClone=CMD(Tabs.Clone), Caption(Clone)\nAll=CMD(Item.SelectAll), Caption(&&More)\n");
+  Menus->PopUpMenu(Menu, 50, 60, {"L"});
+  ASSERT_EQ(Shown().size(), 7u);
+  const struct {
+    char32_t Typed;
+    int Marked;
+  } steps[] = {
+      {U'c', 0},      {U'C', 1},      {U'c', 5}, {U'c', 0},  // round and round
+      {U'p', 2},                                             // the marker is not the letter
+      {U'u', 3},      {U'g', 3},                             // the marked letter is
+      {U'\u00C9', 4}, {U'\u00E9', 4},                        // any case, beyond ASCII
+      {U'z', 4},      {U'\t', 4},                            // nothing starts so: it stays
+      {U'm', 4},      {U'&', 6},  // "&&" is no marker but the character itself
+      {U'u', 3},
+  };
+  for (const auto& step : steps) {
+    Controls.KeyPress(step.Typed);
+    EXPECT_EQ(Menu->KeyEntry(), step.Marked) << uint32_t(step.Typed);
+  }
+  Controls.KeyDown(platform::VK_DOWN, {});
+  EXPECT_EQ(Menu->KeyEntry(), 4) << "the arrows go on from the marked entry";
+  Controls.KeyDown(platform::VK_UP, {});
+  EXPECT_EQ(Menu->KeyEntry(), 3);
+  View.Calls.clear();
+  Controls.KeyDown(platform::VK_RETURN, {});
+  EXPECT_EQ(View.Calls, TList{"GoUp"});
+  EXPECT_FALSE(Menu->Showing());
+}
+
 TEST_F(MenuTest, AMenuOpenedByARightClickTakesTheKeys) {
   UseMenus("[FileHolderMenu]\nUp=CMD(Navigate.Up)\nNew=CMD(Create.Folder)\n");
   data::TFileHolder& tab = OpenTab(Tmp.Root());

@@ -16,6 +16,7 @@
 #include "controls/NV_MenuManager.h"
 #include "controls/NV_SmartMenu.h"
 #include "controls/NV_SmartTab.h"
+#include "controls/NV_SmartTip.h"
 #include "ctrl/NV_ControlFactory.h"
 #include "holders/HolderFixture.h"
 
@@ -314,6 +315,37 @@ TEST_F(TabTest, CaptionsNameTheFolderTheDrivesViewAndTheSearch) {
   search->AddSearchName("*.txt");
   Controls.Control_Update();
   EXPECT_EQ(Tab(2).TD_CAPTION, "*.txt");
+}
+
+// A tab's tip shows its caption and the key that goes to it: Alt+1 to Alt+8 for the first
+// eight, Alt+9 for the last; the new-tab button shows none.
+TEST_F(TabTest, ATabsTipNamesTheAltDigitThatGoesToIt) {
+  AddStrip();
+  auto* tip = Controls.AddControl("SmartTip", Controls.Make<controls::TSmartTip>());
+  Context.Tip = tip;
+  const auto keys = [&] {
+    TList shown;
+    for (int i = 0; i < Strip->Tabs().Count(); ++i) shown.push_back(Strip->TabKey(Tab(i)));
+    return shown;
+  };
+  for (int i = 0; i < 3; ++i) OpenTab(Tmp.Folder("f" + std::to_string(i)));
+  EXPECT_EQ(keys(), (TList{"Alt+1", "Alt+2", "Alt+3", ""}));
+  for (int i = 3; i < 11; ++i) OpenTab(Tmp.Folder("f" + std::to_string(i)));
+  EXPECT_EQ(keys(), (TList{"Alt+1", "Alt+2", "Alt+3", "Alt+4", "Alt+5", "Alt+6", "Alt+7", "Alt+8",
+                           "", "", "Alt+9", ""}));
+  const auto over = [&](int idx) {
+    const TTabData& tab = Tab(idx);
+    Controls.MouseMove({}, tab.SC_POS.X + 3, tab.SC_POS.Y + 3);
+  };
+  over(0);
+  EXPECT_TRUE(tip->ST_SHOWING);
+  EXPECT_EQ(tip->ST_TEXT, "f0  (Alt+1)");
+  over(10);
+  EXPECT_EQ(tip->ST_TEXT, "f10  (Alt+9)");
+  over(9);
+  EXPECT_EQ(tip->ST_TEXT, "f9");
+  over(11);
+  EXPECT_FALSE(tip->ST_SHOWING) << "the new-tab button";
 }
 
 TEST_F(TabTest, ClicksActivateCloseAndOpenTabs) {

@@ -154,6 +154,119 @@ TEST_F(CtrlManagerTest, ClickDelayOfZeroOrBelowMakesNoDoubleClicks) {
   }
 }
 
+// The second press of a double click must come near the first: within the desktop's distance,
+// or the drag threshold when the desktop sets none. Two quick presses far apart (on two tiles,
+// two tabs) are two single presses.
+TEST_F(CtrlManagerTest, ADoubleClickNeedsItsSecondPressNearTheFirst) {
+  Top("A", 0, 0, 400, 100);
+  config::TOptions options = *config::Options();
+  options.Mouse.DragThreshold = 8;
+  config::SetOptions(options);
+  ASSERT_EQ(window->DoubleClickDistance(),
+            platform::headless::THeadlessWindow::kDoubleClickDistance);
+  ASSERT_EQ(platform::headless::THeadlessWindow::kDoubleClickDistance, 5);
+  struct Case {
+    int desktop;  // the window's double-click distance, 0 for none
+    int dx, dy;
+    bool isDouble;
+  };
+  const Case cases[] = {
+      {5, 0, 0, true},   {5, 5, -5, true},   {5, -5, 5, true},   {5, 6, 0, false},
+      {5, 0, -6, false}, {5, 150, 0, false}, {0, 8, 8, true},    {0, -9, 0, false},
+      {0, 0, 9, false},  {12, 12, 0, true},  {12, 13, 0, false},
+  };
+  for (const Case& c : cases) {
+    window->SetDoubleClickDistance(c.desktop);
+    backend.Loop.Advance(1000);
+    journal.clear();
+    window->Click(TMouseButton::mbLeft, 100, 50);
+    backend.Loop.Advance(100);
+    window->Click(TMouseButton::mbLeft, 100 + c.dx, 50 + c.dy);
+    const TJournal expected =
+        c.isDouble ? TJournal{"A:down", "A:double"} : TJournal{"A:down", "A:down"};
+    EXPECT_EQ(Only(journal, "A:d"), expected) << c.desktop << ": " << c.dx << ", " << c.dy;
+  }
+  // A far press starts over: a press near it, quick enough, is its double click.
+  window->SetDoubleClickDistance(5);
+  backend.Loop.Advance(1000);
+  journal.clear();
+  window->Click(TMouseButton::mbLeft, 10, 50);
+  backend.Loop.Advance(50);
+  window->Click(TMouseButton::mbLeft, 300, 50);
+  backend.Loop.Advance(50);
+  window->Click(TMouseButton::mbLeft, 302, 51);
+  EXPECT_EQ(Only(journal, "A:d"), (TJournal{"A:down", "A:down", "A:double"}));
+}
+
+// Keys go to the focused control only while it takes them (an editor); after a press on anything
+// else, and when the editor lets go, they go to the key home (the view's holder manager).
+TEST_F(CtrlManagerTest, KeysGoToTheKeyHomeUnlessAnEditorHoldsThem) {
+  TProbe* home = Top("Home", 0, 100, 400, 300);
+  TProbe* bar = Top("Bar", 0, 0, 400, 40);
+  TProbe* button = AddProbe(*bar, &journal, "Button", 0, 0, 40, 40);
+  TProbe* editor = AddProbe(*bar, &journal, "Editor", 100, 0, 100, 40);
+  TProbe* scroller = Top("Scroller", 400, 0, 20, 400);
+  editor->SC_TAKES_KEYS = true;
+  manager.Context().Holders = home;
+  (void)button, (void)scroller;
+  struct Case {
+    const char* what;
+    int x, y;
+    const char* keysGoTo;
+  };
+  const Case cases[] = {
+      {"a bar button", 10, 10, "Home"},        {"the editor", 150, 10, "Editor"},
+      {"the bar itself", 300, 10, "Home"},     {"the scroller", 410, 200, "Home"},
+      {"the editor again", 150, 10, "Editor"}, {"the home", 200, 200, "Home"},
+  };
+  for (const Case& c : cases) {
+    backend.Loop.Advance(1000);
+    window->Click(TMouseButton::mbLeft, c.x, c.y);
+    journal.clear();
+    window->KeyDown('A');
+    window->Char(U'a');
+    window->KeyUp('A');
+    const std::string to = c.keysGoTo;
+    EXPECT_EQ(Only(journal, ":key"), TJournal{to + ":key"}) << c.what;
+    EXPECT_EQ(Only(journal, ":char"), TJournal{to + ":char"}) << c.what;
+    EXPECT_EQ(Only(journal, ":release"), TJournal{to + ":release"}) << c.what;
+  }
+  // The editor is done: it lets go of the focus, and the keys are home again.
+  window->Click(TMouseButton::mbLeft, 150, 10);
+  editor->SC_FOCUSED = false;
+  journal.clear();
+  window->KeyDown('A');
+  EXPECT_EQ(Only(journal, ":key"), TJournal{"Home:key"});
+  // A control that died with the keys leaves them home too.
+  window->Click(TMouseButton::mbLeft, 150, 10);
+  EXPECT_TRUE(bar->RemoveItem(editor->SC_ID));
+  journal.clear();
+  window->KeyDown('A');
+  EXPECT_EQ(Only(journal, ":key"), TJournal{"Home:key"});
+}
+
+// A key whose press moves the keys (Escape leaving an editor, a key opening a menu) is released
+// where it was pressed, so the release never acts a second time elsewhere.
+TEST_F(CtrlManagerTest, AKeyIsReleasedWhereItWasPressed) {
+  TProbe* home = Top("Home", 0, 100, 400, 300);
+  TProbe* editor = Top("Editor", 0, 0, 100, 40);
+  editor->SC_TAKES_KEYS = true;
+  manager.Context().Holders = home;
+  window->Click(TMouseButton::mbLeft, 50, 10);
+  editor->OnKey = [&](TProbe& self) { manager.ControlFocus(home), (void)self; };
+  journal.clear();
+  window->KeyDown(platform::VK_ESCAPE);
+  window->KeyDown('B');
+  window->KeyUp(platform::VK_ESCAPE);
+  window->KeyUp('B');
+  EXPECT_EQ(Only(journal, ":key"), (TJournal{"Editor:key", "Home:key"}));
+  EXPECT_EQ(Only(journal, ":release"), (TJournal{"Editor:release", "Home:release"}));
+  // A release without its press (pressed before the window had the keys) goes where keys go.
+  journal.clear();
+  window->KeyUp('C');
+  EXPECT_EQ(Only(journal, ":release"), TJournal{"Home:release"});
+}
+
 TEST_F(CtrlManagerTest, CaptureTakesTheReleaseOnce) {
   TProbe* a = Top("A", 0, 0, 100, 100);
   Top("B", 200, 0, 100, 100);
@@ -261,6 +374,7 @@ TEST_F(CtrlManagerTest, KeysGoToTheFocusAndGlobalKeysToEveryTopLevelControl) {
   TProbe* deep = AddProbe(*a, &journal, "Ac", 0, 0, 10, 10);
   AddProbe(*a, &journal, "Ah", 50, 50, 10, 10)->SetVisible(false);
   hidden->SetVisible(false);
+  deep->SC_TAKES_KEYS = true;
   window->Click(TMouseButton::mbLeft, 5, 5);
   EXPECT_TRUE(manager.CM_FOCUSE.Same(deep));
   journal.clear();
@@ -282,7 +396,7 @@ class TFailingKeys : public TProbe {
 
 TEST_F(CtrlManagerTest, AFailingKeyHandlerLosesTheFocusAndInputGoesOn) {
   TProbe* a = Top("A", 0, 0, 100, 100);
-  a->AddItem(TSmartCtrl::Create<TFailingKeys>(&journal, "F", 0, 0, 10, 10));
+  a->AddItem(TSmartCtrl::Create<TFailingKeys>(&journal, "F", 0, 0, 10, 10))->SC_TAKES_KEYS = true;
   window->Click(TMouseButton::mbLeft, 5, 5);
   journal.clear();
   window->KeyDown(platform::VK_RETURN);
@@ -399,11 +513,14 @@ TEST_F(CtrlManagerTest, AControlWithoutHitTestsLetsMouseDragAndDropThroughToWhat
   journal.clear();
   window->MouseMove(250, 50);
   window->MouseUp(TMouseButton::mbLeft, 250, 50);
+  // The first click is far from the press that began the drag: a single press; the second,
+  // quick and near it, makes a double click.
   window->Click(TMouseButton::mbLeft, 260, 45);
+  window->Click(TMouseButton::mbLeft, 261, 45);
   window->Wheel(120, 260, 45);
   EXPECT_EQ(manager.ControlAtXY(250, 50)->SC_ID, "Dst");
-  // The click comes within the click delay of the press that began the drag: a double click.
-  for (const std::string what : {"dragover", "drop", "double", "up", "move", "wheel", "enter"}) {
+  for (const std::string what :
+       {"dragover", "drop", "down", "double", "up", "move", "wheel", "enter"}) {
     EXPECT_EQ(Only(journal, "Tip:" + what), TJournal{}) << what;
     EXPECT_NE(Only(journal, "Dst:" + what), TJournal{}) << what;
   }

@@ -26,6 +26,7 @@ class TProbe : public TSmartCtrl {
 
   std::function<void(TProbe&)> OnDown;    // runs inside On_MouseDown
   std::function<void(TProbe&)> OnResize;  // runs inside On_Resize
+  std::function<void(TProbe&)> OnKey;     // runs inside On_KeyDown
   std::function<void(TProbe&, const TEventObject&)> OnEvent;
   bool LoadingSeenInCreate = false;
 
@@ -81,7 +82,16 @@ class TProbe : public TSmartCtrl {
   }
   void On_KeyDown(TVirtualKey key, TShiftState shift) override {
     Log("key");
+    if (OnKey) OnKey(*this);
     TSmartCtrl::On_KeyDown(key, shift);
+  }
+  void On_KeyUp(TVirtualKey key, TShiftState shift) override {
+    Log("release");
+    TSmartCtrl::On_KeyUp(key, shift);
+  }
+  void On_KeyPress(char32_t key) override {
+    Log("char");
+    TSmartCtrl::On_KeyPress(key);
   }
   void On_GlobalKeyDown(TVirtualKey key, TShiftState shift) override {
     Log("global");

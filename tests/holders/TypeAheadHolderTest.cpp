@@ -69,7 +69,10 @@ TEST_F(TypeAheadHolderTest, ShortcutsAndKeysAnEditorHoldsAreNoTypeAhead) {
   Type('c', TShiftState{TShiftState::ssCtrl});
   EXPECT_TRUE(Selected(holder).empty());
   holdertest::TRoleProbe& editor = AddProbe("RenameEdit");
-  Controls.CM_FOCUSE = &editor;  // an editor has the keys
+  editor.SC_VISIBLE = true;  // an editor shown and focused holds the keys
+  editor.SC_TAKES_KEYS = true;
+  editor.SC_FOCUSED = true;
+  Controls.CM_FOCUSE = &editor;
   Type('c');
   EXPECT_TRUE(Selected(holder).empty());
   Controls.CM_FOCUSE = Manager;

@@ -1,5 +1,6 @@
 // The real window on a (virtual) display, driven from outside with xdotool and xclip.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <unistd.h>
 #include <cstdlib>
@@ -120,6 +121,19 @@ TEST_F(GtkWindowTest, ClickArrivesWithClientCoordinatesAndButton) {
   int downs = 0;
   for (auto& e : Sink.Events) downs += e.rfind("down 0", 0) == 0;
   EXPECT_EQ(downs, 2);
+}
+
+// The window tells the desktop's double-click distance as the desktop changes it.
+TEST_F(GtkWindowTest, TheDoubleClickDistanceIsTheDesktopsSetting) {
+  GtkSettings* settings = gtk_settings_get_default();
+  ASSERT_NE(settings, nullptr);
+  gint old = 0;
+  g_object_get(settings, "gtk-double-click-distance", &old, nullptr);
+  for (const gint distance : {3, 17, 0}) {
+    g_object_set(settings, "gtk-double-click-distance", distance, nullptr);
+    EXPECT_EQ(Win->DoubleClickDistance(), distance);
+  }
+  g_object_set(settings, "gtk-double-click-distance", old, nullptr);
 }
 
 TEST_F(GtkWindowTest, KeyArrivesAsVirtualKeyAndCharacter) {

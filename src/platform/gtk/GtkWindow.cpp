@@ -655,6 +655,15 @@ void TGtkWindow::SetCursor(TCursorKind kind) {
   if (cursor) g_object_unref(cursor);
 }
 
+int TGtkWindow::DoubleClickDistance() const {
+  GtkSettings* settings =
+      FWindow ? gtk_widget_get_settings(W(FWindow)) : gtk_settings_get_default();
+  if (!settings) return 0;
+  gint distance = 0;
+  g_object_get(settings, "gtk-double-click-distance", &distance, nullptr);
+  return std::max(0, int(distance));
+}
+
 TShiftState TGtkWindow::PointerShiftState() const {
   GdkWindow* window = FArea ? gtk_widget_get_window(W(FArea)) : nullptr;
   if (!window) return {};

@@ -40,6 +40,8 @@ class TGtkWindow : public Window {
   void Invalidate() override;
   void RedrawSync(const std::atomic<bool>* abandon) override;
   void SetCursor(TCursorKind kind) override;
+  // The "gtk-double-click-distance" setting of the window's screen.
+  int DoubleClickDistance() const override;
   void SetDropTarget(DropTarget* target) override { FDropTarget.SetInner(target); }
   TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) override;
 

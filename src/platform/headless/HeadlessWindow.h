@@ -33,6 +33,7 @@ class THeadlessWindow : public Window {
   void Invalidate() override;
   void RedrawSync(const std::atomic<bool>* abandon) override;
   void SetCursor(TCursorKind kind) override { FCursor = kind; }
+  int DoubleClickDistance() const override { return FDoubleClickDistance; }
   void SetDropTarget(DropTarget* target) override { FDropTarget.SetInner(target); }
   TDropEffect StartFileDrag(const std::vector<std::string>& paths, uint8_t allowed) override;
 
@@ -47,6 +48,9 @@ class THeadlessWindow : public Window {
   // The effect the next drag out "performs", as a drop target in another program would decide.
   void SetDragOutResult(TDropEffect effect) { FDragOutResult = effect; }
   gfx::TPoint MinClientSize() const { return FMin; }
+  // The desktop's double-click distance the window tells (0: none set).
+  void SetDoubleClickDistance(int pixels) { FDoubleClickDistance = pixels; }
+  static constexpr int kDoubleClickDistance = 5;  // a desktop's usual setting
 
   // Input injection; call on the interface thread.
   void MouseDown(TMouseButton button, int x, int y, TShiftState shift = {});
@@ -85,6 +89,7 @@ class THeadlessWindow : public Window {
   gfx::TPoint FPosition;
   bool FShown = false, FClosed = false, FMaximized = false;
   TCursorKind FCursor = TCursorKind::ckDefault;
+  int FDoubleClickDistance = kDoubleClickDistance;
   TGuardedDropTarget FDropTarget;
   gfx::TBitmap32 FPresented;
   int FPaints = 0;
