@@ -12,6 +12,7 @@
 #include "gfx/Text.h"
 #include "holders/NV_HolderControls.h"
 #include "platform/Clipboard.h"
+#include "platform/Unicode.h"
 
 namespace controls {
 
@@ -30,19 +31,6 @@ constexpr int kCaretShift = 2;
 constexpr size_t kMostVisible = 400;
 
 bool IsControlCharacter(char32_t c) { return c < 32 || c == 127; }
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c > 0x10FFFF) return;  // no character
-  if (c < 0x80) {
-    out += char(c);
-    return;
-  }
-  // Continuation bytes after a lead byte that tells how many follow.
-  const int follow = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-  static constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
-  out += char(kLead[follow] | (c >> (6 * follow)));
-  for (int i = follow - 1; i >= 0; --i) out += char(0x80 | ((c >> (6 * i)) & 0x3F));
-}
 
 // Text without its control characters. Only single bytes can be control characters, so the
 // bytes of longer sequences (and of malformed ones) pass unchanged.
@@ -315,7 +303,7 @@ void TSmartEdit::Edited() {
 
 void TSmartEdit::TypeText(char32_t key) {
   std::string text;
-  AppendUtf8(text, key);
+  platform::AppendUtf8(text, key);
   TypeText(std::string_view(text));
 }
 
